@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace palkeep {
+
+// Every failure the program reports, each with a fixed number and description.
+enum class FailureKind {
+    IndexOutOfRange,
+    InvalidArgument,
+    FileNotFound,
+    FolderNotFound,
+    AccessRefused,
+    OtherFileFailure,
+};
+
+int failureNumber(FailureKind kind);
+const char* failureDescription(FailureKind kind);
+
+// The text the user sees: "Action failed due to error no: N\rDescription".
+std::string failureMessage(FailureKind kind);
+
+class FailureError : public std::runtime_error {
+public:
+    explicit FailureError(FailureKind kind);
+    FailureKind kind() const { return m_kind; }
+
+private:
+    FailureKind m_kind;
+};
+
+} // namespace palkeep

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "friends/FriendTable.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palkeep {
+
+// Reads the friends file's comma-delimited fields one at a time from a stream of bytes.
+//  - A field ends at a comma, a line end (CR LF, a lone CR or a lone LF) or the end of the file.
+//  - Spaces in front of a field are skipped; tabs and trailing blanks are kept.
+//  - A field opening with a double quote runs to the next double quote (or the end of the
+//    file); text after the closing quote, up to the comma or line end, is kept.
+//  - Nothing between two delimiters gives an entry with no value; "" gives the empty text.
+//  - Everything else, digits and number signs included, is plain text, byte for byte.
+class FieldReader {
+public:
+    // Fills the buffer and returns how many bytes it put there; 0 at the end of the input.
+    // It reports a failure by throwing.
+    using Refill = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+    explicit FieldReader(Refill refill);
+
+    bool atEnd();
+    EntryValue readField();
+
+private:
+    int peek();
+    void skip() { ++m_pos; }
+    void skipLineEnd();
+
+    Refill m_refill;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_size = 0;
+    bool m_exhausted = false;
+};
+
+// Every field of an in-memory file, for callers that already hold the bytes.
+std::vector<EntryValue> readFields(std::string_view bytes);
+
+// One line per entry in use, each ended by CR LF, with no quoting.
+std::string writeFriends(const FriendTable& table);
+
+} // namespace palkeep

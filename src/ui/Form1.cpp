@@ -1,0 +1,193 @@
+#include "ui/Form1.h"
+
+#include "friends/FriendEdits.h"
+#include "storage/FriendsStore.h"
+#include "storage/WindowsPath.h"
+#include "ui/Form2.h"
+#include "ui/MessageBox.h"
+#include "ui/ReportFailure.h"
+#include "ui/Text.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+
+#include <limits>
+
+namespace palkeep::ui {
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setAccessibleName(accessibleName);
+    widget->setGeometry(twipsToPixels(twips, widget));
+    return widget;
+}
+
+QString addRefusal(AddOutcome outcome)
+{
+    switch (outcome) {
+    case AddOutcome::TableFull:
+        return QStringLiteral("you Have 100 friends sorry there is no more room, please consult your provider.");
+    case AddOutcome::BoxEmpty:
+        return QStringLiteral("You must type something in first");
+    case AddOutcome::HasComma:
+        return QStringLiteral("A name cannot contain a comma: the friends file would read it back as two names.");
+    case AddOutcome::StartsWithQuote:
+        return QStringLiteral(
+            "A name cannot start with a double quote: the friends file would read it back without it.");
+    case AddOutcome::HasLineBreak:
+        return QStringLiteral(
+            "A name cannot contain a line break: the friends file would read it back as two names.");
+    case AddOutcome::HasUnsupportedCharacter:
+        return QStringLiteral("This name has a character the friends file cannot hold. "
+                              "Use Western European letters, digits and signs only.");
+    case AddOutcome::Added:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("                 Palkeep"));
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(twipsToPixels(3864, this), twipsToPixels(2352, this));
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(twipsToPixels(4692, this), twipsToPixels(636, this));
+
+    const QString currentFriends = QStringLiteral("Current Friends ");
+    const QString inputNewFriend = QStringLiteral("Input New Friend");
+    Label1 = place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
+    lstFriend = place(new QListWidget(client), "lstFriend", currentFriends, {120, 600, 1932, 1584});
+    Label2 = place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
+    txtFriend = place(new QLineEdit(client), "txtFriend", inputNewFriend, {2280, 600, 1452, 372});
+    cmdAddFriend = place(new QPushButton(QStringLiteral("Add New Friend"), client), "cmdAddFriend",
+                         QStringLiteral("Add New Friend"), {2280, 1080, 1452, 492});
+    cmdExit = place(new QPushButton(QStringLiteral("SAVE "), client), "cmdExit", QStringLiteral("SAVE "),
+                    {2280, 1680, 612, 492});
+    Command2 = place(new QPushButton(QStringLiteral("EXIT"), client), "Command2", QStringLiteral("EXIT"),
+                     {3120, 1680, 612, 492});
+
+    Label2->setBuddy(txtFriend);
+    txtFriend->setMaxLength(std::numeric_limits<int>::max());
+    lstFriend->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QPushButton* button : {cmdAddFriend, cmdExit, Command2})
+        button->setAutoDefault(false);
+
+    setTabOrder(txtFriend, cmdAddFriend);
+    setTabOrder(cmdAddFriend, lstFriend);
+    setTabOrder(lstFriend, cmdExit);
+    setTabOrder(cmdExit, Command2);
+
+    QAction* help = menuBar()->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help"));
+
+    connect(cmdAddFriend, &QPushButton::clicked, this, &Form1::AddFriend);
+    connect(txtFriend, &QLineEdit::returnPressed, this, &Form1::AddFriend);
+    connect(lstFriend, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { DeleteFriend(lstFriend->row(item)); });
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, lstFriend, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { DeleteFriend(lstFriend->currentRow()); });
+    connect(cmdExit, &QPushButton::clicked, this, &Form1::SaveFriends);
+    connect(Command2, &QPushButton::clicked, this, &Form1::close);
+    connect(help, &QAction::triggered, this, &Form1::showHelp);
+
+    txtFriend->setFocus();
+}
+
+void Form1::load()
+{
+    m_friendsPath = nativePath(FriendsPath);
+    const LoadResult result = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
+    m_loadComplete = result.complete();
+    for (int k = 1; k <= m_table.FriendCount; ++k)
+        appendRow(k);
+
+    if (result.failure)
+        ReportFailure(this, *result.failure);
+    else
+        showMessage(this, QStringLiteral("You currently have %1 friends.").arg(m_table.FriendCount));
+
+    showWindow();
+    txtFriend->setFocus();
+}
+
+void Form1::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form1::appendRow(int slot)
+{
+    auto* row = new QListWidgetItem(fromFileText(textForm(m_table.slot(slot))), lstFriend);
+    row->setData(Qt::AccessibleTextRole, row->text());
+}
+
+void Form1::AddFriend()
+{
+    const AddOutcome outcome = palkeep::AddFriend(m_table, txtFriend->text().toStdU16String());
+    if (outcome != AddOutcome::Added) {
+        showMessage(this, addRefusal(outcome));
+        return;
+    }
+    appendRow(m_table.FriendCount);
+    txtFriend->clear();
+    txtFriend->setFocus();
+}
+
+void Form1::DeleteFriend(int row)
+{
+    QListWidgetItem* item = lstFriend->item(row);
+    if (!item)
+        return;
+    showMessage(this, QStringLiteral("Deleting '") + item->text() + QStringLiteral("' from your friends list."));
+    try {
+        palkeep::DeleteFriend(m_table, row);
+    } catch (const FailureError& failure) {
+        ReportFailure(this, failure.kind());
+        return;
+    }
+    delete lstFriend->takeItem(row);
+}
+
+void Form1::SaveFriends()
+{
+    if (!m_loadComplete) {
+        showMessage(this, QStringLiteral("Nothing was saved: Palkeep could not read the whole friends file "
+                                         "when it started (the file holds more than 100 names, or reading "
+                                         "failed), and saving would drop the names it did not read."));
+        return;
+    }
+    if (const auto failure = palkeep::SaveFriends(m_table, m_friendsPath, nativePath(TempPath)))
+        ReportFailure(this, *failure);
+}
+
+void Form1::showHelp()
+{
+    if (!m_help) {
+        m_help = new Form2(this);
+        connect(m_help, &Form2::okClicked, this, &Form1::showWindow);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+} // namespace palkeep::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "friends/FriendTable.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace palkeep::ui {
+
+class Form2;
+
+// The main window: the friends list, the name box, and the buttons that change and save them.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    // Reads the friends file, reports the count or the failure, and leaves the window
+    // showing with the focus in the name box.
+    void load();
+
+    // Makes the window visible and brings it to the front.
+    void showWindow();
+
+    const FriendTable& table() const { return m_table; }
+
+private:
+    void AddFriend();
+    void DeleteFriend(int row);
+    void SaveFriends();
+    void showHelp();
+
+    void appendRow(int slot);
+
+    FriendTable m_table;
+    std::string m_friendsPath;
+    bool m_loadComplete = false;
+
+    QLabel* Label1;
+    QListWidget* lstFriend;
+    QLabel* Label2;
+    QLineEdit* txtFriend;
+    QPushButton* cmdAddFriend;
+    QPushButton* cmdExit;
+    QPushButton* Command2;
+    QPointer<Form2> m_help;
+};
+
+} // namespace palkeep::ui

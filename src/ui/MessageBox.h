@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace palkeep::ui {
+
+// The one way the program tells the user something: a modal box with the text,
+// one OK button, no icon, titled "MS-Palkeep". Returns once the user pressed OK.
+void showMessage(QWidget* parent, const QString& text);
+
+// Test seam: while set, every message goes to the observer instead of a box, and
+// its return stands for the user pressing OK. Pass nullptr to show boxes again.
+using MessageObserver = std::function<void(const QString& text)>;
+void setMessageObserver(MessageObserver observer);
+
+} // namespace palkeep::ui
