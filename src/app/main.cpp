@@ -1,4 +1,3 @@
-#include "ui/AppIcon.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -7,7 +6,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
-    QApplication::setWindowIcon(palkeep::ui::appIcon());
 
     palkeep::ui::Form1 form;
     form.load();

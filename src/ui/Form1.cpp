@@ -3,6 +3,7 @@
 #include "friends/FriendEdits.h"
 #include "storage/FriendsStore.h"
 #include "storage/WindowsPath.h"
+#include "ui/AppIcon.h"
 #include "ui/Form2.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportFailure.h"
@@ -15,7 +16,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include <limits>
 
@@ -63,6 +64,7 @@ Form1::Form1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("                 Palkeep"));
+    setWindowIcon(appIcon());
 
     auto* client = new QWidget(this);
     client->setFixedSize(twipsToPixels(3864, this), twipsToPixels(2352, this));
@@ -101,8 +103,7 @@ Form1::Form1(QWidget* parent)
     connect(txtFriend, &QLineEdit::returnPressed, this, &Form1::AddFriend);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { DeleteFriend(lstFriend->row(item)); });
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, lstFriend, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] { DeleteFriend(lstFriend->currentRow()); });
+    lstFriend->installEventFilter(this);
     connect(cmdExit, &QPushButton::clicked, this, &Form1::SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
@@ -125,6 +126,17 @@ void Form1::load()
 
     showWindow();
     txtFriend->setFocus();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Delete on the selected row does what a double-click does, for keyboard users.
+    if (watched == lstFriend && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        DeleteFriend(lstFriend->currentRow());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::showWindow()

@@ -30,6 +30,9 @@ public:
 
     const FriendTable& table() const { return m_table; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void AddFriend();
     void DeleteFriend(int row);
