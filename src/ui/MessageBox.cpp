@@ -14,16 +14,22 @@ MessageObserver& observer()
 
 } // namespace
 
+std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, const QString& text)
+{
+    // A label shows no carriage return as a line break.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("MS-Palkeep"),
+                                             QString(text).replace(u'\r', u'\n'), QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void showMessage(QWidget* parent, const QString& text)
 {
     if (observer()) {
         observer()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("MS-Palkeep"), QString(text).replace(u'\r', u'\n'),
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    createMessageBox(parent, text)->exec();
 }
 
 void setMessageObserver(MessageObserver newObserver)

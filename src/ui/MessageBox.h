@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace palkeep::ui {
@@ -11,6 +13,9 @@ namespace palkeep::ui {
 // The one way the program tells the user something: a modal box with the text,
 // one OK button, no icon, titled "MS-Palkeep". Returns once the user pressed OK.
 void showMessage(QWidget* parent, const QString& text);
+
+// The box showMessage runs, for callers that want to look at it without waiting on it.
+std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, const QString& text);
 
 // Test seam: while set, every message goes to the observer instead of a box, and
 // its return stands for the user pressing OK. Pass nullptr to show boxes again.

@@ -1,0 +1,55 @@
+// Renders the main window, a message box and the help window to PNG files, as a user sees
+// them with a few names loaded. Run on the offscreen platform; the folder is the argument.
+#include "ui/Form1.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+namespace {
+
+// The window with its frame-less title drawn above it, so the caption shows in the picture.
+bool save(QWidget* window, const QString& path)
+{
+    window->show();
+    QApplication::processEvents();
+    return window->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(out);
+
+    QTemporaryDir prefix;
+    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    const QString folder = prefix.path() + "/drive_c/program files/microsoft internet gaming zone/common";
+    QDir().mkpath(folder);
+    QFile file(folder + "/Friends.txt");
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write("Ann\r\nBj\xF6rn\r\n\"Smith, John\"\r\nZo\xEB\r\nQuelbrin\r\n");
+    file.close();
+
+    QString countMessage;
+    palkeep::ui::setMessageObserver([&](const QString& text) { countMessage = text; });
+    palkeep::ui::Form1 form;
+    form.load();
+    palkeep::ui::setMessageObserver(nullptr);
+
+    bool ok = save(&form, out + "/main-window.png");
+    auto box = palkeep::ui::createMessageBox(&form, countMessage);
+    ok = save(box.get(), out + "/message-box.png") && ok;
+    box->close();
+
+    form.findChild<QAction*>(QStringLiteral("Help"))->trigger();
+    ok = save(form.findChild<QWidget*>(QStringLiteral("Form2")), out + "/help-window.png") && ok;
+    return ok ? 0 : 1;
+}
