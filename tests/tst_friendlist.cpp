@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(*table.slot(100), std::string("fits again"));
     }
 
-    // A name is accepted exactly when the friends file gives it back as that one entry.
+    // A name is accepted exactly when its line in the friends file gives it back as that one entry.
     void acceptedNamesAreExactlyThoseTheFileKeeps()
     {
         const char16_t alphabet[] = {u'a', u'B', u' ', u' ', u',', u'"', u'\r', u'\n', u'\t', u'#',
@@ -165,10 +165,8 @@ private slots:
             trimmed.erase(trimmed.find_last_not_of(u' ') + 1);
             const auto bytes = cp1252::encode(trimmed);
 
-            FriendTable single;
-            single.FriendCount = 1;
-            single.setSlot(1, bytes.value_or(""));
-            const auto fields = readFields(writeFriends(single));
+            // A typed name goes out as a plain line; it must come back as that one entry.
+            const auto fields = readFields(bytes.value_or("") + "\r\n");
             const bool keptWhole = bytes && fields.size() == 1 && textForm(fields[0]) == *bytes;
 
             QVERIFY2(keptWhole == (outcome == AddOutcome::Added),

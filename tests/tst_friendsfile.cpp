@@ -16,6 +16,14 @@ QByteArray describe(const std::vector<EntryValue>& entries)
     return parts.join(' ');
 }
 
+QByteArrayList textForms(const std::vector<EntryValue>& entries)
+{
+    QByteArrayList texts;
+    for (const EntryValue& entry : entries)
+        texts << QByteArray::fromStdString(std::string(textForm(entry)));
+    return texts;
+}
+
 FriendTable tableOf(const std::vector<EntryValue>& entries)
 {
     FriendTable table;
@@ -40,7 +48,7 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray();
         QTest::newRow("three lines") << QByteArray("Ann\r\nBob\r\nCy\r\n") << QByteArray("[Ann] [Bob] [Cy]") << QByteArray("Ann\r\nBob\r\nCy\r\n");
         QTest::newRow("surname, first name") << QByteArray("Smith, John\r\n") << QByteArray("[Smith] [John]") << QByteArray("Smith\r\nJohn\r\n");
-        QTest::newRow("quoted with comma") << QByteArray("\"Smith, John\"\r\n") << QByteArray("[Smith, John]") << QByteArray("Smith, John\r\n");
+        QTest::newRow("quoted with comma") << QByteArray("\"Smith, John\"\r\n") << QByteArray("[Smith, John]") << QByteArray("\"Smith, John\"\r\n");
         QTest::newRow("quoted empty") << QByteArray("\"\"\r\n") << QByteArray("[]") << QByteArray("\r\n");
         QTest::newRow("no final line end") << QByteArray("Ann\r\nBob") << QByteArray("[Ann] [Bob]") << QByteArray("Ann\r\nBob\r\n");
         QTest::newRow("empty line") << QByteArray("Ann\r\n\r\nBob\r\n") << QByteArray("[Ann] - [Bob]") << QByteArray("Ann\r\n\r\nBob\r\n");
@@ -56,12 +64,14 @@ private slots:
         QTest::newRow("spaces at file end") << QByteArray("Ann\r\n  ") << QByteArray("[Ann] -") << QByteArray("Ann\r\n\r\n");
         QTest::newRow("tabs in front kept") << QByteArray("\tAnn\r\n") << QByteArray("[\tAnn]") << QByteArray("\tAnn\r\n");
         QTest::newRow("trailing blanks kept") << QByteArray("Ann  \t\r\n") << QByteArray("[Ann  \t]") << QByteArray("Ann  \t\r\n");
-        QTest::newRow("spaces kept inside quotes") << QByteArray("\"  Ann \"") << QByteArray("[  Ann ]") << QByteArray("  Ann \r\n");
+        QTest::newRow("spaces kept inside quotes") << QByteArray("\"  Ann \"") << QByteArray("[  Ann ]") << QByteArray("\"  Ann \"\r\n");
         QTest::newRow("text after closing quote") << QByteArray("\"Ann\"son, x\r\n") << QByteArray("[Annson] [x]") << QByteArray("Annson\r\nx\r\n");
         QTest::newRow("quote after closing quote") << QByteArray("\"A\"b\"c\r\n") << QByteArray("[Ab\"c]") << QByteArray("Ab\"c\r\n");
+        QTest::newRow("quote after a quoted comma") << QByteArray("\"a,b\"c\"d") << QByteArray("[a,bc\"d]") << QByteArray("\"a,bc\"\"d\r\n");
+        QTest::newRow("quote in front after quotes") << QByteArray("\"\"\" x") << QByteArray("[\" x]") << QByteArray("\"\"\" x\r\n");
         QTest::newRow("quote inside a field") << QByteArray("Bo\"b\"\r\n") << QByteArray("[Bo\"b\"]") << QByteArray("Bo\"b\"\r\n");
-        QTest::newRow("quote never closes") << QByteArray("\"Ann, Bob\r\nCy") << QByteArray("[Ann, Bob\r\nCy]") << QByteArray("Ann, Bob\r\nCy\r\n");
-        QTest::newRow("quoted line end") << QByteArray("\"Ann\r\nBob\",Cy") << QByteArray("[Ann\r\nBob] [Cy]") << QByteArray("Ann\r\nBob\r\nCy\r\n");
+        QTest::newRow("quote never closes") << QByteArray("\"Ann, Bob\r\nCy") << QByteArray("[Ann, Bob\r\nCy]") << QByteArray("\"Ann, Bob\r\nCy\"\r\n");
+        QTest::newRow("quoted line end") << QByteArray("\"Ann\r\nBob\",Cy") << QByteArray("[Ann\r\nBob] [Cy]") << QByteArray("\"Ann\r\nBob\"\r\nCy\r\n");
         QTest::newRow("NUL bytes") << QByteArray("A\0n\0n\r\n", 7) << QByteArray("[A\0n\0n]", 7) << QByteArray("A\0n\0n\r\n", 7);
         QTest::newRow("high bytes") << QByteArray("Zo\xEB\x80\x81\xFF\r\n") << QByteArray("[Zo\xEB\x80\x81\xFF]") << QByteArray("Zo\xEB\x80\x81\xFF\r\n");
     }
@@ -75,12 +85,17 @@ private slots:
         const auto fields = readFields(file.toStdString());
         QCOMPARE(describe(fields), entries);
         QCOMPARE(QByteArray::fromStdString(writeFriends(tableOf(fields))), saved);
+        // What was saved loads back as the same names.
+        QCOMPARE(textForms(readFields(saved.toStdString())), textForms(fields));
     }
 
-    void writerQuotesNothing()
+    // Names the user can type go out as plain lines; only what a quoted field brought in is quoted.
+    void writerQuotesOnlyWhereNeeded()
     {
-        const FriendTable table = tableOf({std::string("Smith, John"), std::nullopt, std::string(""), std::string(" x ")});
-        QCOMPARE(QByteArray::fromStdString(writeFriends(table)), QByteArray("Smith, John\r\n\r\n\r\n x \r\n"));
+        const FriendTable table = tableOf({std::string("Smith, John"), std::nullopt, std::string(""),
+                                           std::string("Bo\"b"), std::string(" x"), std::string("\"q")});
+        QCOMPARE(QByteArray::fromStdString(writeFriends(table)),
+                 QByteArray("\"Smith, John\"\r\n\r\n\r\nBo\"b\r\n\" x\"\r\n\"\"\"q\r\n"));
         QCOMPARE(writeFriends(FriendTable()), std::string());
     }
 

@@ -123,12 +123,12 @@ private slots:
         writeBytes(drive.friendsFile(), "Old\r\n");
         const FriendTable table = tableOf({"Ann", "", " Bob "});
         QCOMPARE(SaveFriends(table, local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n Bob \r\n"));
+        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
         QVERIFY(!QFile::exists(drive.tempFile()));
 
         // A second save writes the same bytes again.
         QCOMPARE(SaveFriends(table, local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n Bob \r\n"));
+        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
     }
 
     void savingAnEmptyTableGivesAnEmptyFile()

@@ -234,7 +234,7 @@ private slots:
         start("Ann\r\n\"Smith, John\"\r\n");
         typeAndAdd("  Zoë ");
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(readBytes(m_drive->friendsFile()), QByteArray("Ann\r\nSmith, John\r\nZo\xEB\r\n"));
+        QCOMPARE(readBytes(m_drive->friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
         QVERIFY(!QFile::exists(m_drive->tempFile()));
         QCOMPARE(m_messages.size(), 1); // success shows nothing
     }

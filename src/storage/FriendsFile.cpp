@@ -82,29 +82,69 @@ EntryValue FieldReader::readField()
     return text;
 }
 
-std::vector<EntryValue> readFields(std::string_view bytes)
+FieldReader::Refill readFromMemory(std::string_view bytes)
 {
-    FieldReader reader([&bytes](char* buffer, std::size_t size) {
+    return [bytes](char* buffer, std::size_t size) mutable {
         const std::size_t n = std::min(size, bytes.size());
-        if (n == 0)
-            return n;
-        std::memcpy(buffer, bytes.data(), n);
+        if (n > 0)
+            std::memcpy(buffer, bytes.data(), n);
         bytes.remove_prefix(n);
         return n;
-    });
+    };
+}
+
+std::vector<EntryValue> readFields(std::string_view bytes)
+{
+    FieldReader reader(readFromMemory(bytes));
     std::vector<EntryValue> fields;
     while (!reader.atEnd())
         fields.push_back(reader.readField());
     return fields;
 }
 
+namespace {
+
+// Quotes go around a name only where the plain line would read back as something else: a
+// name loaded from a quoted field then survives a save. Everything up to the name's first
+// quote goes inside them and the rest follows the closing one, which reads back whole for
+// every name the reader can produce; names typed by the user never need quotes.
+void appendEntry(std::string& bytes, std::string_view text)
+{
+    const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
+        && (text.empty() || (text.front() != ' ' && text.front() != '"'));
+    if (plainLineReadsBack) {
+        bytes += text;
+    } else {
+        const std::size_t quote = std::min(text.find('"'), text.size());
+        bytes += '"';
+        bytes += text.substr(0, quote);
+        bytes += '"';
+        bytes += text.substr(quote);
+    }
+    bytes += "\r\n";
+}
+
+} // namespace
+
+void readFriends(FieldReader& reader, FriendTable& table, const std::function<void()>& beforeFirstField)
+{
+    std::int16_t ReadIndex = 0;
+    while (!reader.atEnd()) {
+        if (ReadIndex == 0 && beforeFirstField)
+            beforeFirstField();
+        ++ReadIndex;
+        EntryValue field = reader.readField();
+        // Past the 100th field this throws before anything is counted.
+        table.setSlot(ReadIndex, std::move(field));
+        table.FriendCount = ReadIndex;
+    }
+}
+
 std::string writeFriends(const FriendTable& table)
 {
     std::string bytes;
-    for (int k = 1; k <= table.FriendCount; ++k) {
-        bytes += textForm(table.slot(k));
-        bytes += "\r\n";
-    }
+    for (int k = 1; k <= table.FriendCount; ++k)
+        appendEntry(bytes, textForm(table.slot(k)));
     return bytes;
 }
 

@@ -40,10 +40,19 @@ private:
     bool m_exhausted = false;
 };
 
+// A refill that hands out the given bytes, for a file already in memory.
+FieldReader::Refill readFromMemory(std::string_view bytes);
+
 // Every field of an in-memory file, for callers that already hold the bytes.
 std::vector<EntryValue> readFields(std::string_view bytes);
 
-// One line per entry in use, each ended by CR LF, with no quoting.
+// Reads fields into slots 1, 2, ... until the input ends, counting each stored entry.
+// `beforeFirstField` runs once when there is anything to read. A 101st field throws
+// FailureError(IndexOutOfRange) with the first 100 kept.
+void readFriends(FieldReader& reader, FriendTable& table, const std::function<void()>& beforeFirstField);
+
+// One line per entry in use, each ended by CR LF. A name goes in quotes only where its
+// plain line would read back as something else.
 std::string writeFriends(const FriendTable& table);
 
 } // namespace palkeep

@@ -99,16 +99,7 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
             return static_cast<std::size_t>(n);
         });
 
-        std::int16_t ReadIndex = 0;
-        while (!reader.atEnd()) {
-            if (ReadIndex == 0 && beforeFirstField)
-                beforeFirstField();
-            ++ReadIndex;
-            EntryValue field = reader.readField();
-            // Past the 100th field this throws IndexOutOfRange before anything is counted.
-            table.setSlot(ReadIndex, std::move(field));
-            table.FriendCount = ReadIndex;
-        }
+        readFriends(reader, table, beforeFirstField);
         file.close();
     } catch (const FailureError& failure) {
         return {failure.kind()};
