@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite: once as built, once
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the reader's fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/setup.sh
+scripts/setup.sh clang libclang-rt-14-dev
 scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+
+echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

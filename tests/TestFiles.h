@@ -26,7 +26,12 @@ public:
         qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
         QDir().mkpath(friendsFolder());
     }
-    ~WineDrive() { qunsetenv("WINEPREFIX"); }
+    ~WineDrive()
+    {
+        // Only when it is still ours: a newer drive may have taken its place already.
+        if (qgetenv("WINEPREFIX") == m_prefix.path().toLocal8Bit())
+            qunsetenv("WINEPREFIX");
+    }
 
     QString driveC() const { return m_prefix.path() + "/drive_c"; }
     QString friendsFolder() const { return driveC() + "/program files/microsoft internet gaming zone/common"; }

@@ -55,6 +55,21 @@ void FieldReader::skipLineEnd()
     }
 }
 
+template <typename Stop>
+int FieldReader::appendUntil(std::string& text, Stop stop)
+{
+    while (peek() != endOfInput) {
+        const char* begin = m_buffer.data() + m_pos;
+        const char* end = m_buffer.data() + m_size;
+        const char* found = std::find_if(begin, end, [&](char c) { return stop(static_cast<unsigned char>(c)); });
+        text.append(begin, found);
+        m_pos += static_cast<std::size_t>(found - begin);
+        if (found != end)
+            return static_cast<unsigned char>(*found);
+    }
+    return endOfInput;
+}
+
 EntryValue FieldReader::readField()
 {
     while (peek() == ' ')
@@ -64,17 +79,10 @@ EntryValue FieldReader::readField()
     const bool quoted = peek() == '"';
     if (quoted) {
         skip();
-        for (int c = peek(); c != '"' && c != endOfInput; c = peek()) {
-            text.push_back(static_cast<char>(c));
-            skip();
-        }
-        if (peek() == '"')
+        if (appendUntil(text, [](int c) { return c == '"'; }) == '"')
             skip();
     }
-    for (int c = peek(); !endsField(c); c = peek()) {
-        text.push_back(static_cast<char>(c));
-        skip();
-    }
+    appendUntil(text, endsField);
     skipLineEnd();
 
     if (text.empty() && !quoted)

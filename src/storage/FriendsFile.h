@@ -32,6 +32,9 @@ private:
     int peek();
     void skip() { ++m_pos; }
     void skipLineEnd();
+    // Appends bytes up to the first one that `stop` accepts, and returns that byte (or -1 at the end).
+    template <typename Stop>
+    int appendUntil(std::string& text, Stop stop);
 
     Refill m_refill;
     std::vector<char> m_buffer;

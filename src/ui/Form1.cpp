@@ -148,7 +148,8 @@ void Form1::showWindow()
 
 void Form1::appendRow(int slot)
 {
-    auto* row = new QListWidgetItem(fromFileText(textForm(m_table.slot(slot))), lstFriend);
+    constexpr std::size_t longestShownName = 1000;
+    auto* row = new QListWidgetItem(fromFileText(textForm(m_table.slot(slot)), longestShownName), lstFriend);
     row->setData(Qt::AccessibleTextRole, row->text());
 }
 

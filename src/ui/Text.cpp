@@ -13,4 +13,11 @@ QString fromFileText(std::string_view bytes)
     return text;
 }
 
+QString fromFileText(std::string_view bytes, std::size_t maxChars)
+{
+    if (bytes.size() <= maxChars)
+        return fromFileText(bytes);
+    return fromFileText(bytes.substr(0, maxChars)) + QChar(0x2026);
+}
+
 } // namespace palkeep::ui
