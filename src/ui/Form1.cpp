@@ -24,15 +24,6 @@ namespace palkeep::ui {
 
 namespace {
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(twipsToPixels(twips, widget));
-    return widget;
-}
-
 QString addRefusal(AddOutcome outcome)
 {
     switch (outcome) {
@@ -85,6 +76,8 @@ Form1::Form1(QWidget* parent)
     Command2 = place(new QPushButton(QStringLiteral("EXIT"), client), "Command2", QStringLiteral("EXIT"),
                      {3120, 1680, 612, 492});
 
+    fitToWidth(Label1);
+    fitToWidth(Label2);
     Label2->setBuddy(txtFriend);
     txtFriend->setMaxLength(std::numeric_limits<int>::max());
     lstFriend->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -11,15 +11,6 @@ namespace palkeep::ui {
 
 namespace {
 
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(twipsToPixels(twips, widget));
-    return widget;
-}
-
 QFrame* line(QWidget* parent, const char* name, int left, int y, int right)
 {
     auto* frame = new QFrame(parent);
@@ -60,11 +51,11 @@ Form2::Form2(QWidget* mainWindow)
     const QString author = QStringLiteral("Quelbrin");
     const QString thanks =
         QStringLiteral("Thanks go to:  Tovask and all those who tested the first funny version.");
-    place(new QLabel(writtenBy, this), "Label1", writtenBy, {0, 1320, 1212, 252});
+    auto* Label1 = place(new QLabel(writtenBy, this), "Label1", writtenBy, {0, 1320, 1212, 252});
     auto* Command1 = place(new QPushButton(QStringLiteral("OK"), this), "Command1", QStringLiteral("OK"),
                            {3600, 1320, 2052, 1332});
     auto* Label2 = place(new QLabel(author, this), "Label2", author, {480, 1920, 2772, 612});
-    place(new QLabel(thanks, this), "Label3", thanks, {240, 2880, 5652, 252});
+    auto* Label3 = place(new QLabel(thanks, this), "Label3", thanks, {240, 2880, 5652, 252});
     line(this, "Line1", 240, 1680, 3360);
     line(this, "Line2", 240, 2640, 3360);
 
@@ -72,6 +63,8 @@ Form2::Form2(QWidget* mainWindow)
     QFont authorFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
     authorFont.setStyleHint(QFont::SansSerif);
     Label2->setFont(authorFont);
+    for (QLabel* label : {Label1, Label2, Label3})
+        fitToWidth(label);
 
     Command1->setAutoDefault(false);
     setTabOrder(List1, Command1);
