@@ -8,6 +8,10 @@ scripts/setup.sh clang libclang-rt-14-dev
 scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
+echo "== Install, Debian package, and the README's pictures"
+scripts/package.sh build
+scripts/screenshots.sh --check
+
 echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -6,6 +6,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.palkeep.Palkeep"));
 
     palkeep::ui::Form1 form;
     form.load();

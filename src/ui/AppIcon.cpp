@@ -20,13 +20,13 @@ void paintPerson(QPainter& painter, qreal x, qreal top, qreal scale, const QColo
 
 } // namespace
 
-QPixmap paintAppIcon(int size)
+QImage paintAppIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     const qreal unit = size / 48.0;
 
-    QPainter painter(&pixmap);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x1f, 0x5f, 0xa8));
@@ -35,14 +35,15 @@ QPixmap paintAppIcon(int size)
     painter.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 2 * unit));
     paintPerson(painter, 31 * unit, 7 * unit, unit, QColor(0xf2, 0xc1, 0x4e));
     paintPerson(painter, 18 * unit, 11 * unit, unit, QColor(0xff, 0xff, 0xff));
-    return pixmap;
+    return image;
 }
 
 QIcon appIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 96})
-        icon.addPixmap(paintAppIcon(size));
+    // 72 and 96 keep it sharp at device pixel ratios 1.5 and 2.
+    for (const int size : {16, 24, 32, 48, 72, 96})
+        icon.addPixmap(QPixmap::fromImage(paintAppIcon(size)));
     return icon;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QPixmap>
+#include <QImage>
 
 namespace palkeep::ui {
 
 // The program's own picture, two friends side by side, drawn at any size so it stays sharp.
-QPixmap paintAppIcon(int size);
+QImage paintAppIcon(int size);
 QIcon appIcon();
 
 } // namespace palkeep::ui
