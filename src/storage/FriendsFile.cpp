@@ -10,10 +10,9 @@ namespace {
 constexpr int endOfInput = -1;
 constexpr std::size_t bufferSize = 64 * 1024;
 
-bool endsField(int c)
-{
-    return c == ',' || c == '\r' || c == '\n' || c == endOfInput;
-}
+// A lambda rather than a function, so the scan over a buffer inlines it.
+constexpr auto endsField = [](int c) { return c == ',' || c == '\r' || c == '\n'; };
+constexpr auto isQuote = [](int c) { return c == '"'; };
 
 } // namespace
 
@@ -79,7 +78,7 @@ EntryValue FieldReader::readField()
     const bool quoted = peek() == '"';
     if (quoted) {
         skip();
-        if (appendUntil(text, [](int c) { return c == '"'; }) == '"')
+        if (appendUntil(text, isQuote) == '"')
             skip();
     }
     appendUntil(text, endsField);

@@ -1,5 +1,6 @@
 #include "ui/AppIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,16 +8,54 @@ namespace palkeep::ui {
 
 namespace {
 
+const QColor background(0x1f, 0x5f, 0xa8);
+
 // A head and shoulders on a 48-unit grid, centred at x.
-void paintPerson(QPainter& painter, qreal x, qreal top, qreal scale, const QColor& colour)
+void paintPerson(QPainter& painter, qreal x, qreal top, const QColor& colour)
 {
     painter.setBrush(colour);
-    painter.drawEllipse(QPointF(x, top + 7 * scale), 7 * scale, 7 * scale);
+    painter.drawEllipse(QPointF(x, top + 7), 7, 7);
     QPainterPath body;
-    body.addRoundedRect(QRectF(x - 12 * scale, top + 16 * scale, 24 * scale, 20 * scale), 10 * scale,
-                        10 * scale);
+    body.addRoundedRect(QRectF(x - 12, top + 16, 24, 20), 10, 10);
     painter.drawPath(body);
 }
+
+void paintIcon(QPainter& painter, const QRectF& rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 48, rect.height() / 48);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    painter.setPen(QPen(background, 2));
+    paintPerson(painter, 31, 7, QColor(0xf2, 0xc1, 0x4e));
+    paintPerson(painter, 18, 11, Qt::white);
+    painter.restore();
+}
+
+// Paints the picture only when the desktop asks for it, at the size it asks for: nothing
+// is drawn at start-up, and every size is sharp.
+class AppIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        paintIcon(*painter, rect);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QPixmap::fromImage(paintAppIcon(qMin(size.width(), size.height())));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {72, 72}, {96, 96}};
+    }
+
+    QIconEngine* clone() const override { return new AppIconEngine; }
+};
 
 } // namespace
 
@@ -24,27 +63,14 @@ QImage paintAppIcon(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const qreal unit = size / 48.0;
-
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1f, 0x5f, 0xa8));
-    painter.drawRoundedRect(QRectF(1 * unit, 1 * unit, 46 * unit, 46 * unit), 9 * unit, 9 * unit);
-
-    painter.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 2 * unit));
-    paintPerson(painter, 31 * unit, 7 * unit, unit, QColor(0xf2, 0xc1, 0x4e));
-    paintPerson(painter, 18 * unit, 11 * unit, unit, QColor(0xff, 0xff, 0xff));
+    paintIcon(painter, QRectF(0, 0, size, size));
     return image;
 }
 
 QIcon appIcon()
 {
-    QIcon icon;
-    // 72 and 96 keep it sharp at device pixel ratios 1.5 and 2.
-    for (const int size : {16, 24, 32, 48, 72, 96})
-        icon.addPixmap(QPixmap::fromImage(paintAppIcon(size)));
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 } // namespace palkeep::ui

@@ -109,8 +109,10 @@ void Form1::load()
     m_friendsPath = nativePath(FriendsPath);
     const LoadResult result = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
     m_loadComplete = result.complete();
+    QStringList rows;
     for (int k = 1; k <= m_table.FriendCount; ++k)
-        appendRow(k);
+        rows << rowText(k);
+    lstFriend->addItems(rows);
 
     if (result.failure)
         ReportFailure(this, *result.failure);
@@ -139,11 +141,10 @@ void Form1::showWindow()
     activateWindow();
 }
 
-void Form1::appendRow(int slot)
+QString Form1::rowText(int slot) const
 {
     constexpr std::size_t longestShownName = 1000;
-    auto* row = new QListWidgetItem(fromFileText(textForm(m_table.slot(slot)), longestShownName), lstFriend);
-    row->setData(Qt::AccessibleTextRole, row->text());
+    return fromFileText(textForm(m_table.slot(slot)), longestShownName);
 }
 
 void Form1::AddFriend()
@@ -153,7 +154,7 @@ void Form1::AddFriend()
         showMessage(this, addRefusal(outcome));
         return;
     }
-    appendRow(m_table.FriendCount);
+    lstFriend->addItem(rowText(m_table.FriendCount));
     txtFriend->clear();
     txtFriend->setFocus();
 }

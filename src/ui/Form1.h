@@ -39,7 +39,8 @@ private:
     void SaveFriends();
     void showHelp();
 
-    void appendRow(int slot);
+    // What row slot - 1 of the list shows.
+    QString rowText(int slot) const;
 
     FriendTable m_table;
     std::string m_friendsPath;
