@@ -12,8 +12,12 @@ echo "== Install, Debian package, and the README's pictures"
 scripts/package.sh build
 scripts/screenshots.sh --check
 
+echo "== Benchmarks, briefly, so they keep working (figures: see README)"
+build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
+python3 bench/startup.py build 3
+
 echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON
+BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON -DPALKEEP_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
 

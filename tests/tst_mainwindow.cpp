@@ -1,122 +1,36 @@
 // The main window and the help window, driven through their real widgets on real files.
-#include "TestFiles.h"
-
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
+#include "Program.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
-
-#include <memory>
 
 using palkeep::ui::Form1;
-
-namespace {
-
-struct Message {
-    QString text;
-    bool windowVisible;
-    QStringList rows;
-};
-
-QStringList rowsOf(const QListWidget* list)
-{
-    QStringList rows;
-    for (int r = 0; r < list->count(); ++r)
-        rows << list->item(r)->text();
-    return rows;
-}
-
-QStringList slotsOf(const Form1& form)
-{
-    QStringList names;
-    for (int k = 1; k <= form.table().FriendCount; ++k)
-        names << QString::fromLatin1(palkeep::textForm(form.table().slot(k)).data(),
-                                     qsizetype(palkeep::textForm(form.table().slot(k)).size()));
-    return names;
-}
-
-} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WineDrive> m_drive;
-    std::unique_ptr<Form1> m_form;
-    QList<Message> m_messages;
+    std::unique_ptr<Program> m_program;
 
-    // Starts the program on the given friends file, or with none when `file` is null.
-    Form1& start(const QByteArray& file = QByteArray(), bool createFile = true)
-    {
-        if (createFile)
-            writeBytes(m_drive->friendsFile(), file);
-        m_form = std::make_unique<Form1>();
-        m_form->load();
-        return *m_form;
-    }
-
+    Form1& start(const QByteArray& file = QByteArray(), bool writeFile = true) { return m_program->start(file, writeFile); }
     template <typename T>
-    T* child(const char* name, QObject* parent = nullptr) const
-    {
-        T* found = (parent ? parent : m_form.get())->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no child named %s", name);
-        return found;
-    }
-
-    QListWidget* list() const { return child<QListWidget>("lstFriend"); }
-    QLineEdit* box() const { return child<QLineEdit>("txtFriend"); }
-    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-
-    void typeAndAdd(const QString& text)
-    {
-        box()->setText(text);
-        QTest::mouseClick(button("cmdAddFriend"), Qt::LeftButton);
-    }
-
-    void doubleClickRow(int row)
-    {
-        QListWidget* lst = list();
-        const QPoint at = lst->visualItemRect(lst->item(row)).center();
-        QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    QStringList texts() const
-    {
-        QStringList all;
-        for (const Message& m : m_messages)
-            all << m.text;
-        return all;
-    }
-
-    QWidget* helpWindow() const { return m_form->findChild<QWidget*>(QStringLiteral("Form2")); }
+    T* child(const char* name, QObject* parent = nullptr) const { return m_program->child<T>(name, parent); }
+    QListWidget* list() const { return m_program->list(); }
+    QLineEdit* box() const { return m_program->box(); }
+    QPushButton* button(const char* name) const { return m_program->button(name); }
+    void typeAndAdd(const QString& text) { m_program->typeAndAdd(text); }
+    void doubleClickRow(int row) { m_program->doubleClickRow(row); }
+    QStringList texts() const { return m_program->texts(); }
+    QWidget* helpWindow() const { return m_program->form->findChild<QWidget*>(QStringLiteral("Form2")); }
     void chooseHelp() { child<QAction>("Help")->trigger(); }
 
 private slots:
     void initTestCase() { silencePlatformNotices(); }
 
-    void init()
-    {
-        m_drive = std::make_unique<WineDrive>();
-        m_messages.clear();
-        palkeep::ui::setMessageObserver([this](const QString& text) {
-            m_messages.append({text, m_form && m_form->isVisible(), m_form ? rowsOf(list()) : QStringList()});
-        });
-    }
-
-    void cleanup()
-    {
-        m_form.reset();
-        m_drive.reset();
-        palkeep::ui::setMessageObserver(nullptr);
-    }
+    void init() { m_program = std::make_unique<Program>(); }
+    void cleanup() { m_program.reset(); }
 
     // An empty list is counted before the window shows; names are counted in front of it.
     void startUpReportsTheCount_data()
@@ -143,8 +57,8 @@ private slots:
 
         Form1& form = start(file);
         QCOMPARE(texts(), QStringList{message});
-        QCOMPARE(m_messages[0].windowVisible, windowVisible);
-        QCOMPARE(m_messages[0].rows, rows);
+        QCOMPARE(m_program->messages[0].windowVisible, windowVisible);
+        QCOMPARE(m_program->messages[0].rows, rows);
         QVERIFY(form.isVisible());
         QCOMPARE(form.focusWidget(), box());
     }
@@ -153,12 +67,12 @@ private slots:
     {
         start({}, false);
         QCOMPARE(texts(), QStringList{"You currently have 0 friends."});
-        QVERIFY(QFile::exists(m_drive->friendsFile()));
+        QVERIFY(QFile::exists(m_program->drive.friendsFile()));
     }
 
     void missingFolderIsReportedAndTheWindowStillOpens()
     {
-        QVERIFY(QDir(m_drive->friendsFolder()).removeRecursively());
+        QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         Form1& form = start({}, false);
         QCOMPARE(texts(), QStringList{"Action failed due to error no: 4\rFolder not found"});
         QVERIFY(form.isVisible());
@@ -174,9 +88,9 @@ private slots:
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(m_messages.size(), 2);
-        QVERIFY(m_messages[1].text.startsWith("Nothing was saved"));
-        QCOMPARE(readBytes(m_drive->friendsFile()), file);
+        QCOMPARE(m_program->messages.size(), 2);
+        QVERIFY(m_program->messages[1].text.startsWith("Nothing was saved"));
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
     }
 
     void windowShowsItsTexts()
@@ -216,10 +130,10 @@ private slots:
         Form1& form = start("Ann\r\nBob\r\n");
         typeAndAdd("Cy");
         doubleClickRow(0);
-        QCOMPARE(rowsOf(list()), (QStringList{"Bob", "Cy"}));
+        QCOMPARE(Program::rowsOf(list()), (QStringList{"Bob", "Cy"}));
         QTest::mouseClick(button("Command2"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QCOMPARE(readBytes(m_drive->friendsFile()), QByteArray("Ann\r\nBob\r\n"));
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
     void saveWritesTheTable()
@@ -227,23 +141,23 @@ private slots:
         start("Ann\r\n\"Smith, John\"\r\n");
         typeAndAdd("  Zoë ");
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(readBytes(m_drive->friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
-        QVERIFY(!QFile::exists(m_drive->tempFile()));
-        QCOMPARE(m_messages.size(), 1); // success shows nothing
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
+        QVERIFY(!QFile::exists(m_program->drive.tempFile()));
+        QCOMPARE(m_program->messages.size(), 1); // success shows nothing
     }
 
     void failedSaveIsReportedAndTheProgramGoesOn()
     {
         start("Ann\r\n");
         typeAndAdd("Bob");
-        QVERIFY(QDir(m_drive->friendsFolder()).removeRecursively());
+        QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(m_messages.last().text, QString("Action failed due to error no: 4\rFolder not found"));
-        QCOMPARE(rowsOf(list()), (QStringList{"Ann", "Bob"}));
+        QCOMPARE(m_program->messages.last().text, QString("Action failed due to error no: 4\rFolder not found"));
+        QCOMPARE(Program::rowsOf(list()), (QStringList{"Ann", "Bob"}));
 
-        QVERIFY(QDir().mkpath(m_drive->friendsFolder()));
+        QVERIFY(QDir().mkpath(m_program->drive.friendsFolder()));
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(readBytes(m_drive->friendsFile()), QByteArray("Ann\r\nBob\r\n"));
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
     // Typed text, then the rows, the box and the messages after "Add New Friend".
@@ -273,14 +187,14 @@ private slots:
         QFETCH(QString, message);
 
         Form1& form = start("Ann\r\n");
-        m_messages.clear();
+        m_program->messages.clear();
         typeAndAdd(typed);
-        QCOMPARE(rowsOf(list()), rows);
-        QCOMPARE(slotsOf(form), rows);
+        QCOMPARE(Program::rowsOf(list()), rows);
+        QCOMPARE(m_program->entries(), rows);
         QCOMPARE(box()->text(), boxAfter);
-        QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(m_program->messages.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
-            QVERIFY2(m_messages[0].text.startsWith(message), qPrintable(m_messages[0].text));
+            QVERIFY2(m_program->messages[0].text.startsWith(message), qPrintable(m_program->messages[0].text));
         if (message.isEmpty())
             QCOMPARE(form.focusWidget(), box());
     }
@@ -290,14 +204,14 @@ private slots:
         start();
         box()->setText("Bob");
         QTest::keyClick(box(), Qt::Key_Return);
-        QCOMPARE(rowsOf(list()), QStringList{"Bob"});
+        QCOMPARE(Program::rowsOf(list()), QStringList{"Bob"});
         QVERIFY(box()->text().isEmpty());
     }
 
     void aFullListRefusesMore()
     {
         start(numberedNames(99));
-        m_messages.clear();
+        m_program->messages.clear();
         typeAndAdd("Hundredth");
         QCOMPARE(list()->count(), 100);
         typeAndAdd("One too many");
@@ -310,8 +224,8 @@ private slots:
         QCOMPARE(list()->count(), 100);
         QCOMPARE(list()->item(99)->text(), QString("One too many"));
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QVERIFY(readBytes(m_drive->friendsFile()).endsWith("Friend99\r\nHundredth\r\nOne too many\r\n"));
-        QVERIFY(!readBytes(m_drive->friendsFile()).contains("Friend51\r\n"));
+        QVERIFY(readBytes(m_program->drive.friendsFile()).endsWith("Friend99\r\nHundredth\r\nOne too many\r\n"));
+        QVERIFY(!readBytes(m_program->drive.friendsFile()).contains("Friend51\r\n"));
     }
 
     // A double-click deletes exactly that row, after one message shown while the row is still listed.
@@ -335,34 +249,34 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, after);
 
-        Form1& form = start(file);
-        const QStringList before = rowsOf(list());
-        m_messages.clear();
+        start(file);
+        const QStringList before = Program::rowsOf(list());
+        m_program->messages.clear();
         doubleClickRow(row);
         QCOMPARE(texts(), QStringList{"Deleting '" + before[row] + "' from your friends list."});
-        QCOMPARE(m_messages[0].rows, before);
-        QCOMPARE(rowsOf(list()), after);
-        QCOMPARE(slotsOf(form), after);
+        QCOMPARE(m_program->messages[0].rows, before);
+        QCOMPARE(Program::rowsOf(list()), after);
+        QCOMPARE(m_program->entries(), after);
     }
 
     void doubleClickOutsideTheRowsDoesNothing()
     {
         start("Ann\r\n");
-        m_messages.clear();
+        m_program->messages.clear();
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(5, list()->viewport()->height() - 3));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_program->messages.isEmpty());
         QCOMPARE(list()->count(), 1);
     }
 
     void deleteKeyDeletesTheSelectedRow()
     {
-        Form1& form = start("A\r\nB\r\nC\r\n");
-        m_messages.clear();
+        start("A\r\nB\r\nC\r\n");
+        m_program->messages.clear();
         list()->setFocus();
         list()->setCurrentRow(2);
         QTest::keyClick(list(), Qt::Key_Delete);
         QCOMPARE(texts(), QStringList{"Deleting 'C' from your friends list."});
-        QCOMPARE(slotsOf(form), (QStringList{"A", "B"}));
+        QCOMPARE(m_program->entries(), (QStringList{"A", "B"}));
     }
 
     void deletingFromAFullListThenAdding()
@@ -371,9 +285,9 @@ private slots:
         doubleClickRow(0);
         typeAndAdd("New");
         QCOMPARE(form.table().FriendCount, 100);
-        QCOMPARE(rowsOf(list()), slotsOf(form));
-        QCOMPARE(rowsOf(list()).first(), QString("Friend2"));
-        QCOMPARE(rowsOf(list()).last(), QString("New"));
+        QCOMPARE(Program::rowsOf(list()), m_program->entries());
+        QCOMPARE(Program::rowsOf(list()).first(), QString("Friend2"));
+        QCOMPARE(Program::rowsOf(list()).last(), QString("New"));
     }
 
     void helpWindowShowsItsTexts()
@@ -384,7 +298,7 @@ private slots:
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->windowTitle(), QString("Help"));
         auto* rows = child<QListWidget>("List1", help);
-        QCOMPARE(rowsOf(rows), (QStringList{
+        QCOMPARE(Program::rowsOf(rows), (QStringList{
             "To begin adding friends, simply type in a friends name in the blank box provided",
             "Then click Add New Friend, and continue until you have all your friends in the list.",
             "Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
@@ -410,7 +324,7 @@ private slots:
         QWidget* help = helpWindow();
         child<QListWidget>("List1", help)->setCurrentRow(3);
         chooseHelp(); // a second Help raises the same window
-        QCOMPARE(m_form->findChildren<QWidget*>(QStringLiteral("Form2")).size(), 1);
+        QCOMPARE(m_program->form->findChildren<QWidget*>(QStringLiteral("Form2")).size(), 1);
 
         QTest::mouseClick(child<QPushButton>("Command1", help), Qt::LeftButton);
         QVERIFY(!help->isVisible());
@@ -436,7 +350,7 @@ private slots:
         chooseHelp();
         QVERIFY(helpWindow() && helpWindow()->isVisible());
         QCOMPARE(child<QListWidget>("List1", helpWindow())->currentRow(), -1);
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_program->form->isVisible());
     }
 };
 
