@@ -34,6 +34,17 @@ bool injectedFailure(const char* name)
     return true;
 }
 
+// Reads and writes can be cut short by a signal before they move a byte; that is no failure.
+template <typename Call>
+long retryingInterrupts(Call call)
+{
+    long n;
+    do {
+        n = call();
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 } // namespace
 
 int openFile(const std::string& path, int flags)
@@ -47,22 +58,14 @@ long readFile(int fd, char* buffer, unsigned long size)
 {
     if (injectedFailure("read"))
         return -1;
-    long n;
-    do {
-        n = ::read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return retryingInterrupts([&] { return ::read(fd, buffer, size); });
 }
 
 long writeFile(int fd, const char* data, unsigned long size)
 {
     if (injectedFailure("write"))
         return -1;
-    long n;
-    do {
-        n = ::write(fd, data, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return retryingInterrupts([&] { return ::write(fd, data, size); });
 }
 
 int syncFile(int fd)
