@@ -6,13 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace {
 
-// The window with its frame-less title drawn above it, so the caption shows in the picture.
 bool save(QWidget* window, const QString& path)
 {
     window->show();
@@ -25,6 +25,9 @@ bool save(QWidget* window, const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Fixed look, so the pictures only change when the program does, not with the desktop.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
 
