@@ -65,9 +65,9 @@ Form1::Form1(QWidget* parent)
 
     const QString currentFriends = QStringLiteral("Current Friends ");
     const QString inputNewFriend = QStringLiteral("Input New Friend");
-    Label1 = place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
+    auto* Label1 = place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
     lstFriend = place(new QListWidget(client), "lstFriend", currentFriends, {120, 600, 1932, 1584});
-    Label2 = place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
+    auto* Label2 = place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
     txtFriend = place(new QLineEdit(client), "txtFriend", inputNewFriend, {2280, 600, 1452, 372});
     cmdAddFriend = place(new QPushButton(QStringLiteral("Add New Friend"), client), "cmdAddFriend",
                          QStringLiteral("Add New Friend"), {2280, 1080, 1452, 492});

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,9 +45,7 @@ private:
     std::string m_friendsPath;
     bool m_loadComplete = false;
 
-    QLabel* Label1;
     QListWidget* lstFriend;
-    QLabel* Label2;
     QLineEdit* txtFriend;
     QPushButton* cmdAddFriend;
     QPushButton* cmdExit;
