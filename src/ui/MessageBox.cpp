@@ -1,6 +1,7 @@
 #include "ui/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace palkeep::ui {
 
@@ -20,6 +21,7 @@ std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, const QString& te
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("MS-Palkeep"),
                                              QString(text).replace(u'\r', u'\n'), QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setIcon(QIcon()); // some desktop styles give buttons icons
     return box;
 }
 
