@@ -14,6 +14,26 @@ constexpr std::size_t bufferSize = 64 * 1024;
 constexpr auto endsField = [](int c) { return c == ',' || c == '\r' || c == '\n'; };
 constexpr auto isQuote = [](int c) { return c == '"'; };
 
+// Quotes go around a name only where the plain line would read back as something else: a
+// name loaded from a quoted field then survives a save. Everything up to the name's first
+// quote goes inside them and the rest follows the closing one, which reads back whole for
+// every name the reader can produce; names typed by the user never need quotes.
+void appendEntry(std::string& bytes, std::string_view text)
+{
+    const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
+        && (text.empty() || (text.front() != ' ' && text.front() != '"'));
+    if (plainLineReadsBack) {
+        bytes += text;
+    } else {
+        const std::size_t quote = std::min(text.find('"'), text.size());
+        bytes += '"';
+        bytes += text.substr(0, quote);
+        bytes += '"';
+        bytes += text.substr(quote);
+    }
+    bytes += "\r\n";
+}
+
 } // namespace
 
 FieldReader::FieldReader(Refill refill)
@@ -42,7 +62,7 @@ bool FieldReader::atEnd()
     return peek() == endOfInput;
 }
 
-void FieldReader::skipLineEnd()
+void FieldReader::skipDelimiter()
 {
     const int c = peek();
     if (c == ',' || c == '\n') {
@@ -82,7 +102,7 @@ EntryValue FieldReader::readField()
             skip();
     }
     appendUntil(text, endsField);
-    skipLineEnd();
+    skipDelimiter();
 
     if (text.empty() && !quoted)
         return std::nullopt;
@@ -108,30 +128,6 @@ std::vector<EntryValue> readFields(std::string_view bytes)
         fields.push_back(reader.readField());
     return fields;
 }
-
-namespace {
-
-// Quotes go around a name only where the plain line would read back as something else: a
-// name loaded from a quoted field then survives a save. Everything up to the name's first
-// quote goes inside them and the rest follows the closing one, which reads back whole for
-// every name the reader can produce; names typed by the user never need quotes.
-void appendEntry(std::string& bytes, std::string_view text)
-{
-    const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
-        && (text.empty() || (text.front() != ' ' && text.front() != '"'));
-    if (plainLineReadsBack) {
-        bytes += text;
-    } else {
-        const std::size_t quote = std::min(text.find('"'), text.size());
-        bytes += '"';
-        bytes += text.substr(0, quote);
-        bytes += '"';
-        bytes += text.substr(quote);
-    }
-    bytes += "\r\n";
-}
-
-} // namespace
 
 void readFriends(FieldReader& reader, FriendTable& table, const std::function<void()>& beforeFirstField)
 {

@@ -31,7 +31,7 @@ public:
 private:
     int peek();
     void skip() { ++m_pos; }
-    void skipLineEnd();
+    void skipDelimiter(); // the comma or line end that ended a field
     // Appends bytes up to the first one that `stop` accepts, and returns that byte (or -1 at the end).
     template <typename Stop>
     int appendUntil(std::string& text, Stop stop);
