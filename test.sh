@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: once as built, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the reader's fuzzer briefly.
+# Installs what is missing, builds, and runs the whole test suite as built; checks the
+# package, the pictures and the benchmarks; runs the reader's fuzzer briefly; and runs the
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,10 +17,10 @@ echo "== Benchmarks, briefly, so they keep working (figures: see README)"
 build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
 python3 bench/startup.py build 3
 
+echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
 echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON -DPALKEEP_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
-
-echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
