@@ -34,13 +34,12 @@ QString shownText(QWidget* control)
 }
 
 // Every control where the layout puts it, within the window, apart from the others, its text whole.
-void checkLayout(QWidget* window, const QList<QPair<const char*, QRect>>& layout)
+void checkLayout(QWidget* clientArea, const QList<QPair<const char*, QRect>>& layout)
 {
     QList<QRect> placed;
-    const QRect client = window->findChild<QWidget*>("lstFriend") ? window->findChild<QWidget*>("lstFriend")->parentWidget()->rect()
-                                                                   : window->rect();
+    const QRect client = clientArea->rect();
     for (const auto& [name, expected] : layout) {
-        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        auto* control = clientArea->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(control, name);
         QCOMPARE(control->geometry(), expected);
         for (const QRect& other : placed)
@@ -79,7 +78,7 @@ private slots:
         QCOMPARE(form.logicalDpiX(), 96);
 
         QCOMPARE(form.centralWidget()->size(), QSize(258, 157));
-        checkLayout(&form, mainLayout);
+        checkLayout(form.centralWidget(), mainLayout);
 
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");

@@ -6,7 +6,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("net.palkeep.Palkeep"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
     palkeep::ui::Form1 form;
     form.load();

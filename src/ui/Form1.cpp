@@ -100,8 +100,6 @@ Form1::Form1(QWidget* parent)
     connect(cmdExit, &QPushButton::clicked, this, &Form1::SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
-
-    txtFriend->setFocus();
 }
 
 void Form1::load()

@@ -4,20 +4,16 @@
 
 namespace palkeep::ui {
 
-QString fromFileText(std::string_view bytes)
-{
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes)
-        *out++ = QChar(cp1252::toUnicode(static_cast<unsigned char>(byte)));
-    return text;
-}
-
 QString fromFileText(std::string_view bytes, std::size_t maxChars)
 {
-    if (bytes.size() <= maxChars)
-        return fromFileText(bytes);
-    return fromFileText(bytes.substr(0, maxChars)) + QChar(0x2026);
+    const std::string_view shown = bytes.substr(0, maxChars);
+    QString text(static_cast<qsizetype>(shown.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : shown)
+        *out++ = QChar(cp1252::toUnicode(static_cast<unsigned char>(byte)));
+    if (shown.size() < bytes.size())
+        text += QChar(0x2026);
+    return text;
 }
 
 } // namespace palkeep::ui

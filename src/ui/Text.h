@@ -6,11 +6,9 @@
 
 namespace palkeep::ui {
 
-// A name from the friends file (Windows-1252 bytes) as the characters it stands for.
-QString fromFileText(std::string_view bytes);
-
-// The same, cut after maxChars characters with an ellipsis: a list row or a message
-// cannot lay out millions of characters in reasonable time.
+// A name from the friends file (Windows-1252 bytes) as the characters it stands for, cut
+// after maxChars characters with an ellipsis: a list row or a message cannot lay out
+// millions of characters in reasonable time.
 QString fromFileText(std::string_view bytes, std::size_t maxChars);
 
 } // namespace palkeep::ui

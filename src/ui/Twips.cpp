@@ -25,12 +25,9 @@ void fitToWidth(QLabel* label)
     // Some labels reach past their window's edge; only the part inside is seen.
     const int room = label->parentWidget() ? std::min(label->width(), label->parentWidget()->width() - label->x())
                                            : label->width();
-    if (label->fontMetrics().horizontalAdvance(label->text()) <= room)
-        return;
     QFont font = label->font();
-    do {
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 1 >= smallestReadable)
         font.setPointSizeF(font.pointSizeF() - 1);
-    } while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 1 >= smallestReadable);
     label->setFont(font);
 }
 
