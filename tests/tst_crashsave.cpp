@@ -1,15 +1,18 @@
 // Saves killed at any instant: the friends file is always one whole list.
 #include "storage/FriendsStore.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace palkeep;
 
@@ -51,18 +54,41 @@ private slots:
         QCOMPARE(SaveFriends(b, friendsPath, tempPath), std::nullopt);
         const std::string bBytes = contents(friendsPath);
 
+        // Kill moments follow this machine's own save time, so a slow disk or a busy CI
+        // runner still sees kills early, midway and late in a save.
+        std::vector<qint64> took;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            SaveFriends(i % 2 ? a : b, friendsPath, tempPath);
+            took.push_back(timer.nsecsElapsed() / 1000);
+        }
+        std::sort(took.begin(), took.end());
+        const quint32 saveMicros = quint32(std::max<qint64>(took[2], 50));
+
         auto* random = QRandomGenerator::global();
         int sawA = 0;
         int sawB = 0;
         for (int kill = 0; kill < 300; ++kill) {
+            int done[2];
+            QCOMPARE(pipe(done), 0);
             const pid_t child = fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                for (unsigned n = 0;; ++n)
+                ::close(done[0]);
+                for (unsigned n = 0;; ++n) {
                     SaveFriends(n % 2 ? a : b, friendsPath, tempPath);
+                    (void)!::write(done[1], "s", 1);
+                }
             }
-            usleep(random->bounded(4000));
+            ::close(done[1]);
+            // One or two whole saves first, so either list may be the one being replaced.
+            char tick;
+            for (int saves = int(random->bounded(1, 3)); saves > 0; --saves)
+                QCOMPARE(::read(done[0], &tick, 1), ssize_t(1));
+            usleep(random->bounded(saveMicros * 3 / 2));
             ::kill(child, SIGKILL);
+            ::close(done[0]);
             int status = 0;
             QCOMPARE(waitpid(child, &status, 0), child);
             QVERIFY(WIFSIGNALED(status));
@@ -71,7 +97,7 @@ private slots:
             QVERIFY2(now == aBytes || now == bBytes, qPrintable(QString("after kill %1: %2 bytes").arg(kill).arg(now.size())));
             (now == aBytes ? sawA : sawB)++;
         }
-        qInfo("300 kills survived: %d left list A, %d list B", sawA, sawB);
+        qInfo("300 kills survived (a save takes about %u us here): %d left list A, %d list B", saveMicros, sawA, sawB);
         QVERIFY(sawA > 0 && sawB > 0);
     }
 };
