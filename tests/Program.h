@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tables.h"
 #include "TestFiles.h"
 
 #include "ui/Form1.h"
@@ -96,15 +97,7 @@ public:
     }
 
     // The entries in use, as Latin-1 text so they compare with the rows for plain names.
-    QStringList entries() const
-    {
-        QStringList names;
-        for (int k = 1; k <= form->table().FriendCount; ++k) {
-            const std::string_view text = palkeep::textForm(form->table().slot(k));
-            names << QString::fromLatin1(text.data(), qsizetype(text.size()));
-        }
-        return names;
-    }
+    QStringList entries() const { return namesIn(form->table()); }
 
     WineDrive drive;
     std::unique_ptr<palkeep::ui::Form1> form;

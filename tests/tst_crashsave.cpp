@@ -1,15 +1,13 @@
 // Saves killed at any instant: the friends file is always one whole list.
+#include "TestFiles.h"
+
 #include "storage/FriendsStore.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,16 +24,6 @@ FriendTable listOf(int count, const std::string& stem)
     return table;
 }
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 } // namespace
 
 class TestCrashSave : public QObject {
@@ -45,14 +33,15 @@ private slots:
     void killedSavesLeaveOneWholeList()
     {
         QTemporaryDir dir;
-        const std::string friendsPath = dir.filePath("Friends.txt").toStdString();
+        const QString friendsFile = dir.filePath("Friends.txt");
+        const std::string friendsPath = friendsFile.toStdString();
         const std::string tempPath = dir.filePath("tempoo.txt").toStdString();
         const FriendTable a = listOf(100, "Alpha");
         const FriendTable b = listOf(60, "Beta");
         QCOMPARE(SaveFriends(a, friendsPath, tempPath), std::nullopt);
-        const std::string aBytes = contents(friendsPath);
+        const QByteArray aBytes = readBytes(friendsFile);
         QCOMPARE(SaveFriends(b, friendsPath, tempPath), std::nullopt);
-        const std::string bBytes = contents(friendsPath);
+        const QByteArray bBytes = readBytes(friendsFile);
 
         // Kill moments follow this machine's own save time, so a slow disk or a busy CI
         // runner still sees kills early, midway and late in a save.
@@ -93,7 +82,7 @@ private slots:
             QCOMPARE(waitpid(child, &status, 0), child);
             QVERIFY(WIFSIGNALED(status));
 
-            const std::string now = contents(friendsPath);
+            const QByteArray now = readBytes(friendsFile);
             QVERIFY2(now == aBytes || now == bBytes, qPrintable(QString("after kill %1: %2 bytes").arg(kill).arg(now.size())));
             (now == aBytes ? sawA : sawB)++;
         }

@@ -1,4 +1,6 @@
 // The friend table and the two edits, without any window.
+#include "Tables.h"
+
 #include "friends/Cp1252.h"
 #include "friends/Failure.h"
 #include "friends/FriendEdits.h"
@@ -10,28 +12,6 @@
 using namespace palkeep;
 
 Q_DECLARE_METATYPE(AddOutcome)
-
-namespace {
-
-FriendTable tableOf(const QStringList& names)
-{
-    FriendTable table;
-    for (const QString& name : names) {
-        table.setSlot(table.FriendCount + 1, name.toStdString());
-        ++table.FriendCount;
-    }
-    return table;
-}
-
-QStringList namesIn(const FriendTable& table)
-{
-    QStringList names;
-    for (int k = 1; k <= table.FriendCount; ++k)
-        names << QString::fromStdString(std::string(textForm(table.slot(k))));
-    return names;
-}
-
-} // namespace
 
 class TestFriendList : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 // Loading and saving the real friends file in a temporary drive C, and where that file is.
+#include "Tables.h"
 #include "TestFiles.h"
 
 #include "storage/FriendsStore.h"
@@ -15,14 +16,6 @@ namespace {
 std::string local(const QString& path)
 {
     return path.toStdString();
-}
-
-FriendTable tableOf(const QStringList& names)
-{
-    FriendTable table;
-    for (const QString& name : names)
-        table.setSlot(++table.FriendCount, name.toStdString());
-    return table;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Renders the main window, a message box and the help window to PNG files, as a user sees
 // them with a few names loaded. Run on the offscreen platform; the folder is the argument.
+#include "storage/WindowsPath.h"
 #include "ui/Form1.h"
 #include "ui/MessageBox.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -33,9 +35,9 @@ int main(int argc, char* argv[])
 
     QTemporaryDir prefix;
     qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    const QString folder = prefix.path() + "/drive_c/program files/microsoft internet gaming zone/common";
-    QDir().mkpath(folder);
-    QFile file(folder + "/Friends.txt");
+    const QString friendsFile = QString::fromStdString(palkeep::nativePath(palkeep::FriendsPath));
+    QDir().mkpath(QFileInfo(friendsFile).path());
+    QFile file(friendsFile);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     file.write("Ann\r\nBj\xF6rn\r\n\"Smith, John\"\r\nZo\xEB\r\nQuelbrin\r\n");
