@@ -1,5 +1,5 @@
 // Writes the program's icon, as the program paints it, to a PNG file of the given size.
-#include "ui/AppIcon.h"
+#include "qt/AppIcon.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,5 +10,5 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: palkeep_icon SIZE FILE.png\n");
         return 2;
     }
-    return palkeep::ui::paintAppIcon(std::atoi(argv[1])).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    return palkeep::qt::paintAppIcon(std::atoi(argv[1])).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

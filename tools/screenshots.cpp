@@ -1,8 +1,8 @@
 // Renders the main window, a message box and the help window to PNG files, as a user sees
 // them with a few names loaded. Run on the offscreen platform; the folder is the argument.
 #include "storage/WindowsPath.h"
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
+#include "qt/Form1.h"
+#include "qt/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,13 +44,13 @@ int main(int argc, char* argv[])
     file.close();
 
     QString countMessage;
-    palkeep::ui::setMessageObserver([&](const QString& text) { countMessage = text; });
-    palkeep::ui::Form1 form;
+    palkeep::qt::setMessageObserver([&](const QString& text) { countMessage = text; });
+    palkeep::qt::Form1 form;
     form.load();
-    palkeep::ui::setMessageObserver(nullptr);
+    palkeep::qt::setMessageObserver(nullptr);
 
     bool ok = save(&form, out + "/main-window.png");
-    auto box = palkeep::ui::createMessageBox(&form, countMessage);
+    auto box = palkeep::qt::createMessageBox(&form, countMessage);
     ok = save(box.get(), out + "/message-box.png") && ok;
     box->close();
 

@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "qt/Form1.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
-    palkeep::ui::Form1 form;
+    palkeep::qt::Form1 form;
     form.load();
     return QApplication::exec();
 }

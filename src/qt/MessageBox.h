@@ -8,7 +8,7 @@
 class QMessageBox;
 class QWidget;
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 // The one way the program tells the user something: a modal box with the text,
 // one OK button, no icon, titled "MS-Palkeep". Returns once the user pressed OK.
@@ -22,4 +22,4 @@ std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, const QString& te
 using MessageObserver = std::function<void(const QString& text)>;
 void setMessageObserver(MessageObserver observer);
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -6,7 +6,7 @@
 class QLabel;
 class QWidget;
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 // Layouts are given in twips, 1440 to the inch, and scaled by the screen's logical DPI
 // so a window keeps its proportions on any screen.
@@ -32,4 +32,4 @@ Widget* place(Widget* widget, const char* name, const QString& accessibleName, c
 // again, until the text fits.
 void fitToWidth(QLabel* label);
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -3,8 +3,8 @@
 #include "Tables.h"
 #include "TestFiles.h"
 
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
+#include "qt/Form1.h"
+#include "qt/MessageBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,7 +26,7 @@ public:
     Program()
     {
         current() = this;
-        palkeep::ui::setMessageObserver([this](const QString& text) {
+        palkeep::qt::setMessageObserver([this](const QString& text) {
             messages.append({text, form && form->isVisible(), form ? rowsOf(list()) : QStringList()});
         });
     }
@@ -34,7 +34,7 @@ public:
     {
         // A newer program may have taken the messages over already.
         if (current() == this) {
-            palkeep::ui::setMessageObserver(nullptr);
+            palkeep::qt::setMessageObserver(nullptr);
             current() = nullptr;
         }
     }
@@ -42,11 +42,11 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Writes the friends file (unless told not to) and starts the window on it.
-    palkeep::ui::Form1& start(const QByteArray& file = QByteArray(), bool writeFile = true)
+    palkeep::qt::Form1& start(const QByteArray& file = QByteArray(), bool writeFile = true)
     {
         if (writeFile)
             writeBytes(drive.friendsFile(), file);
-        form = std::make_unique<palkeep::ui::Form1>();
+        form = std::make_unique<palkeep::qt::Form1>();
         form->load();
         return *form;
     }
@@ -100,7 +100,7 @@ public:
     QStringList entries() const { return namesIn(form->table()); }
 
     WineDrive drive;
-    std::unique_ptr<palkeep::ui::Form1> form;
+    std::unique_ptr<palkeep::qt::Form1> form;
     QList<Message> messages;
 
 private:

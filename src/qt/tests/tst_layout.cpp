@@ -2,14 +2,14 @@
 // 1, 1.5 and 2): places and sizes, nothing overlapping or cut off, and a sharp icon.
 #include "TestFiles.h"
 
-#include "ui/Form1.h"
-#include "ui/MessageBox.h"
+#include "qt/Form1.h"
+#include "qt/MessageBox.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
-using palkeep::ui::Form1;
+using palkeep::qt::Form1;
 
 namespace {
 
@@ -65,7 +65,7 @@ private slots:
     void initTestCase()
     {
         silencePlatformNotices();
-        palkeep::ui::setMessageObserver([](const QString&) {});
+        palkeep::qt::setMessageObserver([](const QString&) {});
     }
 
     void windowsKeepTheirTwipsLayout()

@@ -1,4 +1,4 @@
-#include "ui/Twips.h"
+#include "qt/Twips.h"
 
 #include <QLabel>
 
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 int twipsToPixels(int twips, const QWidget* widget)
 {
@@ -31,4 +31,4 @@ void fitToWidth(QLabel* label)
     label->setFont(font);
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -4,8 +4,8 @@
 
 class QWidget;
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 void ReportFailure(QWidget* parent, FailureKind kind);
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -9,7 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 class Form2;
 
@@ -53,4 +53,4 @@ private:
     QPointer<Form2> m_help;
 };
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <QImage>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 // The program's own picture, two friends side by side, drawn at any size so it stays sharp.
 QImage paintAppIcon(int size);
 QIcon appIcon();
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

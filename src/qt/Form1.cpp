@@ -1,14 +1,14 @@
-#include "ui/Form1.h"
+#include "qt/Form1.h"
 
 #include "friends/FriendEdits.h"
 #include "storage/FriendsStore.h"
 #include "storage/WindowsPath.h"
-#include "ui/AppIcon.h"
-#include "ui/Form2.h"
-#include "ui/MessageBox.h"
-#include "ui/ReportFailure.h"
-#include "ui/Text.h"
-#include "ui/Twips.h"
+#include "qt/AppIcon.h"
+#include "qt/Form2.h"
+#include "qt/MessageBox.h"
+#include "qt/ReportFailure.h"
+#include "qt/Text.h"
+#include "qt/Twips.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -20,7 +20,7 @@
 
 #include <limits>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 namespace {
 
@@ -195,4 +195,4 @@ void Form1::showHelp()
     m_help->activateWindow();
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -1,12 +1,12 @@
-#include "ui/ReportFailure.h"
+#include "qt/ReportFailure.h"
 
-#include "ui/MessageBox.h"
+#include "qt/MessageBox.h"
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 void ReportFailure(QWidget* parent, FailureKind kind)
 {
     showMessage(parent, QString::fromStdString(failureMessage(kind)));
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

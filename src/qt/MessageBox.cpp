@@ -1,9 +1,9 @@
-#include "ui/MessageBox.h"
+#include "qt/MessageBox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 namespace {
 
@@ -39,4 +39,4 @@ void setMessageObserver(MessageObserver newObserver)
     observer() = std::move(newObserver);
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

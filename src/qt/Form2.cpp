@@ -1,13 +1,13 @@
-#include "ui/Form2.h"
+#include "qt/Form2.h"
 
-#include "ui/Twips.h"
+#include "qt/Twips.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 namespace {
 
@@ -76,4 +76,4 @@ Form2::Form2(QWidget* mainWindow)
     });
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 // The help window: how to use the program, and who wrote it.
 class Form2 : public QWidget {
@@ -15,4 +15,4 @@ signals:
     void okClicked();
 };
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

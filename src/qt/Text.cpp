@@ -1,8 +1,8 @@
-#include "ui/Text.h"
+#include "qt/Text.h"
 
 #include "friends/Cp1252.h"
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 QString fromFileText(std::string_view bytes, std::size_t maxChars)
 {
@@ -16,4 +16,4 @@ QString fromFileText(std::string_view bytes, std::size_t maxChars)
     return text;
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -1,10 +1,10 @@
-#include "ui/AppIcon.h"
+#include "qt/AppIcon.h"
 
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace palkeep::ui {
+namespace palkeep::qt {
 
 namespace {
 
@@ -73,4 +73,4 @@ QIcon appIcon()
     return QIcon(new AppIconEngine);
 }
 
-} // namespace palkeep::ui
+} // namespace palkeep::qt

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
-using palkeep::ui::Form1;
+using palkeep::qt::Form1;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
