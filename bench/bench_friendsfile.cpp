@@ -15,7 +15,6 @@ namespace {
 struct Files {
     std::filesystem::path folder;
     std::string friends;
-    std::string temp;
 
     explicit Files(const std::string& name)
     {
@@ -23,7 +22,6 @@ struct Files {
         folder = std::filesystem::path(base ? base : "/tmp") / ("palkeep-bench-" + name);
         std::filesystem::create_directories(folder);
         friends = (folder / "Friends.txt").string();
-        temp = (folder / "tempoo.txt").string();
     }
     ~Files() { std::filesystem::remove_all(folder); }
 
@@ -63,7 +61,7 @@ void saveBench(benchmark::State& state, const std::string& bytes)
     files.write(bytes);
     const FriendTable table = loaded(files);
     for (auto _ : state) {
-        if (SaveFriends(table, files.friends, files.temp))
+        if (SaveFriends(table, files.friends))
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

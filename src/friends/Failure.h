@@ -15,6 +15,14 @@ enum class FailureKind {
     OtherFileFailure,
 };
 
+// A failure as the user is told of it: its kind, the file or folder it concerns, and the
+// system's own words for it. Path and reason are empty where they add nothing.
+struct Failure {
+    FailureKind kind = FailureKind::OtherFileFailure;
+    std::string path;
+    std::string reason;
+};
+
 int failureNumber(FailureKind kind);
 const char* failureDescription(FailureKind kind);
 

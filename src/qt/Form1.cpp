@@ -166,7 +166,7 @@ void Form1::DeleteFriend(int row)
     try {
         palkeep::DeleteFriend(m_table, row);
     } catch (const FailureError& failure) {
-        ReportFailure(this, failure.kind());
+        ReportFailure(this, Failure{failure.kind(), {}, {}});
         return;
     }
     delete lstFriend->takeItem(row);
@@ -180,7 +180,7 @@ void Form1::SaveFriends()
                                          "failed), and saving would drop the names it did not read."));
         return;
     }
-    if (const auto failure = palkeep::SaveFriends(m_table, m_friendsPath, nativePath(TempPath)))
+    if (const auto failure = palkeep::SaveFriends(m_table, m_friendsPath))
         ReportFailure(this, *failure);
 }
 

@@ -4,9 +4,9 @@
 
 namespace palkeep::qt {
 
-void ReportFailure(QWidget* parent, FailureKind kind)
+void ReportFailure(QWidget* parent, const Failure& failure)
 {
-    showMessage(parent, QString::fromStdString(failureMessage(kind)));
+    showMessage(parent, QString::fromStdString(failureMessage(failure.kind)));
 }
 
 } // namespace palkeep::qt

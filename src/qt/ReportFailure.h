@@ -6,6 +6,6 @@ class QWidget;
 
 namespace palkeep::qt {
 
-void ReportFailure(QWidget* parent, FailureKind kind);
+void ReportFailure(QWidget* parent, const Failure& failure);
 
 } // namespace palkeep::qt

@@ -1,132 +1,113 @@
-#include "storage/FileSystem.h"
+#include "storage/FileSystemRecorder.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <map>
 
 namespace palkeep::fs {
 
 namespace {
 
-struct Counter {
-    bool counting = false;
-    int failAt = 0;
-    int error = 0;
-    std::vector<std::string> calls;
+struct Recorder {
+    bool recording = false;
+    int at = 0;
+    testing::Fault fault = testing::Fault::Fail;
+    int code = 0;
+    std::vector<testing::Call> calls;
+    std::map<Handle, std::string> paths;
 };
 
-Counter& counter()
+Recorder& recorder()
 {
-    static Counter instance;
+    static Recorder instance;
     return instance;
 }
 
-// True when this call is the one a test asked to fail; errno is then set.
-bool injectedFailure(const char* name)
+Error& error()
 {
-    Counter& c = counter();
-    if (!c.counting)
-        return false;
-    c.calls.emplace_back(name);
-    if (static_cast<int>(c.calls.size()) != c.failAt)
-        return false;
-    errno = c.error;
-    return true;
-}
-
-// Reads and writes can be cut short by a signal before they move a byte; that is no failure.
-template <typename Call>
-long retryingInterrupts(Call call)
-{
-    long n;
-    do {
-        n = call();
-    } while (n < 0 && errno == EINTR);
-    return n;
+    thread_local Error instance;
+    return instance;
 }
 
 } // namespace
 
-int openFile(const std::string& path, int flags)
+const Error& lastError()
 {
-    if (injectedFailure("open"))
-        return -1;
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    return error();
 }
 
-long readFile(int fd, char* buffer, unsigned long size)
+bool sameFile(const FileInfo& a, const FileInfo& b)
 {
-    if (injectedFailure("read"))
-        return -1;
-    return retryingInterrupts([&] { return ::read(fd, buffer, size); });
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
-long writeFile(int fd, const char* data, unsigned long size)
+namespace detail {
+
+std::optional<testing::Fault> enter(const char* name, const std::string& target)
 {
-    if (injectedFailure("write"))
-        return -1;
-    return retryingInterrupts([&] { return ::write(fd, data, size); });
+    Recorder& r = recorder();
+    if (!r.recording)
+        return std::nullopt;
+    r.calls.push_back({name, target});
+    if (static_cast<int>(r.calls.size()) != r.at)
+        return std::nullopt;
+    return r.fault;
 }
 
-int syncFile(int fd)
+std::optional<testing::Fault> enter(const char* name, Handle file)
 {
-    if (injectedFailure("sync"))
-        return -1;
-    return ::fsync(fd);
+    if (!recorder().recording)
+        return std::nullopt;
+    return enter(name, pathOf(file));
 }
 
-int closeFile(int fd)
+int injectedCode()
 {
-    if (injectedFailure("close")) {
-        ::close(fd); // the descriptor must not leak even when the test fails the call
-        return -1;
-    }
-    return ::close(fd);
+    return recorder().code;
 }
 
-int renameFile(const std::string& from, const std::string& to)
+void opened(Handle file, const std::string& path)
 {
-    if (injectedFailure("rename"))
-        return -1;
-    return ::rename(from.c_str(), to.c_str());
+    recorder().paths[file] = path;
 }
 
-int removeFile(const std::string& path)
+void closed(Handle file)
 {
-    if (injectedFailure("remove"))
-        return -1;
-    return ::unlink(path.c_str());
+    recorder().paths.erase(file);
 }
 
-int syncFolder(const std::string& folder)
+std::string pathOf(Handle file)
 {
-    if (injectedFailure("syncFolder"))
-        return -1;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    const int result = ::fsync(fd);
-    const int savedErrno = errno;
-    ::close(fd);
-    errno = savedErrno;
-    return result;
+    const auto known = recorder().paths.find(file);
+    return known == recorder().paths.end() ? std::string() : known->second;
 }
+
+bool fail(FailureKind kind, int code, const std::string& path, std::string reason)
+{
+    error() = Error{kind, code, path, std::move(reason)};
+    return false;
+}
+
+} // namespace detail
 
 namespace testing {
 
-void startCounting(int failAt, int error)
+void startRecording(int at, Fault fault, int code)
 {
-    counter() = Counter{true, failAt, error, {}};
+    Recorder& r = recorder();
+    r.recording = true;
+    r.at = at;
+    r.fault = fault;
+    r.code = code;
+    r.calls.clear();
 }
 
-void stopCounting()
+void stopRecording()
 {
-    counter().counting = false;
+    recorder().recording = false;
 }
 
-const std::vector<std::string>& calls()
+const std::vector<Call>& calls()
 {
-    return counter().calls;
+    return recorder().calls;
 }
 
 } // namespace testing

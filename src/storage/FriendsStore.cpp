@@ -3,84 +3,75 @@
 #include "storage/FileSystem.h"
 #include "storage/FriendsFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-
 namespace palkeep {
 
 namespace {
 
+Failure lastFailure()
+{
+    const fs::Error& error = fs::lastError();
+    return {error.kind, error.path, error.reason};
+}
+
 std::string folderOf(const std::string& path)
 {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-FailureKind failureFromErrno(int error, const std::string& path)
-{
-    switch (error) {
-    case ENOENT: {
-        std::error_code ec;
-        return std::filesystem::is_directory(folderOf(path), ec) ? FailureKind::FileNotFound
-                                                                  : FailureKind::FolderNotFound;
-    }
-    case ENOTDIR:
-        return FailureKind::FolderNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return FailureKind::AccessRefused;
-    default:
-        return FailureKind::OtherFileFailure;
-    }
-}
+// Thrown out of the reader's refill, so the load ends where the file failed.
+struct ReadFailed {
+    Failure failure;
+};
 
-// Closes the descriptor on every way out of a failed load.
-class OpenFile {
+// Closes the file on every way out of a load.
+class ReadingFile {
 public:
-    OpenFile(const std::string& path, int flags)
-        : m_path(path)
-        , m_fd(fs::openFile(path, flags))
+    explicit ReadingFile(const std::string& path)
+        : m_file(fs::openForReading(path, m_info))
     {
-        if (m_fd < 0)
-            throw FailureError(failureFromErrno(errno, path));
+        if (m_file == fs::NoHandle)
+            throw ReadFailed{lastFailure()};
     }
-    ~OpenFile()
+    ~ReadingFile()
     {
-        if (m_fd >= 0)
-            fs::closeFile(m_fd);
+        if (m_file != fs::NoHandle)
+            fs::closeFile(m_file);
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
 
-    int fd() const { return m_fd; }
+    std::size_t read(char* buffer, std::size_t size)
+    {
+        const long n = fs::readFile(m_file, buffer, size);
+        if (n < 0)
+            throw ReadFailed{lastFailure()};
+        return static_cast<std::size_t>(n);
+    }
 
     void close()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (fs::closeFile(fd) != 0)
-            throw FailureError(failureFromErrno(errno, m_path));
+        const fs::Handle file = m_file;
+        m_file = fs::NoHandle;
+        if (!fs::closeFile(file))
+            throw ReadFailed{lastFailure()};
     }
 
 private:
-    std::string m_path;
-    int m_fd;
+    fs::FileInfo m_info;
+    fs::Handle m_file;
 };
 
-std::optional<FailureKind> writeAll(int fd, const std::string& bytes, const std::string& path)
+bool writeAll(fs::Handle file, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long n = fs::writeFile(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-            return failureFromErrno(errno, path);
-        if (n == 0)
-            return FailureKind::OtherFileFailure;
+        const long n = fs::writeFile(file, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
         done += static_cast<std::size_t>(n);
     }
-    return std::nullopt;
+    return true;
 }
 
 } // namespace
@@ -89,50 +80,46 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
                        const std::function<void()>& beforeFirstField)
 {
     try {
-        OpenFile(friendsPath, O_RDWR | O_CREAT).close();
-
-        OpenFile file(friendsPath, O_RDONLY);
-        FieldReader reader([&](char* buffer, std::size_t size) {
-            const long n = fs::readFile(file.fd(), buffer, size);
-            if (n < 0)
-                throw FailureError(failureFromErrno(errno, friendsPath));
-            return static_cast<std::size_t>(n);
-        });
-
+        if (!fs::createIfMissing(friendsPath))
+            return {lastFailure()};
+        ReadingFile file(friendsPath);
+        FieldReader reader([&](char* buffer, std::size_t size) { return file.read(buffer, size); });
         readFriends(reader, table, beforeFirstField);
         file.close();
+    } catch (const ReadFailed& failed) {
+        return {failed.failure};
     } catch (const FailureError& failure) {
-        return {failure.kind()};
-    } catch (const std::exception&) { // out of memory on a huge field, say
-        return {FailureKind::OtherFileFailure};
+        return {Failure{failure.kind(), friendsPath, {}}};
+    } catch (const std::exception& e) { // out of memory on a huge field, say
+        return {Failure{FailureKind::OtherFileFailure, friendsPath, e.what()}};
     }
     return {};
 }
 
-std::optional<FailureKind> SaveFriends(const FriendTable& table, const std::string& friendsPath,
-                                       const std::string& tempPath)
+std::optional<Failure> SaveFriends(const FriendTable& table, const std::string& friendsPath)
 {
     const std::string bytes = writeFriends(table);
+    const std::string folder = folderOf(friendsPath);
 
-    const int fd = fs::openFile(tempPath, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0)
-        return failureFromErrno(errno, tempPath);
+    std::string scratch;
+    const fs::Handle file = fs::createScratch(folder, scratch);
+    if (file == fs::NoHandle)
+        return lastFailure();
 
-    auto failure = writeAll(fd, bytes, tempPath);
-    if (!failure && fs::syncFile(fd) != 0)
-        failure = failureFromErrno(errno, tempPath);
-    if (fs::closeFile(fd) != 0 && !failure)
-        failure = failureFromErrno(errno, tempPath);
+    std::optional<Failure> failure;
+    if (!writeAll(file, bytes) || !fs::syncFile(file))
+        failure = lastFailure();
+    if (!fs::closeFile(file) && !failure)
+        failure = lastFailure();
+    if (!failure && !fs::replaceFile(scratch, friendsPath))
+        failure = lastFailure();
     if (failure) {
-        fs::removeFile(tempPath);
+        fs::removeFile(scratch);
         return failure;
     }
-
-    if (fs::renameFile(tempPath, friendsPath) != 0)
-        return failureFromErrno(errno, friendsPath);
     // Without this the rename may not survive a power cut.
-    if (fs::syncFolder(folderOf(friendsPath)) != 0)
-        return failureFromErrno(errno, friendsPath);
+    if (!fs::syncFolder(folder))
+        return lastFailure();
     return std::nullopt;
 }
 

@@ -10,7 +10,7 @@
 namespace palkeep {
 
 struct LoadResult {
-    std::optional<FailureKind> failure;
+    std::optional<Failure> failure;
     // False when the load ended early: the table then lacks names the file still holds.
     bool complete() const { return !failure; }
 };
@@ -21,10 +21,9 @@ struct LoadResult {
 LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
                        const std::function<void()>& beforeFirstField);
 
-// Writes the table to tempPath in full, flushes it to disk and renames it over the
-// friends file in one step, so the friends file always holds a whole list. On a failure
-// a half-written temporary file is removed; a complete one stays.
-std::optional<FailureKind> SaveFriends(const FriendTable& table, const std::string& friendsPath,
-                                       const std::string& tempPath);
+// Writes the table to a fresh scratch file beside the friends file, flushes it to disk and
+// renames it over the friends file in one step, so the friends file always holds a whole
+// list. On a failure the scratch file is removed and the friends file keeps its bytes.
+std::optional<Failure> SaveFriends(const FriendTable& table, const std::string& friendsPath);
 
 } // namespace palkeep

@@ -5,10 +5,9 @@
 
 namespace palkeep {
 
-// The friends file and the scratch file that a save renames onto it, as Windows paths.
+// The friends file, as a Windows path.
 inline constexpr std::string_view FriendsPath =
     "C:/program files/microsoft internet gaming zone/common/Friends.txt";
-inline constexpr std::string_view TempPath = "C:/tempoo.txt";
 
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere drive C
 // is the folder a Windows compatibility layer keeps it in: $WINEPREFIX/drive_c, or

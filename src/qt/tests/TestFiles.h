@@ -36,7 +36,6 @@ public:
     QString driveC() const { return m_prefix.path() + "/drive_c"; }
     QString friendsFolder() const { return driveC() + "/program files/microsoft internet gaming zone/common"; }
     QString friendsFile() const { return friendsFolder() + "/Friends.txt"; }
-    QString tempFile() const { return driveC() + "/tempoo.txt"; }
 
 private:
     QTemporaryDir m_prefix;

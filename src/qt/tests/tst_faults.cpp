@@ -47,11 +47,18 @@ private:
     template <typename Action>
     static int countCalls(Action action)
     {
-        fstest::startCounting();
+        fstest::startRecording();
         action();
         const int calls = int(fstest::calls().size());
-        fstest::stopCounting();
+        fstest::stopRecording();
         return calls;
+    }
+
+    QStringList scratchFiles() const
+    {
+        QStringList all = QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden);
+        all.removeOne("Friends.txt");
+        return all;
     }
 
 private slots:
@@ -59,7 +66,7 @@ private slots:
 
     void cleanup()
     {
-        fstest::stopCounting();
+        fstest::stopRecording();
         m_program.reset();
     }
 
@@ -70,29 +77,29 @@ private slots:
         QFETCH(int, error);
         startAndAddBob();
         const int calls = countCalls([this] { m_program->save(); });
-        QVERIFY2(calls >= 6, "a save opens, writes, flushes, closes, renames and flushes the folder");
+        QVERIFY2(calls >= 6, "a save creates, writes, flushes, closes, renames and flushes the folder");
         QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
 
         for (int failAt = 1; failAt <= calls; ++failAt) {
             startAndAddBob();
-            fstest::startCounting(failAt, error);
+            fstest::startRecording(failAt, fstest::Fault::Fail, error);
             m_program->save();
-            const std::vector<std::string> made = fstest::calls();
-            fstest::stopCounting();
-            const QString failed = QString::fromStdString(made.at(failAt - 1));
+            const std::vector<fstest::Call> made = fstest::calls();
+            fstest::stopRecording();
+            const QString failed = QString::fromStdString(made.at(failAt - 1).name);
             const QString context = QString("call %1 (%2)").arg(failAt).arg(failed);
 
             QVERIFY2(m_program->messages.size() == 1 && failureForm.match(m_program->texts()[0]).hasMatch(), qPrintable(context));
             // Only a failure after the rename can leave the new list in place.
-            const bool renamed = std::find(made.begin(), made.end() - 1, "rename") != made.end() - 1;
+            const bool renamed = std::any_of(made.begin(), made.begin() + failAt - 1,
+                                             [](const fstest::Call& c) { return c.name == "replace"; });
             QVERIFY2(readBytes(m_program->drive.friendsFile()) == (renamed ? newFile : oldFile), qPrintable(context));
-            if (QFile::exists(m_program->drive.tempFile()))
-                QVERIFY2(readBytes(m_program->drive.tempFile()) == newFile, qPrintable(context + ": half-written scratch file"));
+            QVERIFY2(scratchFiles().isEmpty(), qPrintable(context + ": scratch file left behind"));
 
             m_program->save();
             QVERIFY2(m_program->messages.size() == 1, qPrintable(context + ": the retry failed"));
             QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
-            QVERIFY(!QFile::exists(m_program->drive.tempFile()));
+            QVERIFY(scratchFiles().isEmpty());
         }
     }
 
@@ -109,9 +116,9 @@ private slots:
         for (int failAt = 1; failAt <= calls; ++failAt) {
             const QString context = QString("call %1").arg(failAt);
             m_program->messages.clear();
-            fstest::startCounting(failAt, error);
+            fstest::startRecording(failAt, fstest::Fault::Fail, error);
             m_program->start({}, false);
-            fstest::stopCounting();
+            fstest::stopRecording();
 
             QVERIFY2(m_program->messages.size() == 1 && failureForm.match(m_program->texts()[0]).hasMatch(), qPrintable(context));
             QVERIFY(m_program->form->isVisible());

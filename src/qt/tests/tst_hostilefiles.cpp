@@ -122,7 +122,7 @@ private slots:
         palkeep::FriendTable table;
         const int loadFailure = runAsNobody([&] {
             const auto failure = palkeep::LoadFriends(table, friendsPath, {}).failure;
-            return failure ? palkeep::failureNumber(*failure) : 0;
+            return failure ? palkeep::failureNumber(failure->kind) : 0;
         });
         QCOMPARE(loadFailure, palkeep::failureNumber(palkeep::FailureKind::AccessRefused));
 
@@ -132,8 +132,8 @@ private slots:
         const int saveFailure = runAsNobody([&] {
             palkeep::FriendTable newList;
             newList.setSlot(++newList.FriendCount, std::string("Bob"));
-            const auto failure = palkeep::SaveFriends(newList, friendsPath, m_program->drive.tempFile().toStdString());
-            return failure ? palkeep::failureNumber(*failure) : 0;
+            const auto failure = palkeep::SaveFriends(newList, friendsPath);
+            return failure ? palkeep::failureNumber(failure->kind) : 0;
         });
         QFile::setPermissions(m_program->drive.driveC(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(m_program->drive.friendsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

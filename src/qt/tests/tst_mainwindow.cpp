@@ -142,7 +142,7 @@ private slots:
         typeAndAdd("  Zoë ");
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
-        QVERIFY(!QFile::exists(m_program->drive.tempFile()));
+        QCOMPARE(QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Friends.txt"});
         QCOMPARE(m_program->messages.size(), 1); // success shows nothing
     }
 

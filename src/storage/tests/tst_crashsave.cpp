@@ -35,12 +35,11 @@ private slots:
         QTemporaryDir dir;
         const QString friendsFile = dir.filePath("Friends.txt");
         const std::string friendsPath = friendsFile.toStdString();
-        const std::string tempPath = dir.filePath("tempoo.txt").toStdString();
         const FriendTable a = listOf(100, "Alpha");
         const FriendTable b = listOf(60, "Beta");
-        QCOMPARE(SaveFriends(a, friendsPath, tempPath), std::nullopt);
+        QVERIFY(!SaveFriends(a, friendsPath));
         const QByteArray aBytes = readBytes(friendsFile);
-        QCOMPARE(SaveFriends(b, friendsPath, tempPath), std::nullopt);
+        QVERIFY(!SaveFriends(b, friendsPath));
         const QByteArray bBytes = readBytes(friendsFile);
 
         // Kill moments follow this machine's own save time, so a slow disk or a busy CI
@@ -49,7 +48,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer timer;
             timer.start();
-            SaveFriends(i % 2 ? a : b, friendsPath, tempPath);
+            SaveFriends(i % 2 ? a : b, friendsPath);
             took.push_back(timer.nsecsElapsed() / 1000);
         }
         std::sort(took.begin(), took.end());
@@ -66,7 +65,7 @@ private slots:
             if (child == 0) {
                 ::close(done[0]);
                 for (unsigned n = 0;; ++n) {
-                    SaveFriends(n % 2 ? a : b, friendsPath, tempPath);
+                    SaveFriends(n % 2 ? a : b, friendsPath);
                     (void)!::write(done[1], "s", 1);
                 }
             }

@@ -18,6 +18,11 @@ std::string local(const QString& path)
     return path.toStdString();
 }
 
+std::optional<FailureKind> kindOf(const std::optional<Failure>& failure)
+{
+    return failure ? std::optional(failure->kind) : std::nullopt;
+}
+
 } // namespace
 
 class TestFriendsStore : public QObject {
@@ -63,7 +68,7 @@ private slots:
         writeBytes(drive.friendsFile(), numberedNames(120));
         FriendTable table;
         const LoadResult result = LoadFriends(table, local(drive.friendsFile()), {});
-        QCOMPARE(result.failure, std::optional(FailureKind::IndexOutOfRange));
+        QCOMPARE(kindOf(result.failure), std::optional(FailureKind::IndexOutOfRange));
         QCOMPARE(table.FriendCount, 100);
         QCOMPARE(*table.slot(100), std::string("Friend100"));
     }
@@ -95,7 +100,7 @@ private slots:
         }
         FriendTable table;
         const LoadResult result = LoadFriends(table, local(path), {});
-        QCOMPARE(result.failure, failure);
+        QCOMPARE(kindOf(result.failure), failure);
         QCOMPARE(table.FriendCount, 0);
     }
 
@@ -107,7 +112,7 @@ private slots:
         writeBytes(drive.friendsFile(), "Ann\r\n");
         QFile::setPermissions(drive.friendsFile(), QFile::WriteOwner);
         FriendTable table;
-        QCOMPARE(LoadFriends(table, local(drive.friendsFile()), {}).failure, std::optional(FailureKind::AccessRefused));
+        QCOMPARE(kindOf(LoadFriends(table, local(drive.friendsFile()), {}).failure), std::optional(FailureKind::AccessRefused));
     }
 
     void saveReplacesTheFileAndRemovesTheTemporaryOne()
@@ -115,12 +120,12 @@ private slots:
         WineDrive drive;
         writeBytes(drive.friendsFile(), "Old\r\n");
         const FriendTable table = tableOf({"Ann", "", " Bob "});
-        QCOMPARE(SaveFriends(table, local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
+        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
         QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
-        QVERIFY(!QFile::exists(drive.tempFile()));
+        QCOMPARE(QDir(drive.friendsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Friends.txt"});
 
         // A second save writes the same bytes again.
-        QCOMPARE(SaveFriends(table, local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
+        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
         QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
     }
 
@@ -128,7 +133,7 @@ private slots:
     {
         WineDrive drive;
         writeBytes(drive.friendsFile(), "Old\r\n");
-        QCOMPARE(SaveFriends(FriendTable(), local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
+        QVERIFY(!SaveFriends(FriendTable(), local(drive.friendsFile())));
         QCOMPARE(readBytes(drive.friendsFile()), QByteArray());
     }
 
@@ -140,53 +145,44 @@ private slots:
             if (b != ',' && b != '\r' && b != '\n')
                 name += char(b);
         }
-        QCOMPARE(SaveFriends(tableOf({"x"}), local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
+        QVERIFY(!SaveFriends(tableOf({"x"}), local(drive.friendsFile())));
         FriendTable table;
         table.setSlot(++table.FriendCount, name.toStdString());
-        QCOMPARE(SaveFriends(table, local(drive.friendsFile()), local(drive.tempFile())), std::nullopt);
+        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
         FriendTable loaded;
         QVERIFY(LoadFriends(loaded, local(drive.friendsFile()), {}).complete());
         QCOMPARE(loaded.FriendCount, 1);
         QCOMPARE(QByteArray::fromStdString(*loaded.slot(1)), name);
     }
 
-    // Each way a save can fail leaves the old friends file as it was.
+    // Each way a save can fail leaves the old friends file as it was, and no scratch file.
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<std::optional<FailureKind>>("failure");
-        QTest::addColumn<bool>("tempLeft");
 
-        QTest::newRow("temporary file cannot be created") << "temp-is-folder" << std::optional(FailureKind::OtherFileFailure) << false;
-        QTest::newRow("rename fails") << "friends-is-folder" << std::optional(FailureKind::OtherFileFailure) << true;
-        QTest::newRow("folder removed") << "no-folder" << std::optional(FailureKind::FolderNotFound) << true;
+        QTest::newRow("rename fails") << "friends-is-folder" << std::optional(FailureKind::OtherFileFailure);
+        QTest::newRow("folder removed") << "no-folder" << std::optional(FailureKind::FolderNotFound);
     }
 
     void failedSaveKeepsTheOldFile()
     {
         QFETCH(QString, setup);
         QFETCH(std::optional<FailureKind>, failure);
-        QFETCH(bool, tempLeft);
 
         WineDrive drive;
         QString friendsPath = drive.friendsFile();
-        if (setup == "temp-is-folder") {
-            writeBytes(friendsPath, "Old\r\n");
-            QVERIFY(QDir().mkpath(drive.tempFile()));
-        } else if (setup == "friends-is-folder") {
+        if (setup == "friends-is-folder") {
             friendsPath = drive.friendsFolder() + "/Taken";
             QVERIFY(QDir().mkpath(friendsPath + "/inside"));
         } else {
             QVERIFY(QDir(drive.friendsFolder()).removeRecursively());
         }
 
-        QCOMPARE(SaveFriends(tableOf({"New"}), local(friendsPath), local(drive.tempFile())), failure);
-        if (setup == "temp-is-folder")
-            QCOMPARE(readBytes(friendsPath), QByteArray("Old\r\n"));
-        // A complete temporary file stays where the user can find the list.
-        QCOMPARE(QFileInfo(drive.tempFile()).isFile(), tempLeft);
-        if (tempLeft)
-            QCOMPARE(readBytes(drive.tempFile()), QByteArray("New\r\n"));
+        const auto result = SaveFriends(tableOf({"New"}), local(friendsPath));
+        QCOMPARE(kindOf(result), failure);
+        const QStringList left = QDir(drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
 
     void readOnlyFolderIsReported()
@@ -196,9 +192,10 @@ private slots:
         WineDrive drive;
         writeBytes(drive.friendsFile(), "Old\r\n");
         QFile::setPermissions(drive.driveC(), QFile::ReadOwner | QFile::ExeOwner);
-        const auto failure = SaveFriends(tableOf({"New"}), local(drive.friendsFile()), local(drive.tempFile()));
+        const auto failure = SaveFriends(tableOf({"New"}), local(drive.friendsFile()));
         QFile::setPermissions(drive.driveC(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(failure, std::optional(FailureKind::AccessRefused));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, FailureKind::AccessRefused);
         QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Old\r\n"));
     }
 
@@ -206,7 +203,6 @@ private slots:
     {
         WineDrive drive;
         QCOMPARE(QString::fromStdString(nativePath(FriendsPath)), drive.friendsFile());
-        QCOMPARE(QString::fromStdString(nativePath(TempPath)), drive.tempFile());
     }
 
     void pathsFallBackToHome()
@@ -215,7 +211,7 @@ private slots:
         const QByteArray oldHome = qgetenv("HOME");
         qunsetenv("WINEPREFIX");
         qputenv("HOME", home.path().toLocal8Bit());
-        const QString mapped = QString::fromStdString(nativePath(TempPath));
+        const QString mapped = QString::fromStdString(nativePath("C:/tempoo.txt"));
         qputenv("HOME", oldHome);
         QCOMPARE(mapped, home.path() + "/.wine/drive_c/tempoo.txt");
     }
