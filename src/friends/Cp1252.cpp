@@ -30,14 +30,6 @@ std::optional<unsigned char> fromUnicode(char16_t ch)
     return std::nullopt;
 }
 
-std::u16string decode(std::string_view bytes)
-{
-    std::u16string text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        text[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
-    return text;
-}
-
 std::optional<std::string> encode(std::u16string_view text)
 {
     std::string bytes(text.size(), '\0');

@@ -14,7 +14,6 @@ char16_t toUnicode(unsigned char byte);
 // No value when the code page has no byte for the character.
 std::optional<unsigned char> fromUnicode(char16_t ch);
 
-std::u16string decode(std::string_view bytes);
 std::optional<std::string> encode(std::u16string_view text);
 
 } // namespace palkeep::cp1252
