@@ -1,216 +1,319 @@
-// The friend table and the two edits, without any window.
-#include "Tables.h"
+// The friend table, the code page and the two edits, without any window.
+#include "TableText.h"
 
 #include "friends/Cp1252.h"
 #include "friends/Failure.h"
 #include "friends/FriendEdits.h"
 #include "storage/FriendsFile.h"
 
-#include <QRandomGenerator>
-#include <QTest>
+#include <doctest/doctest.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 using namespace palkeep;
 
-Q_DECLARE_METATYPE(AddOutcome)
+namespace {
 
-class TestFriendList : public QObject {
-    Q_OBJECT
-
-private slots:
-    void freshTableIsEmpty()
-    {
-        const FriendTable table;
-        QCOMPARE(table.FriendCount, 0);
-        for (int k = 1; k <= 100; ++k)
-            QVERIFY(!table.slot(k).has_value());
+template <typename Action>
+std::optional<FailureKind> failureOf(Action action)
+{
+    try {
+        action();
+    } catch (const FailureError& failure) {
+        return failure.kind();
     }
+    return std::nullopt;
+}
 
-    void slotsOutsideTheTableFail()
-    {
-        FriendTable table;
-        for (const int k : {0, -1, 101}) {
-            try {
-                table.setSlot(k, std::string("x"));
-                QFAIL("setSlot accepted a slot outside 1..100");
-            } catch (const FailureError& failure) {
-                QCOMPARE(failure.kind(), FailureKind::IndexOutOfRange);
-            }
-            QVERIFY_THROWS_EXCEPTION(FailureError, table.slot(k));
-        }
-        QVERIFY(!table.slot(100).has_value());
+std::string hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+std::string hex(std::u16string_view text)
+{
+    std::string out;
+    for (const char16_t ch : text)
+        out += hex(ch) + ' ';
+    return out;
+}
+
+// The system's own Windows-1252 converter, as a second opinion on the code page table.
+// No value when the system has no character for the byte.
+#ifdef _WIN32
+std::optional<char16_t> systemCharacter(unsigned char byte)
+{
+    const char in = static_cast<char>(byte);
+    wchar_t out[2] = {};
+    if (MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1)
+        return std::nullopt;
+    return static_cast<char16_t>(out[0]);
+}
+#else
+std::optional<char16_t> systemCharacter(unsigned char byte)
+{
+    const iconv_t converter = iconv_open("UTF-16LE", "WINDOWS-1252");
+    REQUIRE(converter != reinterpret_cast<iconv_t>(-1));
+    char in = static_cast<char>(byte);
+    char out[4] = {};
+    char* inPos = &in;
+    char* outPos = out;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    const std::size_t converted = iconv(converter, &inPos, &inLeft, &outPos, &outLeft);
+    iconv_close(converter);
+    if (converted == static_cast<std::size_t>(-1) || outPos != out + 2)
+        return std::nullopt;
+    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+}
+#endif
+
+} // namespace
+
+TEST_CASE("the table has slots 1 to 100, all empty at first, and no others")
+{
+    FriendTable table;
+    CHECK(table.FriendCount == 0);
+    for (int k = 1; k <= 100; ++k)
+        CHECK(!table.slot(k).has_value());
+
+    for (const int k : {0, -1, 101}) {
+        CAPTURE(k);
+        CHECK(failureOf([&] { table.setSlot(k, std::string("x")); }) == FailureKind::IndexOutOfRange);
+        CHECK(failureOf([&] { (void)table.slot(k); }) == FailureKind::IndexOutOfRange);
     }
+    table.setSlot(100, std::string("last"));
+    CHECK(table.slot(100) == EntryValue("last"));
+    CHECK(!table.slot(99).has_value());
+    CHECK(table.FriendCount == 0);
+}
 
-    void entriesCompareExactly()
-    {
-        QVERIFY(entryEquals(std::nullopt, ""));
-        QVERIFY(!entryEquals(std::nullopt, " "));
-        QVERIFY(entryEquals(std::string("Bob"), "Bob"));
-        QVERIFY(!entryEquals(std::string("Bob"), "bob"));
-        QVERIFY(!entryEquals(std::string("Bob "), "Bob"));
+TEST_CASE("entries compare exactly, and no value equals only the empty text")
+{
+    const struct {
+        EntryValue entry;
+        const char* text;
+        bool equal;
+    } rows[] = {
+        {std::nullopt, "", true},
+        {std::nullopt, " ", false},
+        {std::string(""), "", true},
+        {std::string("Bob"), "Bob", true},
+        {std::string("Bob"), "bob", false},
+        {std::string("Bob "), "Bob", false},
+        {std::string("Bob"), " Bob", false},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(describe({row.entry}));
+        CAPTURE(row.text);
+        CHECK(entryEquals(row.entry, row.text) == row.equal);
     }
+}
 
-    void failureMessagesHaveTheFixedForm()
-    {
-        QCOMPARE(failureMessage(FailureKind::IndexOutOfRange), std::string("Action failed due to error no: 1\rIndex out of range"));
-        QCOMPARE(failureMessage(FailureKind::OtherFileFailure), std::string("Action failed due to error no: 6\rFile operation failed"));
-    }
-
-    void codePageRoundTripsEveryByte()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const char16_t ch = cp1252::toUnicode(static_cast<unsigned char>(b));
-            QCOMPARE(cp1252::fromUnicode(ch), std::optional<unsigned char>(static_cast<unsigned char>(b)));
-        }
-        QCOMPARE(cp1252::toUnicode(0xE9), u'é');
-        QCOMPARE(cp1252::toUnicode(0x80), u'€');
-        for (const int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-            QCOMPARE(int(cp1252::toUnicode(static_cast<unsigned char>(undefined))), undefined);
-        QVERIFY(!cp1252::fromUnicode(0x80).has_value()); // byte 0x80 is the euro sign, not U+0080
-        QVERIFY(!cp1252::fromUnicode(0x0100).has_value());
-    }
-
-    void addFriend_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<AddOutcome>("outcome");
-        QTest::addColumn<QByteArray>("stored");
-
-        QTest::newRow("plain") << "Bob" << AddOutcome::Added << QByteArray("Bob");
-        QTest::newRow("spaces around") << "  Bob Ray  " << AddOutcome::Added << QByteArray("Bob Ray");
-        QTest::newRow("tab kept") << "\tBob\t" << AddOutcome::Added << QByteArray("\tBob\t");
-        QTest::newRow("spaces only") << "   " << AddOutcome::Added << QByteArray("");
-        QTest::newRow("accented") << "Zoë €" << AddOutcome::Added << QByteArray("Zo\xEB \x80");
-        QTest::newRow("quote inside") << "Bo\"b\"" << AddOutcome::Added << QByteArray("Bo\"b\"");
-        QTest::newRow("number sign marker") << "#NULL#" << AddOutcome::Added << QByteArray("#NULL#");
-        QTest::newRow("empty") << "" << AddOutcome::BoxEmpty << QByteArray();
-        QTest::newRow("comma") << "Smith, John" << AddOutcome::HasComma << QByteArray();
-        QTest::newRow("leading quote") << "  \"Bob" << AddOutcome::StartsWithQuote << QByteArray();
-        QTest::newRow("line feed") << "Bob\nRay" << AddOutcome::HasLineBreak << QByteArray();
-        QTest::newRow("carriage return") << "Bob\r" << AddOutcome::HasLineBreak << QByteArray();
-        QTest::newRow("outside code page") << "Łukasz" << AddOutcome::HasUnsupportedCharacter << QByteArray();
-        QTest::newRow("emoji") << QString::fromUtf8("Bob \xF0\x9F\x98\x80") << AddOutcome::HasUnsupportedCharacter << QByteArray();
-    }
-
-    void addFriend()
-    {
-        QFETCH(QString, typed);
-        QFETCH(AddOutcome, outcome);
-        QFETCH(QByteArray, stored);
-
-        FriendTable table = tableOf({"Ann"});
-        QCOMPARE(AddFriend(table, typed.toStdU16String()), outcome);
-        if (outcome == AddOutcome::Added) {
-            QCOMPARE(table.FriendCount, 2);
-            QCOMPARE(QByteArray::fromStdString(std::string(textForm(table.slot(2)))), stored);
+TEST_CASE("the code page gives every byte the character the system gives it")
+{
+    // The code page leaves these undefined; they stand for the C1 controls of the same
+    // value so that any file comes back byte for byte.
+    constexpr std::array<unsigned char, 5> undefined = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        CAPTURE(hex(byte));
+        bool isUndefined = false;
+        for (const unsigned char u : undefined)
+            isUndefined = isUndefined || u == byte;
+        if (isUndefined) {
+            CHECK(cp1252::toUnicode(byte) == char16_t(byte));
         } else {
-            QCOMPARE(table.FriendCount, 1);
-            QVERIFY(!table.slot(2).has_value());
+            const std::optional<char16_t> expected = systemCharacter(byte);
+            REQUIRE(expected.has_value());
+            CHECK(hex(cp1252::toUnicode(byte)) == hex(*expected));
         }
     }
+}
 
-    void addStopsAtOneHundred()
-    {
+TEST_CASE("a character has a byte exactly when a byte reads as that character")
+{
+    std::vector<int> byteFor(0x10000, -1);
+    for (int b = 0; b < 256; ++b) {
+        const char16_t ch = cp1252::toUnicode(static_cast<unsigned char>(b));
+        CAPTURE(hex(unsigned(b)));
+        CHECK(byteFor[ch] == -1); // two bytes for one character would lose one of them
+        byteFor[ch] = b;
+    }
+    for (int ch = 0; ch < 0x10000; ++ch) {
+        const std::optional<unsigned char> byte = cp1252::fromUnicode(static_cast<char16_t>(ch));
+        CAPTURE(hex(unsigned(ch)));
+        CHECK((byte ? int(*byte) : -1) == byteFor[ch]);
+    }
+}
+
+TEST_CASE("adding a typed name")
+{
+    const struct {
+        const char* name;
+        std::u16string typed;
+        AddOutcome outcome;
+        const char* stored; // the added entry's bytes
+    } rows[] = {
+        {"plain", u"Bob", AddOutcome::Added, "Bob"},
+        {"spaces around", u"  Bob Ray  ", AddOutcome::Added, "Bob Ray"},
+        {"tab kept", u"\tBob\t", AddOutcome::Added, "\tBob\t"},
+        {"spaces only", u"   ", AddOutcome::Added, ""},
+        {"accented", u"Zo\u00EB \u20AC \u2122", AddOutcome::Added, "Zo\xEB \x80 \x99"},
+        {"undefined byte's character", u"\u0081", AddOutcome::Added, "\x81"},
+        {"quote inside", u"Bo\"b\"", AddOutcome::Added, "Bo\"b\""},
+        {"number sign marker", u"#NULL#", AddOutcome::Added, "#NULL#"},
+        {"empty", u"", AddOutcome::BoxEmpty, nullptr},
+        {"comma", u"Smith, John", AddOutcome::HasComma, nullptr},
+        {"leading quote", u"  \"Bob", AddOutcome::StartsWithQuote, nullptr},
+        {"pasted line feed", u"Bob\nRay", AddOutcome::HasLineBreak, nullptr},
+        {"pasted carriage return", u"Bob\rRay", AddOutcome::HasLineBreak, nullptr},
+        {"pasted CR LF", u"Bob\r\nRay", AddOutcome::HasLineBreak, nullptr},
+        {"pasted line end after the name", u"Bob\r\n", AddOutcome::HasLineBreak, nullptr},
+        {"pasted line end before the name", u"\nBob", AddOutcome::HasLineBreak, nullptr},
+        {"outside code page", u"\u0141ukasz", AddOutcome::HasUnsupportedCharacter, nullptr},
+        {"C1 control the code page replaces", u"\u0080", AddOutcome::HasUnsupportedCharacter, nullptr},
+        {"emoji", u"Bob \U0001F600", AddOutcome::HasUnsupportedCharacter, nullptr},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.name);
+        FriendTable table = tableOf({"Ann"});
+        CHECK(AddFriend(table, row.typed) == row.outcome);
+        if (row.outcome == AddOutcome::Added)
+            CHECK(describe(table) == "[Ann] [" + std::string(row.stored) + "]");
+        else
+            CHECK(describe(table) == "[Ann]");
+        CHECK(!table.slot(3).has_value());
+    }
+}
+
+TEST_CASE("adding stops at 100 names, and one deletion makes room again")
+{
+    FriendTable table;
+    for (int i = 0; i < 99; ++i)
+        REQUIRE(AddFriend(table, u"x") == AddOutcome::Added);
+    CHECK(AddFriend(table, u"last") == AddOutcome::Added);
+    CHECK(table.FriendCount == 100);
+    CHECK(AddFriend(table, u"one too many") == AddOutcome::TableFull);
+    CHECK(AddFriend(table, u"") == AddOutcome::TableFull); // the full-table test comes first
+    CHECK(table.FriendCount == 100);
+    CHECK(table.slot(100) == EntryValue("last"));
+
+    DeleteFriend(table, 0);
+    CHECK(AddFriend(table, u"fits again") == AddOutcome::Added);
+    CHECK(table.FriendCount == 100);
+    CHECK(table.slot(99) == EntryValue("last"));
+    CHECK(table.slot(100) == EntryValue("fits again"));
+}
+
+// A name is accepted exactly when its line in the friends file gives it back as that one entry.
+TEST_CASE("accepted names are exactly those the file keeps")
+{
+    const char16_t alphabet[] = {u'a', u'B', u' ', u' ', u',', u'"', u'\r', u'\n', u'\t', u'#',
+                                 u'0', 0x00E9, 0x20AC, 0x0081, 0x009D, 0x0080, 0x0100, 0x2603, 0xD83D, 0};
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> length(1, 8);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+    int accepted = 0;
+    int refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string typed(static_cast<std::size_t>(length(random)), u'a');
+        for (char16_t& ch : typed)
+            ch = alphabet[pick(random)];
+
         FriendTable table;
-        for (int i = 0; i < 99; ++i)
-            QCOMPARE(AddFriend(table, u"x"), AddOutcome::Added);
-        QCOMPARE(AddFriend(table, u"last"), AddOutcome::Added);
-        QCOMPARE(table.FriendCount, 100);
-        QCOMPARE(AddFriend(table, u"one too many"), AddOutcome::TableFull);
-        QCOMPARE(AddFriend(table, u""), AddOutcome::TableFull); // the full-table test comes first
-        DeleteFriend(table, 0);
-        QCOMPARE(AddFriend(table, u"fits again"), AddOutcome::Added);
-        QCOMPARE(table.FriendCount, 100);
-        QCOMPARE(*table.slot(100), std::string("fits again"));
+        const AddOutcome outcome = AddFriend(table, typed);
+        std::u16string trimmed = typed;
+        trimmed.erase(0, trimmed.find_first_not_of(u' '));
+        trimmed.erase(trimmed.find_last_not_of(u' ') + 1);
+        const auto bytes = cp1252::encode(trimmed);
+
+        // A typed name goes out as a plain line; it must come back as that one entry.
+        const auto fields = readFields(bytes.value_or("") + "\r\n");
+        const bool keptWhole = bytes && fields.size() == 1 && textForm(fields[0]) == *bytes;
+
+        CAPTURE(hex(typed));
+        REQUIRE(outcome != AddOutcome::BoxEmpty);
+        REQUIRE(keptWhole == (outcome == AddOutcome::Added));
+        if (outcome == AddOutcome::Added)
+            REQUIRE(describe(table) == "[" + *bytes + "]");
+        (outcome == AddOutcome::Added ? accepted : refused)++;
     }
+    CHECK(accepted > 1000);
+    CHECK(refused > 1000);
+}
 
-    // A name is accepted exactly when its line in the friends file gives it back as that one entry.
-    void acceptedNamesAreExactlyThoseTheFileKeeps()
-    {
-        const char16_t alphabet[] = {u'a', u'B', u' ', u' ', u',', u'"', u'\r', u'\n', u'\t', u'#',
-                                     u'0', u'é', u'€', 0x81, 0x9D, 0x0100, 0x2603, 0xD83D, 0};
-        auto* random = QRandomGenerator::global();
-        int accepted = 0;
-        int refused = 0;
-        for (int round = 0; round < 20000; ++round) {
-            std::u16string typed(1 + random->bounded(8), u'a');
-            for (char16_t& ch : typed)
-                ch = alphabet[random->bounded(int(std::size(alphabet)))];
-
-            FriendTable table;
-            const AddOutcome outcome = AddFriend(table, typed);
-            QVERIFY(outcome != AddOutcome::BoxEmpty && outcome != AddOutcome::TableFull);
-
-            std::u16string trimmed = typed;
-            trimmed.erase(0, trimmed.find_first_not_of(u' '));
-            trimmed.erase(trimmed.find_last_not_of(u' ') + 1);
-            const auto bytes = cp1252::encode(trimmed);
-
-            // A typed name goes out as a plain line; it must come back as that one entry.
-            const auto fields = readFields(bytes.value_or("") + "\r\n");
-            const bool keptWhole = bytes && fields.size() == 1 && textForm(fields[0]) == *bytes;
-
-            QVERIFY2(keptWhole == (outcome == AddOutcome::Added),
-                     qPrintable(QString::fromStdU16String(typed).toUtf8().toPercentEncoding()));
-            if (outcome == AddOutcome::Added)
-                QCOMPARE(textForm(table.slot(1)), std::string_view(*bytes));
-            (outcome == AddOutcome::Added ? accepted : refused)++;
-        }
-        QVERIFY(accepted > 1000 && refused > 1000);
+TEST_CASE("deleting a row removes its entry and closes the gap")
+{
+    const struct {
+        const char* name;
+        std::vector<EntryValue> before;
+        int row;
+        const char* after;
+    } rows[] = {
+        {"only row", {"Ann"}, 0, ""},
+        {"middle row", {"A", "B", "C"}, 1, "[A] [C]"},
+        {"last row", {"A", "B", "C"}, 2, "[A] [B]"},
+        {"first of two equal", {"Bob", "Bob"}, 0, "[Bob]"},
+        {"second of two equal", {"Bob", "Bob"}, 1, "[Bob]"},
+        {"surrounding spaces", {"A", " Bob ", "C"}, 1, "[A] [C]"},
+        {"empty text", {"A", "", "C"}, 1, "[A] [C]"},
+        {"no value", {"A", std::nullopt, "C"}, 1, "[A] [C]"},
+        {"entries below move up as they are", {"A", std::nullopt, ""}, 0, "- []"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.name);
+        FriendTable table = tableOf(row.before);
+        DeleteFriend(table, row.row);
+        CHECK(describe(table) == row.after);
     }
+}
 
-    void deleteFriend_data()
-    {
-        QTest::addColumn<QStringList>("before");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("after");
-
-        QTest::newRow("only row") << QStringList{"Ann"} << 0 << QStringList{};
-        QTest::newRow("middle row") << QStringList{"A", "B", "C"} << 1 << QStringList{"A", "C"};
-        QTest::newRow("last row") << QStringList{"A", "B", "C"} << 2 << QStringList{"A", "B"};
-        QTest::newRow("first of two equal") << QStringList{"Bob", "Bob"} << 0 << QStringList{"Bob"};
-        QTest::newRow("second of two equal") << QStringList{"Bob", "Bob"} << 1 << QStringList{"Bob"};
-        QTest::newRow("surrounding spaces") << QStringList{"A", " Bob ", "C"} << 1 << QStringList{"A", "C"};
-        QTest::newRow("empty entry") << QStringList{"A", "", "C"} << 1 << QStringList{"A", "C"};
-    }
-
-    void deleteFriend()
-    {
-        QFETCH(QStringList, before);
-        QFETCH(int, row);
-        QFETCH(QStringList, after);
-
-        FriendTable table = tableOf(before);
+TEST_CASE("deleting from a full table keeps the other 99 in order")
+{
+    std::vector<EntryValue> names;
+    for (int i = 1; i <= 100; ++i)
+        names.push_back(std::to_string(i));
+    for (const int row : {0, 49, 99}) {
+        CAPTURE(row);
+        FriendTable table = tableOf(names);
         DeleteFriend(table, row);
-        QCOMPARE(namesIn(table), after);
-        QCOMPARE(int(table.FriendCount), after.size());
+        std::vector<EntryValue> rest = names;
+        rest.erase(rest.begin() + row);
+        CHECK(describe(table) == describe(rest));
     }
+}
 
-    void deletingAFullTableKeepsTheRest()
-    {
-        FriendTable table;
-        for (int i = 1; i <= 100; ++i)
-            QCOMPARE(AddFriend(table, QString::number(i).toStdU16String()), AddOutcome::Added);
-        DeleteFriend(table, 49);
-        QCOMPARE(table.FriendCount, 99);
-        QCOMPARE(*table.slot(49), std::string("49"));
-        QCOMPARE(*table.slot(50), std::string("51"));
-        QCOMPARE(*table.slot(99), std::string("100"));
+TEST_CASE("deleting a row that is not there fails and changes nothing")
+{
+    const struct {
+        std::vector<EntryValue> before;
+        int row;
+    } rows[] = {
+        {{"A", "B"}, -1},
+        {{"A", "B"}, 2},
+        {{"A", "B"}, 100},
+        {{}, 0},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(describe(row.before));
+        CAPTURE(row.row);
+        FriendTable table = tableOf(row.before);
+        CHECK(failureOf([&] { DeleteFriend(table, row.row); }) == FailureKind::InvalidArgument);
+        CHECK(describe(table) == describe(row.before));
     }
-
-    void deletingARowThatIsNotThereFails()
-    {
-        for (const int row : {-1, 2, 100}) {
-            FriendTable table = tableOf({"A", "B"});
-            try {
-                DeleteFriend(table, row);
-                QFAIL("DeleteFriend accepted a row that is not there");
-            } catch (const FailureError& failure) {
-                QCOMPARE(failure.kind(), FailureKind::InvalidArgument);
-            }
-            QCOMPARE(namesIn(table), (QStringList{"A", "B"}));
-        }
-    }
-};
-
-QTEST_APPLESS_MAIN(TestFriendList)
-#include "tst_friendlist.moc"
+}
