@@ -1,133 +1,181 @@
 // The friends file's format: what the reader makes of bytes, and what the writer makes of entries.
 #include "storage/FriendsFile.h"
 
-#include <QTest>
+#include "friends/tests/TableText.h"
+
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace palkeep;
+using namespace std::string_literals;
 
 namespace {
 
-// Entries as "[text]" each, "-" for no value, separated by spaces.
-QByteArray describe(const std::vector<EntryValue>& entries)
+// Hands the bytes out one at a time, so that every byte of the file starts a fresh buffer,
+// and counts how many it has handed out.
+struct OneByteAtATime {
+    std::string bytes;
+    std::size_t handedOut = 0;
+
+    FieldReader::Refill refill()
+    {
+        return [this](char* buffer, std::size_t size) -> std::size_t {
+            if (size == 0 || handedOut == bytes.size())
+                return 0;
+            buffer[0] = bytes[handedOut++];
+            return 1;
+        };
+    }
+};
+
+std::vector<EntryValue> readOneByteAtATime(const std::string& file)
 {
-    QByteArrayList parts;
-    for (const EntryValue& entry : entries)
-        parts << (entry ? "[" + QByteArray::fromStdString(*entry) + "]" : QByteArray("-"));
-    return parts.join(' ');
+    OneByteAtATime source{file};
+    FieldReader reader(source.refill());
+    std::vector<EntryValue> fields;
+    while (!reader.atEnd())
+        fields.push_back(reader.readField());
+    return fields;
 }
 
-QByteArrayList textForms(const std::vector<EntryValue>& entries)
+std::vector<std::string> textForms(const std::vector<EntryValue>& entries)
 {
-    QByteArrayList texts;
+    std::vector<std::string> texts;
     for (const EntryValue& entry : entries)
-        texts << QByteArray::fromStdString(std::string(textForm(entry)));
+        texts.emplace_back(textForm(entry));
     return texts;
-}
-
-FriendTable tableOf(const std::vector<EntryValue>& entries)
-{
-    FriendTable table;
-    for (const EntryValue& entry : entries)
-        table.setSlot(++table.FriendCount, entry);
-    return table;
 }
 
 } // namespace
 
-class TestFriendsFile : public QObject {
-    Q_OBJECT
-
-private slots:
-    // Each file, the entries it loads as, and the file a save of them then writes.
-    void readThenWrite_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QByteArray>("entries");
-        QTest::addColumn<QByteArray>("saved");
-
-        QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("three lines") << QByteArray("Ann\r\nBob\r\nCy\r\n") << QByteArray("[Ann] [Bob] [Cy]") << QByteArray("Ann\r\nBob\r\nCy\r\n");
-        QTest::newRow("surname, first name") << QByteArray("Smith, John\r\n") << QByteArray("[Smith] [John]") << QByteArray("Smith\r\nJohn\r\n");
-        QTest::newRow("quoted with comma") << QByteArray("\"Smith, John\"\r\n") << QByteArray("[Smith, John]") << QByteArray("\"Smith, John\"\r\n");
-        QTest::newRow("quoted empty") << QByteArray("\"\"\r\n") << QByteArray("[]") << QByteArray("\r\n");
-        QTest::newRow("no final line end") << QByteArray("Ann\r\nBob") << QByteArray("[Ann] [Bob]") << QByteArray("Ann\r\nBob\r\n");
-        QTest::newRow("empty line") << QByteArray("Ann\r\n\r\nBob\r\n") << QByteArray("[Ann] - [Bob]") << QByteArray("Ann\r\n\r\nBob\r\n");
-        QTest::newRow("nothing between commas") << QByteArray("a,,b") << QByteArray("[a] - [b]") << QByteArray("a\r\n\r\nb\r\n");
-        QTest::newRow("comma at line end") << QByteArray("a,\r\nb") << QByteArray("[a] - [b]") << QByteArray("a\r\n\r\nb\r\n");
-        QTest::newRow("comma at file end") << QByteArray("a,") << QByteArray("[a]") << QByteArray("a\r\n");
-        QTest::newRow("number stays text") << QByteArray("007,1e3, -0\r\n") << QByteArray("[007] [1e3] [-0]") << QByteArray("007\r\n1e3\r\n-0\r\n");
-        QTest::newRow("number sign markers") << QByteArray("#TRUE#,#NULL#,#2001-01-01#") << QByteArray("[#TRUE#] [#NULL#] [#2001-01-01#]") << QByteArray("#TRUE#\r\n#NULL#\r\n#2001-01-01#\r\n");
-        QTest::newRow("lone LF and lone CR") << QByteArray("Ann\nBob\rCy\r\n") << QByteArray("[Ann] [Bob] [Cy]") << QByteArray("Ann\r\nBob\r\nCy\r\n");
-        QTest::newRow("LF CR is two line ends") << QByteArray("Ann\n\rBob") << QByteArray("[Ann] - [Bob]") << QByteArray("Ann\r\n\r\nBob\r\n");
-        QTest::newRow("spaces in front skipped") << QByteArray("   Ann\r\n") << QByteArray("[Ann]") << QByteArray("Ann\r\n");
-        QTest::newRow("spaces only line") << QByteArray("   \r\nAnn") << QByteArray("- [Ann]") << QByteArray("\r\nAnn\r\n");
-        QTest::newRow("spaces at file end") << QByteArray("Ann\r\n  ") << QByteArray("[Ann] -") << QByteArray("Ann\r\n\r\n");
-        QTest::newRow("tabs in front kept") << QByteArray("\tAnn\r\n") << QByteArray("[\tAnn]") << QByteArray("\tAnn\r\n");
-        QTest::newRow("trailing blanks kept") << QByteArray("Ann  \t\r\n") << QByteArray("[Ann  \t]") << QByteArray("Ann  \t\r\n");
-        QTest::newRow("spaces kept inside quotes") << QByteArray("\"  Ann \"") << QByteArray("[  Ann ]") << QByteArray("\"  Ann \"\r\n");
-        QTest::newRow("text after closing quote") << QByteArray("\"Ann\"son, x\r\n") << QByteArray("[Annson] [x]") << QByteArray("Annson\r\nx\r\n");
-        QTest::newRow("quote after closing quote") << QByteArray("\"A\"b\"c\r\n") << QByteArray("[Ab\"c]") << QByteArray("Ab\"c\r\n");
-        QTest::newRow("quote after a quoted comma") << QByteArray("\"a,b\"c\"d") << QByteArray("[a,bc\"d]") << QByteArray("\"a,bc\"\"d\r\n");
-        QTest::newRow("quote in front after quotes") << QByteArray("\"\"\" x") << QByteArray("[\" x]") << QByteArray("\"\"\" x\r\n");
-        QTest::newRow("quote inside a field") << QByteArray("Bo\"b\"\r\n") << QByteArray("[Bo\"b\"]") << QByteArray("Bo\"b\"\r\n");
-        QTest::newRow("quote never closes") << QByteArray("\"Ann, Bob\r\nCy") << QByteArray("[Ann, Bob\r\nCy]") << QByteArray("\"Ann, Bob\r\nCy\"\r\n");
-        QTest::newRow("quoted line end") << QByteArray("\"Ann\r\nBob\",Cy") << QByteArray("[Ann\r\nBob] [Cy]") << QByteArray("\"Ann\r\nBob\"\r\nCy\r\n");
-        QTest::newRow("NUL bytes") << QByteArray("A\0n\0n\r\n", 7) << QByteArray("[A\0n\0n]", 7) << QByteArray("A\0n\0n\r\n", 7);
-        QTest::newRow("high bytes") << QByteArray("Zo\xEB\x80\x81\xFF\r\n") << QByteArray("[Zo\xEB\x80\x81\xFF]") << QByteArray("Zo\xEB\x80\x81\xFF\r\n");
-    }
-
-    void readThenWrite()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QByteArray, entries);
-        QFETCH(QByteArray, saved);
-
-        const auto fields = readFields(file.toStdString());
-        QCOMPARE(describe(fields), entries);
-        QCOMPARE(QByteArray::fromStdString(writeFriends(tableOf(fields))), saved);
+// Each file, the entries it loads as, and the file a save of them then writes.
+TEST_CASE("what a file reads as, and what a save of it writes")
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string entries;
+        std::string saved;
+    } rows[] = {
+        {"empty file", ""s, ""s, ""s},
+        {"three lines", "Ann\r\nBob\r\nCy\r\n"s, "[Ann] [Bob] [Cy]"s, "Ann\r\nBob\r\nCy\r\n"s},
+        {"surname, first name", "Smith, John\r\n"s, "[Smith] [John]"s, "Smith\r\nJohn\r\n"s},
+        {"quoted with comma", "\"Smith, John\"\r\n"s, "[Smith, John]"s, "\"Smith, John\"\r\n"s},
+        {"quoted empty", "\"\"\r\n"s, "[]"s, "\r\n"s},
+        {"no final line end", "Ann\r\nBob"s, "[Ann] [Bob]"s, "Ann\r\nBob\r\n"s},
+        {"empty line", "Ann\r\n\r\nBob\r\n"s, "[Ann] - [Bob]"s, "Ann\r\n\r\nBob\r\n"s},
+        {"nothing between commas", "a,,b"s, "[a] - [b]"s, "a\r\n\r\nb\r\n"s},
+        {"comma at line end", "a,\r\nb"s, "[a] - [b]"s, "a\r\n\r\nb\r\n"s},
+        {"comma at file end", "a,"s, "[a]"s, "a\r\n"s},
+        {"number stays text", "007,1e3, -0\r\n"s, "[007] [1e3] [-0]"s, "007\r\n1e3\r\n-0\r\n"s},
+        {"number sign markers", "#TRUE#,#NULL#,#2001-01-01#"s, "[#TRUE#] [#NULL#] [#2001-01-01#]"s,
+         "#TRUE#\r\n#NULL#\r\n#2001-01-01#\r\n"s},
+        {"lone LF and lone CR", "Ann\nBob\rCy\r\n"s, "[Ann] [Bob] [Cy]"s, "Ann\r\nBob\r\nCy\r\n"s},
+        {"LF CR is two line ends", "Ann\n\rBob"s, "[Ann] - [Bob]"s, "Ann\r\n\r\nBob\r\n"s},
+        {"spaces in front skipped", "   Ann\r\n"s, "[Ann]"s, "Ann\r\n"s},
+        {"spaces only line", "   \r\nAnn"s, "- [Ann]"s, "\r\nAnn\r\n"s},
+        {"spaces at file end", "Ann\r\n  "s, "[Ann] -"s, "Ann\r\n\r\n"s},
+        {"tabs in front kept", "\tAnn\r\n"s, "[\tAnn]"s, "\tAnn\r\n"s},
+        {"trailing blanks kept", "Ann \t \r\nBob  ,Cy  "s, "[Ann \t ] [Bob  ] [Cy  ]"s, "Ann \t \r\nBob  \r\nCy  \r\n"s},
+        {"spaces kept inside quotes", "\"  Ann \""s, "[  Ann ]"s, "\"  Ann \"\r\n"s},
+        {"text after closing quote", "\"Ann\"son, x\r\n"s, "[Annson] [x]"s, "Annson\r\nx\r\n"s},
+        {"quote after closing quote", "\"A\"b\"c\r\n"s, "[Ab\"c]"s, "Ab\"c\r\n"s},
+        {"quote after a quoted comma", "\"a,b\"c\"d"s, "[a,bc\"d]"s, "\"a,bc\"\"d\r\n"s},
+        {"quote in front after quotes", "\"\"\" x"s, "[\" x]"s, "\"\"\" x\r\n"s},
+        {"quote inside a field", "Bo\"b\"\r\n"s, "[Bo\"b\"]"s, "Bo\"b\"\r\n"s},
+        {"quote never closes", "\"Ann, Bob\r\nCy"s, "[Ann, Bob\r\nCy]"s, "\"Ann, Bob\r\nCy\"\r\n"s},
+        {"quoted line end", "\"Ann\r\nBob\",Cy"s, "[Ann\r\nBob] [Cy]"s, "\"Ann\r\nBob\"\r\nCy\r\n"s},
+        {"NUL bytes", "A\0n\0n\r\n\0"s, "[A\0n\0n] [\0]"s, "A\0n\0n\r\n\0\r\n"s},
+        {"high bytes", "Zo\xEB\x80\x81\xFF\r\n"s, "[Zo\xEB\x80\x81\xFF]"s, "Zo\xEB\x80\x81\xFF\r\n"s},
+        {"0xFF opens a field", "\xFF" "Ann,\xFF\r\n\"\xFF\",Bob"s, "[\xFF" "Ann] [\xFF] [\xFF] [Bob]"s,
+         "\xFF" "Ann\r\n\xFF\r\n\xFF\r\nBob\r\n"s},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.name);
+        const auto fields = readFields(row.file);
+        CHECK(describe(fields) == row.entries);
+        // Every byte at the start of a buffer: a field must not end where a buffer does.
+        CHECK(describe(readOneByteAtATime(row.file)) == row.entries);
+        CHECK(writeFriends(tableOf(fields)) == row.saved);
         // What was saved loads back as the same names.
-        QCOMPARE(textForms(readFields(saved.toStdString())), textForms(fields));
+        CHECK(textForms(readFields(row.saved)) == textForms(fields));
     }
+}
 
-    // Names the user can type go out as plain lines; only what a quoted field brought in is quoted.
-    void writerQuotesOnlyWhereNeeded()
-    {
-        const FriendTable table = tableOf({std::string("Smith, John"), std::nullopt, std::string(""),
-                                           std::string("Bo\"b"), std::string(" x"), std::string("\"q")});
-        QCOMPARE(QByteArray::fromStdString(writeFriends(table)),
-                 QByteArray("\"Smith, John\"\r\n\r\n\r\nBo\"b\r\n\" x\"\r\n\"\"\"q\r\n"));
-        QCOMPARE(writeFriends(FriendTable()), std::string());
+// Names the user can type go out as plain lines; only what a quoted field brought in is quoted.
+TEST_CASE("the writer quotes only where the plain line would read back as something else")
+{
+    const FriendTable table = tableOf({"Smith, John", std::nullopt, "", "Bo\"b", " x", "\"q", "a\rb", "c\nd"});
+    CHECK(writeFriends(table) == "\"Smith, John\"\r\n\r\n\r\nBo\"b\r\n\" x\"\r\n\"\"\"q\r\n\"a\rb\"\r\n\"c\nd\"\r\n");
+    CHECK(writeFriends(FriendTable()).empty());
+}
+
+// Every byte but the delimiters comes back as the same byte after a write and a read.
+TEST_CASE("every byte value survives a save and a load")
+{
+    std::string name = "a";
+    for (int b = 1; b < 256; ++b) {
+        if (b != ',' && b != '\r' && b != '\n')
+            name.push_back(static_cast<char>(b));
     }
+    const FriendTable table = tableOf({name, "z"});
+    const std::string saved = writeFriends(table);
+    CHECK(describe(readFields(saved)) == describe(table));
+    CHECK(describe(readOneByteAtATime(saved)) == describe(table));
+}
 
-    // Every byte but the delimiters comes back as the same byte after a write and a read.
-    void everyByteValueRoundTrips()
-    {
-        std::string name = "a";
-        for (int b = 1; b < 256; ++b) {
-            if (b != ',' && b != '\r' && b != '\n')
-                name.push_back(static_cast<char>(b));
-        }
-        const FriendTable table = tableOf({name, std::string("z")});
-        const auto fields = readFields(writeFriends(table));
-        QCOMPARE(fields.size(), std::size_t(2));
-        QCOMPARE(*fields[0], name);
-        QCOMPARE(*fields[1], std::string("z"));
-        QCOMPARE(writeFriends(tableOf(fields)), writeFriends(table));
+TEST_CASE("fields longer than the read buffer, and 0xFF where a fill begins")
+{
+    // The reader fills 64 KiB at a time. Byte 65536 opens a field and byte 131072 lies
+    // inside one; 0xFF taken for the end of input would drop them and all that follows.
+    const std::string opensField = "\xFF" + std::string(65'535, 'b') + "\xFF" "end";
+    const std::string longName(200'000, 'x');
+    const std::string file = std::string(65'534, 'a') + "\r\n" + opensField + "\r\n" + longName + "\r\n\""
+        + longName + ",y\"\r\n" + std::string(65'535, 'z') + "\r\nlast";
+    REQUIRE(file[65'536] == '\xFF');
+    REQUIRE(file[131'072] == '\xFF');
+
+    const auto fields = readFields(file);
+    REQUIRE(fields.size() == 6);
+    CHECK(*fields[0] == std::string(65'534, 'a'));
+    CHECK(*fields[1] == opensField);
+    CHECK(*fields[2] == longName);
+    CHECK(*fields[3] == longName + ",y");
+    CHECK(*fields[4] == std::string(65'535, 'z'));
+    CHECK(*fields[5] == "last");
+}
+
+TEST_CASE("loading fills slots in file order and calls back before the first field is read")
+{
+    const struct {
+        const char* name;
+        std::string file;
+        int callbacks;
+        const char* entries;
+    } rows[] = {
+        {"empty file", "", 0, ""},
+        {"names", "Ann,Bob\r\nCy", 1, "[Ann] [Bob] [Cy]"},
+        {"spaces first", "   Ann", 1, "[Ann]"},
+        {"only a line end", "\r\n", 1, "-"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.name);
+        OneByteAtATime source{row.file};
+        FieldReader reader(source.refill());
+        FriendTable table;
+        int callbacks = 0;
+        readFriends(reader, table, [&] {
+            ++callbacks;
+            // Only the one byte that showed the file is not empty has been read.
+            CHECK(source.handedOut == 1);
+            CHECK(table.FriendCount == 0);
+        });
+        CHECK(callbacks == row.callbacks);
+        CHECK(describe(table) == row.entries);
+        CHECK(source.handedOut == row.file.size());
     }
-
-    void readsAcrossBufferBoundaries()
-    {
-        // Fields longer than the reader's buffer, and delimiters at its edges.
-        const std::string longName(200'000, 'x');
-        const std::string file = longName + "\r\n\"" + longName + ",y\"\r\n" + std::string(65'535, 'z') + "\r\nlast";
-        const auto fields = readFields(file);
-        QCOMPARE(fields.size(), std::size_t(4));
-        QCOMPARE(*fields[0], longName);
-        QCOMPARE(*fields[1], longName + ",y");
-        QCOMPARE(fields[2]->size(), std::size_t(65'535));
-        QCOMPARE(*fields[3], std::string("last"));
-    }
-};
-
-QTEST_APPLESS_MAIN(TestFriendsFile)
-#include "tst_friendsfile.moc"
+}
