@@ -136,7 +136,7 @@ TEST_CASE("the code page gives every byte the character the system gives it")
         for (const unsigned char u : undefined)
             isUndefined = isUndefined || u == byte;
         if (isUndefined) {
-            CHECK(cp1252::toUnicode(byte) == char16_t(byte));
+            CHECK(hex(cp1252::toUnicode(byte)) == hex(byte));
         } else {
             const std::optional<char16_t> expected = systemCharacter(byte);
             REQUIRE(expected.has_value());
@@ -263,7 +263,7 @@ TEST_CASE("deleting a row removes its entry and closes the gap")
         const char* name;
         std::vector<EntryValue> before;
         int row;
-        const char* after;
+        std::string after;
     } rows[] = {
         {"only row", {"Ann"}, 0, ""},
         {"middle row", {"A", "B", "C"}, 1, "[A] [C]"},

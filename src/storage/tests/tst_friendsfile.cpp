@@ -155,7 +155,7 @@ TEST_CASE("loading fills slots in file order and calls back before the first fie
         const char* name;
         std::string file;
         int callbacks;
-        const char* entries;
+        std::string entries;
     } rows[] = {
         {"empty file", "", 0, ""},
         {"names", "Ann,Bob\r\nCy", 1, "[Ann] [Bob] [Cy]"},
