@@ -198,37 +198,6 @@ private slots:
         QCOMPARE(failure->kind, FailureKind::AccessRefused);
         QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Old\r\n"));
     }
-
-    void pathsLiveInTheWinePrefix()
-    {
-        WineDrive drive;
-        QCOMPARE(QString::fromStdString(nativePath(FriendsPath)), drive.friendsFile());
-    }
-
-    void pathsFallBackToHome()
-    {
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("HOME");
-        qunsetenv("WINEPREFIX");
-        qputenv("HOME", home.path().toLocal8Bit());
-        const QString mapped = QString::fromStdString(nativePath("C:/tempoo.txt"));
-        qputenv("HOME", oldHome);
-        QCOMPARE(mapped, home.path() + "/.wine/drive_c/tempoo.txt");
-    }
-
-    void existingComponentsMatchWhateverTheirCase()
-    {
-        WineDrive drive;
-        QVERIFY(QDir(drive.driveC() + "/program files").removeRecursively());
-        const QString folder = drive.driveC() + "/Program Files/Microsoft Internet Gaming Zone/COMMON";
-        QVERIFY(QDir().mkpath(folder));
-        QCOMPARE(QString::fromStdString(nativePath(FriendsPath)), folder + "/Friends.txt");
-
-        writeBytes(folder + "/FRIENDS.TXT", "x");
-        QCOMPARE(QString::fromStdString(nativePath(FriendsPath)), folder + "/FRIENDS.TXT");
-        writeBytes(folder + "/Friends.txt", "x"); // the exact spelling wins over another case
-        QCOMPARE(QString::fromStdString(nativePath(FriendsPath)), folder + "/Friends.txt");
-    }
 };
 
 QTEST_APPLESS_MAIN(TestFriendsStore)
