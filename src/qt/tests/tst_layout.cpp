@@ -38,6 +38,9 @@ const Layout helpLayout = {
     {"Label2", {480, 1920, 2772, 612}}, {"Label3", {240, 2880, 5652, 252}},
 };
 
+// The help window's two lines: left, y and right.
+const QList<QPair<const char*, QRect>> helpLines = {{"Line1", {240, 1680, 3120, 0}}, {"Line2", {240, 2640, 3120, 0}}};
+
 // At 96 logical DPI a pixel is 15 twips.
 int pixels(int twips, qreal scale)
 {
@@ -132,6 +135,19 @@ void checkWindow(QWidget* clientArea, QSize clientTwips, const Layout& layout, q
         QVERIFY2(tight, "the window grew more than its texts need");
 }
 
+// Each line two pixels high, centred on its y, as long as the window's scale makes it.
+void checkLines(QWidget* help, qreal scale)
+{
+    for (const auto& [name, twips] : helpLines) {
+        auto* line = help->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(line, name);
+        const QRect expected(pixels(twips.x(), scale), pixels(twips.y(), scale) - 1, pixels(twips.width(), scale), 2);
+        QVERIFY2((line->geometry().topLeft() - expected.topLeft()).manhattanLength() <= 2
+                     && std::abs(line->width() - expected.width()) <= 1 && line->height() == 2,
+                 name);
+    }
+}
+
 // Placed where its twips put it, or moved just far enough to be whole on the screen.
 void checkOnScreen(QWidget* window, QPoint twipsTopLeft)
 {
@@ -189,6 +205,8 @@ private slots:
         auto* help = form.findChild<QWidget*>("Form2");
         checkWindow(help, helpClient, helpLayout, &grownBy);
         QCOMPARE(grownBy, 1.0);
+        checkLines(help, 1);
+        QCOMPARE(help->findChild<QWidget*>("Line1")->geometry(), QRect(16, 111, 208, 2));
         QCOMPARE(help->size(), QSize(386, 222));
         QCOMPARE(help->grab().size(), QSize(386, 222) * m_ratio); // drawn in device pixels, not stretched
 
@@ -221,7 +239,8 @@ private slots:
 
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
-        checkWindow(help, helpClient, helpLayout);
+        checkWindow(help, helpClient, helpLayout, &grownBy);
+        checkLines(help, grownBy);
         checkOnScreen(help, {3648, 3300});
     }
 };
