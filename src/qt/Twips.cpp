@@ -70,6 +70,26 @@ bool buttonTextFits(const QPushButton* button)
     return text.width() <= room.width() && text.height() <= room.height();
 }
 
+// Whether the text a control shows fits inside it whole. A label's visible part is what
+// lies within `clientArea`; a list's rows must each fit its width (they may wrap) and
+// its height.
+bool textFits(const QWidget* control, const QRect& clientArea)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        // Some labels reach past their window's edge; only the part inside is seen.
+        const QRect seen = label->geometry() & clientArea;
+        const QSize text = label->fontMetrics().size(0, label->text());
+        return text.width() <= seen.width() && text.height() <= seen.height();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        return buttonTextFits(button);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->minimumSizeHint().height() <= edit->height();
+    if (const auto* list = qobject_cast<const QListWidget*>(control))
+        return rowsFit(list);
+    return true;
+}
+
 class EnterPresses : public QObject {
 public:
     using QObject::QObject;
@@ -194,23 +214,6 @@ qreal TwipsLayout::apply()
     }
     setScale(high);
     return high;
-}
-
-bool textFits(const QWidget* control, const QRect& clientArea)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        // Some labels reach past their window's edge; only the part inside is seen.
-        const QRect seen = label->geometry() & clientArea;
-        const QSize text = label->fontMetrics().size(0, label->text());
-        return text.width() <= seen.width() && text.height() <= seen.height();
-    }
-    if (const auto* button = qobject_cast<const QPushButton*>(control))
-        return buttonTextFits(button);
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->minimumSizeHint().height() <= edit->height();
-    if (const auto* list = qobject_cast<const QListWidget*>(control))
-        return rowsFit(list);
-    return true;
 }
 
 void wrapRows(QListWidget* list)

@@ -42,8 +42,6 @@ public:
     // at which every text fits. Returns that factor.
     qreal apply();
 
-    qreal scale() const { return m_scale; }
-
 private:
     struct Control {
         QWidget* widget;
@@ -62,11 +60,6 @@ private:
     qreal m_scale = 1;
     QList<Control> m_controls;
 };
-
-// Whether the text a control shows fits inside it whole. A label's visible part is what
-// lies within `clientArea`; a list's rows must each fit its width (they may wrap) and
-// its height.
-bool textFits(const QWidget* control, const QRect& clientArea);
 
 // Rows of a list that wrap at its width instead of running out of sight on the right.
 void wrapRows(QListWidget* list);
