@@ -30,8 +30,8 @@ int rowTextMargin(const QListWidget* list)
 // rows do not wrap anew when it comes and goes.
 int rowTextWidth(const QListWidget* list)
 {
-    return list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
-           - 2 * rowTextMargin(list);
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    return list->width() - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
 }
 
 int viewportHeight(const QListWidget* list)

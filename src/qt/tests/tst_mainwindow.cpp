@@ -466,7 +466,8 @@ private slots:
         const QColor text = list()->palette().color(QPalette::Text);
         for (int row : {0, 1, 2}) {
             const QRect at = list()->visualItemRect(list()->item(row));
-            const QColor edge = shown.pixelColor(QPointF(at.left(), at.center().y()).toPoint() * shown.devicePixelRatio());
+            const QPoint leftEdge(at.left(), at.center().y());
+            const QColor edge = shown.pixelColor(leftEdge * shown.devicePixelRatio());
             QCOMPARE(edge == text, row == 1);
         }
     }
