@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include <limits>
 
@@ -24,7 +26,7 @@ namespace palkeep::qt {
 
 namespace {
 
-QString addRefusal(AddOutcome outcome)
+QString addRefusal(AddOutcome outcome, const QString& typed)
 {
     switch (outcome) {
     case AddOutcome::TableFull:
@@ -32,16 +34,18 @@ QString addRefusal(AddOutcome outcome)
     case AddOutcome::BoxEmpty:
         return QStringLiteral("You must type something in first");
     case AddOutcome::HasComma:
-        return QStringLiteral("A name cannot contain a comma: the friends file would read it back as two names.");
+        return QStringLiteral("That name was not added: a name can't have a comma in it. "
+                              "Take the comma out and try again.");
     case AddOutcome::StartsWithQuote:
-        return QStringLiteral(
-            "A name cannot start with a double quote: the friends file would read it back without it.");
+        return QStringLiteral("That name was not added: a name can't start with a double quote. "
+                              "Take the quote off the front and try again.");
     case AddOutcome::HasLineBreak:
-        return QStringLiteral(
-            "A name cannot contain a line break: the friends file would read it back as two names.");
+        return QStringLiteral("That name was not added: a name has to fit on one line. "
+                              "Put it on one line and try again.");
     case AddOutcome::HasUnsupportedCharacter:
-        return QStringLiteral("This name has a character the friends file cannot hold. "
-                              "Use Western European letters, digits and signs only.");
+        return QStringLiteral("That name was not added: Palkeep can't keep the character \"%1\" in it. "
+                              "Leave it out or use a plain letter instead, and try again.")
+            .arg(firstCharacterOutsideCodePage(typed));
     case AddOutcome::Added:
         break;
     }
@@ -58,31 +62,37 @@ Form1::Form1(QWidget* parent)
     setWindowIcon(appIcon());
 
     auto* client = new QWidget(this);
-    client->setFixedSize(twipsToPixels(3864, this), twipsToPixels(2352, this));
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(twipsToPixels(4692, this), twipsToPixels(636, this));
 
     const QString currentFriends = QStringLiteral("Current Friends ");
     const QString inputNewFriend = QStringLiteral("Input New Friend");
-    auto* Label1 = place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
-    lstFriend = place(new QListWidget(client), "lstFriend", currentFriends, {120, 600, 1932, 1584});
-    auto* Label2 = place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
-    txtFriend = place(new QLineEdit(client), "txtFriend", inputNewFriend, {2280, 600, 1452, 372});
-    cmdAddFriend = place(new QPushButton(QStringLiteral("Add New Friend"), client), "cmdAddFriend",
-                         QStringLiteral("Add New Friend"), {2280, 1080, 1452, 492});
-    cmdExit = place(new QPushButton(QStringLiteral("SAVE "), client), "cmdExit", QStringLiteral("SAVE "),
-                    {2280, 1680, 612, 492});
-    Command2 = place(new QPushButton(QStringLiteral("EXIT"), client), "Command2", QStringLiteral("EXIT"),
-                     {3120, 1680, 612, 492});
+    TwipsLayout controls(client, 3864, 2352);
+    controls.place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
+    lstFriend = controls.place(new QListWidget(client), "lstFriend", currentFriends, {120, 600, 1932, 1584});
+    auto* Label2 = controls.place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
+    txtFriend = controls.place(new QLineEdit(client), "txtFriend", inputNewFriend, {2280, 600, 1452, 372});
+    cmdAddFriend = controls.place(new QPushButton(QStringLiteral("Add New Friend"), client), "cmdAddFriend",
+                                  QStringLiteral("Add New Friend"), {2280, 1080, 1452, 492});
+    cmdExit = controls.place(new QPushButton(QStringLiteral("SAVE "), client), "cmdExit", QStringLiteral("SAVE "),
+                             {2280, 1680, 612, 492});
+    Command2 = controls.place(new QPushButton(QStringLiteral("EXIT"), client), "Command2", QStringLiteral("EXIT"),
+                              {3120, 1680, 612, 492});
+    controls.apply();
 
-    fitToWidth(Label1);
-    fitToWidth(Label2);
     Label2->setBuddy(txtFriend);
     txtFriend->setMaxLength(std::numeric_limits<int>::max());
+    txtFriend->setAccessibleDescription(
+        QStringLiteral("Type a friend's name here, then press Enter or Add New Friend to add it to the list."));
+    cmdExit->setAccessibleDescription(QStringLiteral("Writes the friends list to the friends file."));
+    Command2->setAccessibleDescription(QStringLiteral("Ends Palkeep without saving."));
     lstFriend->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (QPushButton* button : {cmdAddFriend, cmdExit, Command2})
+    outlineCurrentRow(lstFriend);
+    for (QPushButton* button : {cmdAddFriend, cmdExit, Command2}) {
         button->setAutoDefault(false);
+        pressOnEnter(button);
+    }
 
     setTabOrder(txtFriend, cmdAddFriend);
     setTabOrder(cmdAddFriend, lstFriend);
@@ -91,6 +101,8 @@ Form1::Form1(QWidget* parent)
 
     QAction* help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
 
     connect(cmdAddFriend, &QPushButton::clicked, this, &Form1::AddFriend);
     connect(txtFriend, &QLineEdit::returnPressed, this, &Form1::AddFriend);
@@ -98,6 +110,7 @@ Form1::Form1(QWidget* parent)
             [this](QListWidgetItem* item) { DeleteFriend(lstFriend->row(item)); });
     lstFriend->installEventFilter(this);
     connect(cmdExit, &QPushButton::clicked, this, &Form1::SaveFriends);
+    connect(save, &QShortcut::activated, this, &Form1::SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
 }
@@ -105,6 +118,10 @@ Form1::Form1(QWidget* parent)
 void Form1::load()
 {
     m_friendsPath = nativePath(FriendsPath);
+    lstFriend->setAccessibleDescription(
+        QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
+                       "to remove the selected friend.")
+            .arg(QString::fromLocal8Bit(m_friendsPath)));
     const LoadResult result = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
     m_loadComplete = result.complete();
     QStringList rows;
@@ -123,18 +140,32 @@ void Form1::load()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Delete on the selected row does what a double-click does, for keyboard users.
+    // Delete on the selected row does what a double-click does, for keyboard users. Only a
+    // row that shows as selected goes: the current row alone is not a choice the user made.
     if (watched == lstFriend && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
-        DeleteFriend(lstFriend->currentRow());
+        const QList<QListWidgetItem*> selected = lstFriend->selectedItems();
+        if (!selected.isEmpty())
+            DeleteFriend(lstFriend->row(selected.first()));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, whatever other window is still open.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
 void Form1::showWindow()
 {
+    const bool appearing = !isVisible();
     show();
+    if (appearing)
+        keepOnScreen(this);
     raise();
     activateWindow();
 }
@@ -149,10 +180,11 @@ void Form1::AddFriend()
 {
     const AddOutcome outcome = palkeep::AddFriend(m_table, txtFriend->text().toStdU16String());
     if (outcome != AddOutcome::Added) {
-        showMessage(this, addRefusal(outcome));
+        showMessage(this, addRefusal(outcome, txtFriend->text()));
         return;
     }
-    lstFriend->addItem(rowText(m_table.FriendCount));
+    auto* added = new QListWidgetItem(rowText(m_table.FriendCount), lstFriend);
+    lstFriend->scrollToItem(added);
     txtFriend->clear();
     txtFriend->setFocus();
 }
@@ -162,7 +194,8 @@ void Form1::DeleteFriend(int row)
     QListWidgetItem* item = lstFriend->item(row);
     if (!item)
         return;
-    showMessage(this, QStringLiteral("Deleting '") + item->text() + QStringLiteral("' from your friends list."));
+    showMessage(this, QStringLiteral("Deleting '") + nameForMessage(item->text())
+                          + QStringLiteral("' from your friends list."));
     try {
         palkeep::DeleteFriend(m_table, row);
     } catch (const FailureError& failure) {
@@ -190,7 +223,10 @@ void Form1::showHelp()
         m_help = new Form2(this);
         connect(m_help, &Form2::okClicked, this, &Form1::showWindow);
     }
+    const bool appearing = !m_help->isVisible();
     m_help->show();
+    if (appearing)
+        keepOnScreen(m_help);
     m_help->raise();
     m_help->activateWindow();
 }

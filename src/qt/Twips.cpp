@@ -1,34 +1,262 @@
 #include "qt/Twips.h"
 
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
-
+#include <climits>
 #include <cmath>
 
 namespace palkeep::qt {
+
+namespace {
+
+// Space between a row's text and the row's edges, as the item views draw it.
+int rowTextMargin(const QListWidget* list)
+{
+    return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+}
+
+// The width a row's text may take. Room for the vertical scroll bar is always kept, so
+// rows do not wrap anew when it comes and goes.
+int rowTextWidth(const QListWidget* list)
+{
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    return list->width() - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
+}
+
+int viewportHeight(const QListWidget* list)
+{
+    return list->height() - 2 * list->frameWidth();
+}
+
+QRect wrappedBounds(const QListWidget* list, const QString& text)
+{
+    return list->fontMetrics().boundingRect(QRect(0, 0, rowTextWidth(list), INT_MAX / 4), Qt::TextWordWrap, text);
+}
+
+bool rowsFit(const QListWidget* list)
+{
+    if (!list->wordWrap())
+        return list->fontMetrics().height() <= viewportHeight(list);
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        const QRect bounds = wrappedBounds(list, item->text());
+        if (bounds.width() > rowTextWidth(list) || item->sizeHint().height() > viewportHeight(list))
+            return false;
+    }
+    return true;
+}
+
+bool buttonTextFits(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    option.text = button->text();
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    return text.width() <= room.width() && text.height() <= room.height();
+}
+
+// Whether the text a control shows fits inside it whole. A label's visible part is what
+// lies within `clientArea`; a list's rows must each fit its width (they may wrap) and
+// its height.
+bool textFits(const QWidget* control, const QRect& clientArea)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        // Some labels reach past their window's edge; only the part inside is seen.
+        const QRect seen = label->geometry() & clientArea;
+        const QSize text = label->fontMetrics().size(0, label->text());
+        return text.width() <= seen.width() && text.height() <= seen.height();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        return buttonTextFits(button);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->minimumSizeHint().height() <= edit->height();
+    if (const auto* list = qobject_cast<const QListWidget*>(control))
+        return rowsFit(list);
+    return true;
+}
+
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers other = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && other == Qt::NoModifier) {
+                static_cast<QPushButton*>(watched)->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class CurrentRowOutline : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        // In the row's own text colour, which the scheme keeps readable on the row's background.
+        const bool selected = option.state & QStyle::State_Selected;
+        constexpr int width = 2;
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect r = option.rect;
+        painter->drawRect(r.left(), r.top(), r.width(), width);
+        painter->drawRect(r.left(), r.bottom() - width + 1, r.width(), width);
+        painter->drawRect(r.left(), r.top(), width, r.height());
+        painter->drawRect(r.right() - width + 1, r.top(), width, r.height());
+        painter->restore();
+    }
+};
+
+} // namespace
 
 int twipsToPixels(int twips, const QWidget* widget)
 {
     return static_cast<int>(std::lround(twips * widget->logicalDpiX() / 1440.0));
 }
 
-QRect twipsToPixels(const TwipsRect& rect, const QWidget* widget)
+TwipsLayout::TwipsLayout(QWidget* client, int widthTwips, int heightTwips)
+    : m_client(client)
+    , m_widthTwips(widthTwips)
+    , m_heightTwips(heightTwips)
 {
-    return QRect(twipsToPixels(rect.left, widget), twipsToPixels(rect.top, widget),
-                 twipsToPixels(rect.width, widget), twipsToPixels(rect.height, widget));
 }
 
-void fitToWidth(QLabel* label)
+void TwipsLayout::add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
 {
-    constexpr qreal smallestReadable = 6;
-    // Some labels reach past their window's edge; only the part inside is seen.
-    const int room = label->parentWidget() ? std::min(label->width(), label->parentWidget()->width() - label->x())
-                                           : label->width();
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 1 >= smallestReadable)
-        font.setPointSizeF(font.pointSizeF() - 1);
-    label->setFont(font);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessibleName);
+    m_controls.append({widget, twips, false});
+}
+
+QFrame* TwipsLayout::line(const char* name, int left, int y, int right)
+{
+    auto* frame = new QFrame(m_client);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setFrameShape(QFrame::HLine);
+    frame->setFrameShadow(QFrame::Sunken);
+    m_controls.append({frame, {left, y, right - left, 0}, true});
+    return frame;
+}
+
+int TwipsLayout::pixels(int twips) const
+{
+    return static_cast<int>(std::lround(twips * m_client->logicalDpiX() / 1440.0 * m_scale));
+}
+
+void TwipsLayout::setScale(qreal scale)
+{
+    m_scale = scale;
+    m_client->setFixedSize(pixels(m_widthTwips), pixels(m_heightTwips));
+    for (const Control& control : m_controls) {
+        const TwipsRect& t = control.twips;
+        if (control.isLine) {
+            // A sunken line is two pixels high: centre them on its y.
+            control.widget->setGeometry(pixels(t.left), pixels(t.top) - 1, pixels(t.width), 2);
+            continue;
+        }
+        control.widget->setGeometry(pixels(t.left), pixels(t.top), pixels(t.width), pixels(t.height));
+        if (auto* list = qobject_cast<QListWidget*>(control.widget); list && list->wordWrap())
+            wrapRows(list);
+    }
+}
+
+bool TwipsLayout::textsFit() const
+{
+    return std::all_of(m_controls.begin(), m_controls.end(),
+                       [this](const Control& c) { return c.isLine || textFits(c.widget, m_client->rect()); });
+}
+
+qreal TwipsLayout::apply()
+{
+    setScale(1);
+    if (textsFit())
+        return 1;
+
+    // Grow until everything fits, then find the smallest such factor. A font too large for
+    // any sensible window stops the growth; its texts are then cut.
+    constexpr qreal largest = 16;
+    qreal low = 1;
+    qreal high = 1;
+    do {
+        low = high;
+        high = std::min(largest, high * 1.5);
+        setScale(high);
+    } while (!textsFit() && high < largest);
+    while (high - low > 1.0 / 512) {
+        const qreal middle = (low + high) / 2;
+        setScale(middle);
+        (textsFit() ? high : low) = middle;
+    }
+    setScale(high);
+    return high;
+}
+
+void wrapRows(QListWidget* list)
+{
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The height the style gives a one-line row, less the line itself, is its padding.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("X");
+    const int padding = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height()
+                        - list->fontMetrics().height();
+    const int width = rowTextWidth(list) + 2 * rowTextMargin(list);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        item->setSizeHint(QSize(width, wrappedBounds(list, item->text()).height() + std::max(padding, 0)));
+    }
+}
+
+void pressOnEnter(QPushButton* button)
+{
+    button->installEventFilter(new EnterPresses(button));
+}
+
+void outlineCurrentRow(QListWidget* list)
+{
+    list->setItemDelegate(new CurrentRowOutline(list));
+}
+
+void keepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint to(std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width())),
+                    std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft())
+        window->move(to);
 }
 
 } // namespace palkeep::qt

@@ -1,35 +1,77 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
-class QLabel;
+class QFrame;
+class QListWidget;
+class QPushButton;
 class QWidget;
 
 namespace palkeep::qt {
 
-// Layouts are given in twips, 1440 to the inch, and scaled by the screen's logical DPI
-// so a window keeps its proportions on any screen.
+// Layouts are given in twips, 1440 to the inch.
 struct TwipsRect {
     int left, top, width, height;
 };
 
+// Twips in pixels at the widget's screen's logical DPI.
 int twipsToPixels(int twips, const QWidget* widget);
-QRect twipsToPixels(const TwipsRect& rect, const QWidget* widget);
 
-// Names a control, gives it the name a screen reader reads, and puts it in its place.
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(twipsToPixels(twips, widget));
-    return widget;
-}
+// A window's fixed layout. At the screen's logical DPI the controls take exactly their
+// twips places. The layouts were drawn for an 8-point font, so where a text would be cut
+// at the user's font, the whole window grows, proportions kept, by the smallest factor
+// that makes every text fit whole; text is never drawn smaller than the user's font.
+class TwipsLayout {
+public:
+    TwipsLayout(QWidget* client, int widthTwips, int heightTwips);
 
-// The layouts were drawn for a narrower font than most desktops use: a label whose text
-// would be cut off, by its own edge or its window's, gets its font a point smaller, and
-// again, until the text fits.
-void fitToWidth(QLabel* label);
+    // Names a control, gives it the name a screen reader reads, and takes it into the layout.
+    template <typename Widget>
+    Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
+    {
+        add(widget, name, accessibleName, twips);
+        return widget;
+    }
+
+    // A straight line from (left, y) to (right, y).
+    QFrame* line(const char* name, int left, int y, int right);
+
+    // Sizes the client area and places every control at the smallest factor, 1 or more,
+    // at which every text fits. Returns that factor.
+    qreal apply();
+
+private:
+    struct Control {
+        QWidget* widget;
+        TwipsRect twips;
+        bool isLine;
+    };
+
+    void add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
+    int pixels(int twips) const;
+    void setScale(qreal scale);
+    bool textsFit() const;
+
+    QWidget* m_client;
+    int m_widthTwips;
+    int m_heightTwips;
+    qreal m_scale = 1;
+    QList<Control> m_controls;
+};
+
+// Rows of a list that wrap at its width instead of running out of sight on the right.
+void wrapRows(QListWidget* list);
+
+// Enter and Return press a focused button, as Space does.
+void pressOnEnter(QPushButton* button);
+
+// Draws the list's current row with a plain outline while the list has the focus, selected or not.
+void outlineCurrentRow(QListWidget* list);
+
+// Moves a window that would reach past the edge of its screen's free area just far enough
+// back onto it; one larger than the area goes to its top-left corner.
+void keepOnScreen(QWidget* window);
 
 } // namespace palkeep::qt

@@ -1,58 +1,166 @@
 // Both windows keep their twips layout at any device pixel ratio (run with QT_SCALE_FACTOR
-// 1, 1.5 and 2): places and sizes, nothing overlapping or cut off, and a sharp icon.
+// 1, 1.5 and 2), grow with the user's font so no text is cut, and stay on a 1366 x 768 screen.
 #include "TestFiles.h"
 
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <cmath>
 
 using palkeep::qt::Form1;
 
 namespace {
 
-// Controls in logical pixels at 15 twips to a pixel; the device pixels follow from the ratio.
-const QList<QPair<const char*, QRect>> mainLayout = {
-    {"Label1", {8, 16, 121, 17}},    {"lstFriend", {8, 40, 129, 106}}, {"Label2", {152, 16, 121, 17}},
-    {"txtFriend", {152, 40, 97, 25}}, {"cmdAddFriend", {152, 72, 97, 33}}, {"cmdExit", {152, 112, 41, 33}},
-    {"Command2", {208, 112, 41, 33}},
+using Layout = QList<QPair<const char*, QRect>>;
+
+// Controls in twips, and the client areas they sit in.
+const QSize mainClient(3864, 2352);
+const Layout mainLayout = {
+    {"Label1", {120, 240, 1812, 252}},       {"lstFriend", {120, 600, 1932, 1584}},
+    {"Label2", {2280, 240, 1812, 252}},      {"txtFriend", {2280, 600, 1452, 372}},
+    {"cmdAddFriend", {2280, 1080, 1452, 492}}, {"cmdExit", {2280, 1680, 612, 492}},
+    {"Command2", {3120, 1680, 612, 492}},
 };
-const QList<QPair<const char*, QRect>> helpLayout = {
-    {"List1", {0, 0, 385, 80}},      {"Label1", {0, 88, 81, 17}},    {"Command1", {240, 88, 137, 89}},
-    {"Label2", {32, 128, 185, 41}},  {"Label3", {16, 192, 377, 17}},
+const QSize helpClient(5784, 3324);
+const Layout helpLayout = {
+    {"List1", {0, 0, 5772, 1200}},   {"Label1", {0, 1320, 1212, 252}},    {"Command1", {3600, 1320, 2052, 1332}},
+    {"Label2", {480, 1920, 2772, 612}}, {"Label3", {240, 2880, 5652, 252}},
 };
 
-QString shownText(QWidget* control)
+// The help window's two lines: left, y and right.
+const QList<QPair<const char*, QRect>> helpLines = {{"Line1", {240, 1680, 3120, 0}}, {"Line2", {240, 2640, 3120, 0}}};
+
+// At 96 logical DPI a pixel is 15 twips.
+int pixels(int twips, qreal scale)
 {
-    if (auto* label = qobject_cast<QLabel*>(control))
-        return label->text();
-    if (auto* button = qobject_cast<QPushButton*>(control))
-        return button->text().remove('&');
+    return int(std::lround(twips / 15.0 * scale));
+}
+
+QRect pixels(const QRect& twips, qreal scale)
+{
+    return QRect(pixels(twips.x(), scale), pixels(twips.y(), scale), pixels(twips.width(), scale),
+                 pixels(twips.height(), scale));
+}
+
+// The room a control's text has, and the text's size, as the control draws it.
+struct TextRoom {
+    QSize room;
+    QSize text;
+};
+
+TextRoom textRoom(QWidget* control, const QRect& client)
+{
+    const QFontMetrics fm = control->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(control)) // only the part inside the window is seen
+        return {(label->geometry() & client).size(), fm.size(0, label->text())};
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return {contents.size(), fm.size(Qt::TextShowMnemonic, button->text())};
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        return {edit->rect().marginsRemoved(QMargins(frame, frame, frame, frame)).size(), QSize(0, fm.height())};
+    }
     return {};
 }
 
-// Every control where the layout puts it, within the window, apart from the others, its text whole.
-void checkLayout(QWidget* clientArea, const QList<QPair<const char*, QRect>>& layout)
+// Every row whole across the list (wrapped where it must be) and no taller than the list.
+void checkRows(QListWidget* list)
 {
-    QList<QRect> placed;
+    const QFontMetrics fm = list->fontMetrics();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    for (int r = 0; r < list->count(); ++r) {
+        const QRect row = list->visualItemRect(list->item(r));
+        const QRect text = fm.boundingRect(row, Qt::TextWordWrap, list->item(r)->text());
+        QVERIFY2(text.width() <= row.width() && text.height() <= row.height(), qPrintable(list->item(r)->text()));
+        QVERIFY2(row.width() <= list->viewport()->width(), qPrintable(list->item(r)->text()));
+        QVERIFY2(row.height() <= list->viewport()->height(), qPrintable(list->item(r)->text()));
+    }
+}
+
+// The window grown by one factor, at least 1, for all its controls; every text whole inside
+// its control, never smaller than the user's font, and the factor no larger than it must be:
+// some text fills its room but for a few pixels. Gives the factor.
+void checkWindow(QWidget* clientArea, QSize clientTwips, const Layout& layout, qreal* grownBy = nullptr)
+{
+    const bool grown = clientArea->width() > pixels(clientTwips.width(), 1);
+    const qreal scale = grown ? clientArea->width() / (clientTwips.width() / 15.0) : 1;
+    if (grownBy)
+        *grownBy = scale;
+    QVERIFY2(scale >= 1, qPrintable(QString::number(scale)));
+    QCOMPARE(clientArea->size(), QSize(pixels(clientTwips.width(), scale), pixels(clientTwips.height(), scale)));
     const QRect client = clientArea->rect();
-    for (const auto& [name, expected] : layout) {
+    bool tight = false;
+    QList<QRect> placed;
+    for (const auto& [name, twips] : layout) {
         auto* control = clientArea->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(control, name);
-        QCOMPARE(control->geometry(), expected);
+        const QRect expected = pixels(twips, scale);
+        const QRect at = control->geometry();
+        if (grown) // rounding may differ by a pixel from a factor taken back from the client width
+            QVERIFY2((at.topLeft() - expected.topLeft()).manhattanLength() <= 2
+                         && std::abs(at.width() - expected.width()) <= 1
+                         && std::abs(at.height() - expected.height()) <= 1,
+                     name);
+        else
+            QCOMPARE(at, expected);
         for (const QRect& other : placed)
-            QVERIFY2(!other.intersects(control->geometry()), name);
-        placed << control->geometry();
+            QVERIFY2(!other.intersects(at), name);
+        placed << at;
 
-        // What shows: a label's text may end before its (sometimes overlong) box does.
-        const QString text = shownText(control);
-        const int textWidth = control->fontMetrics().horizontalAdvance(text);
-        QVERIFY2(textWidth <= control->width(), qPrintable(text));
-        const QRect seen = qobject_cast<QLabel*>(control) ? QRect(control->pos(), QSize(textWidth, control->height()))
-                                                          : control->geometry();
-        QVERIFY2(client.contains(seen), name);
+        QVERIFY2(control->font().pointSizeF() >= QApplication::font().pointSizeF(), name);
+        if (auto* list = qobject_cast<QListWidget*>(control)) {
+            checkRows(list);
+            continue;
+        }
+        const auto [room, text] = textRoom(control, client);
+        QVERIFY2(text.width() <= room.width() && text.height() <= room.height(), name);
+        tight = tight || text.width() > room.width() - 3 * scale || text.height() > room.height() - 3 * scale;
+    }
+    if (scale > 1)
+        QVERIFY2(tight, "the window grew more than its texts need");
+}
+
+// Each line two pixels high, centred on its y, as long as the window's scale makes it.
+void checkLines(QWidget* help, qreal scale)
+{
+    for (const auto& [name, twips] : helpLines) {
+        auto* line = help->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(line, name);
+        const QRect expected(pixels(twips.x(), scale), pixels(twips.y(), scale) - 1, pixels(twips.width(), scale), 2);
+        QVERIFY2((line->geometry().topLeft() - expected.topLeft()).manhattanLength() <= 2
+                     && std::abs(line->width() - expected.width()) <= 1 && line->height() == 2,
+                 name);
+    }
+}
+
+// Placed where its twips put it, or moved just far enough to be whole on the screen.
+void checkOnScreen(QWidget* window, QPoint twipsTopLeft)
+{
+    const QRect free = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint wanted(pixels(twipsTopLeft.x(), 1), pixels(twipsTopLeft.y(), 1));
+    if (frame.width() <= free.width() && frame.height() <= free.height()) {
+        QVERIFY2(free.contains(frame), window->objectName().toLatin1());
+        QCOMPARE(frame.topLeft(), QPoint(std::min(wanted.x(), free.right() + 1 - frame.width()),
+                                         std::min(wanted.y(), free.bottom() + 1 - frame.height())));
+    } else {
+        // Larger than the screen: as much of it shows as can, from its top-left corner on.
+        QCOMPARE(frame.topLeft(), free.topLeft());
     }
 }
 
@@ -61,36 +169,99 @@ void checkLayout(QWidget* clientArea, const QList<QPair<const char*, QRect>>& la
 class TestLayout : public QObject {
     Q_OBJECT
 
+    qreal m_ratio = 1;
+    QFont m_userFont;
+
 private slots:
     void initTestCase()
     {
         silencePlatformNotices();
         palkeep::qt::setMessageObserver([](const QString&) {});
+        m_ratio = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+        m_userFont = QApplication::font();
+    }
+    void cleanup() { QApplication::setFont(m_userFont); }
+
+    void theScreenIs1366By768()
+    {
+        const QSize device = QGuiApplication::primaryScreen()->geometry().size() * m_ratio;
+        QVERIFY2(std::abs(device.width() - 1366) <= 1 && std::abs(device.height() - 768) <= 1, "not 1366 x 768");
     }
 
+    // With a font every text fits at, the controls take exactly their twips places.
     void windowsKeepTheirTwipsLayout()
     {
+        QApplication::setFont(QFont("DejaVu Sans Condensed", 8));
         WineDrive drive;
         Form1 form;
         form.load();
-        const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
-        QCOMPARE(form.devicePixelRatio(), ratio);
+        QCOMPARE(form.devicePixelRatio(), m_ratio);
         QCOMPARE(form.logicalDpiX(), 96);
-
-        QCOMPARE(form.centralWidget()->size(), QSize(258, 157));
-        checkLayout(form.centralWidget(), mainLayout);
+        qreal grownBy = 0;
+        checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);
+        QCOMPARE(grownBy, 1.0);
 
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
+        checkWindow(help, helpClient, helpLayout, &grownBy);
+        QCOMPARE(grownBy, 1.0);
+        checkLines(help, 1);
+        QCOMPARE(help->findChild<QWidget*>("Line1")->geometry(), QRect(16, 111, 208, 2));
         QCOMPARE(help->size(), QSize(386, 222));
-        checkLayout(help, helpLayout);
-        QCOMPARE(help->grab().size(), QSize(386, 222) * ratio); // drawn in device pixels, not stretched
+        QCOMPARE(help->grab().size(), QSize(386, 222) * m_ratio); // drawn in device pixels, not stretched
 
         // The icon has a picture at least as fine as the screen's pixels, never one scaled up.
         const QList<QSize> sizes = form.windowIcon().availableSizes();
-        QVERIFY(std::any_of(sizes.begin(), sizes.end(), [&](QSize s) { return s.width() >= 48 * ratio; }));
+        QVERIFY(std::any_of(sizes.begin(), sizes.end(), [&](QSize s) { return s.width() >= 48 * m_ratio; }));
+    }
+
+    // A wide face at common sizes: the windows grow just enough, and stay on the screen.
+    void windowsGrowWithTheFont_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<bool>("mainGrows");
+        for (int points : {8, 9, 10, 11, 14})
+            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points) << (points >= 10);
+    }
+
+    void windowsGrowWithTheFont()
+    {
+        QFETCH(QFont, font);
+        QFETCH(bool, mainGrows);
+        QApplication::setFont(font);
+        WineDrive drive;
+        Form1 form;
+        form.load();
+        qreal grownBy = 0;
+        checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);
+        QCOMPARE(grownBy > 1, mainGrows);
+        checkOnScreen(&form, {4692, 636});
+
+        form.findChild<QAction*>("Help")->trigger();
+        auto* help = form.findChild<QWidget*>("Form2");
+        checkWindow(help, helpClient, helpLayout, &grownBy);
+        checkLines(help, grownBy);
+        checkOnScreen(help, {3648, 3300});
     }
 };
 
-QTEST_MAIN(TestLayout)
+int main(int argc, char* argv[])
+{
+    // One 1366 x 768 screen, in device pixels, as on a common laptop.
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+               < 0)
+        return 2;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+
+    QApplication app(argc, argv);
+    TestLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_layout.moc"

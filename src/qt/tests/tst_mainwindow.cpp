@@ -1,12 +1,43 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
 
+#include "qt/Text.h"
+
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cmath>
 
 using palkeep::qt::Form1;
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double luminance(const QColor& colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QString accessibleText(QObject* object, QAccessible::Text kind)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(kind) : QString();
+}
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -25,6 +56,12 @@ private:
     QStringList texts() const { return m_program->texts(); }
     QWidget* helpWindow() const { return m_program->form->findChild<QWidget*>(QStringLiteral("Form2")); }
     void chooseHelp() { child<QAction>("Help")->trigger(); }
+    // Shortcuts only reach the active window, as for a user.
+    void activate(QWidget* window)
+    {
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    }
 
 private slots:
     void initTestCase() { silencePlatformNotices(); }
@@ -104,10 +141,23 @@ private slots:
         QCOMPARE(button("Command2")->text(), QString("EXIT"));
         QCOMPARE(child<QAction>("Help")->text(), QString("&Help"));
         QCOMPARE(box()->maxLength(), std::numeric_limits<int>::max());
-        for (QWidget* control : {static_cast<QWidget*>(list()), static_cast<QWidget*>(box()),
-                                 static_cast<QWidget*>(button("cmdExit"))})
-            QVERIFY(!control->accessibleName().isEmpty());
         QVERIFY(!form.windowIcon().isNull());
+    }
+
+    // What a screen reader says of each control: its name, and what it is for.
+    void controlsTellTheirPurpose()
+    {
+        start();
+        QCOMPARE(accessibleText(box(), QAccessible::Name), QString("Input New Friend"));
+        QCOMPARE(accessibleText(list(), QAccessible::Name), QString("Current Friends "));
+        QCOMPARE(accessibleText(button("cmdExit"), QAccessible::Description),
+                 QString("Writes the friends list to the friends file."));
+        QCOMPARE(accessibleText(button("Command2"), QAccessible::Description), QString("Ends Palkeep without saving."));
+        QCOMPARE(accessibleText(box(), QAccessible::Description),
+                 QString("Type a friend's name here, then press Enter or Add New Friend to add it to the list."));
+        QCOMPARE(accessibleText(list(), QAccessible::Description),
+                 "Your friends, as kept in " + m_program->drive.friendsFile()
+                     + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
     }
 
     void tabVisitsTheControlsInOrder()
@@ -125,14 +175,37 @@ private slots:
         }
     }
 
-    void exitAfterAChangeLeavesTheFileAlone()
+    // EXIT and the main window's frame end the program: the event loop returns, every window
+    // is gone, and nothing is saved.
+    void exitEndsTheProgram_data()
     {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("EXIT") << true;
+        QTest::newRow("closing the window") << false;
+    }
+
+    void exitEndsTheProgram()
+    {
+        QFETCH(bool, byExit);
         Form1& form = start("Ann\r\nBob\r\n");
         typeAndAdd("Cy");
         doubleClickRow(0);
         QCOMPARE(Program::rowsOf(list()), (QStringList{"Bob", "Cy"}));
-        QTest::mouseClick(button("Command2"), Qt::LeftButton);
+        chooseHelp();
+        QPointer<QWidget> help = helpWindow();
+
+        QTimer::singleShot(0, &form, [&] {
+            if (byExit)
+                QTest::mouseClick(button("Command2"), Qt::LeftButton);
+            else
+                form.close();
+        });
+        QTimer programDidNotEnd;
+        connect(&programDidNotEnd, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        programDidNotEnd.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form.isVisible());
+        QVERIFY(!help || !help->isVisible());
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
@@ -160,7 +233,7 @@ private slots:
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
-    // Typed text, then the rows, the box and the messages after "Add New Friend".
+    // Typed text, then the rows, the box and the message after "Add New Friend".
     void addFriend_data()
     {
         QTest::addColumn<QString>("typed");
@@ -169,14 +242,29 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QStringList ann{"Ann"};
+        const QString notAdded = "That name was not added: ";
+        const QString unsupported = notAdded + "Palkeep can't keep the character \"%1\" in it. "
+                                    "Leave it out or use a plain letter instead, and try again.";
         QTest::newRow("name") << "Bob" << QStringList{"Ann", "Bob"} << "" << "";
         QTest::newRow("trimmed") << "  Bob  " << QStringList{"Ann", "Bob"} << "" << "";
         QTest::newRow("spaces only") << "   " << QStringList{"Ann", ""} << "" << "";
         QTest::newRow("duplicate") << "Ann" << QStringList{"Ann", "Ann"} << "" << "";
         QTest::newRow("empty") << "" << ann << "" << "You must type something in first";
-        QTest::newRow("comma") << "Smith, John" << ann << "Smith, John" << "A name cannot contain a comma";
-        QTest::newRow("leading quote") << "\"Bob\"" << ann << "\"Bob\"" << "A name cannot start with a double quote";
-        QTest::newRow("outside code page") << "Łukasz" << ann << "Łukasz" << "This name has a character";
+        QTest::newRow("comma") << "Smith, John" << ann << "Smith, John"
+                               << notAdded + "a name can't have a comma in it. Take the comma out and try again.";
+        QTest::newRow("leading quote") << "\"Bob\"" << ann << "\"Bob\""
+                                       << notAdded + "a name can't start with a double quote. "
+                                                     "Take the quote off the front and try again.";
+        QTest::newRow("pasted line break") << "Bob\nRay" << ann << "Bob\nRay"
+                                           << notAdded + "a name has to fit on one line. "
+                                                         "Put it on one line and try again.";
+        QTest::newRow("outside code page") << "Łukasz" << ann << "Łukasz" << unsupported.arg("Ł");
+        // The character named is the whole of what shows as one: both halves of a surrogate
+        // pair, a letter with its combining accent.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("emoji") << "Bob " + emoji << ann << "Bob " + emoji << unsupported.arg(emoji);
+        const QString decomposed = QString::fromUtf8("Rene\xCC\x81");
+        QTest::newRow("combining accent") << decomposed << ann << decomposed << unsupported.arg(decomposed.right(2));
     }
 
     void addFriend()
@@ -192,20 +280,18 @@ private slots:
         QCOMPARE(Program::rowsOf(list()), rows);
         QCOMPARE(m_program->entries(), rows);
         QCOMPARE(box()->text(), boxAfter);
-        QCOMPARE(m_program->messages.size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty())
-            QVERIFY2(m_program->messages[0].text.startsWith(message), qPrintable(m_program->messages[0].text));
+        QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (message.isEmpty())
             QCOMPARE(form.focusWidget(), box());
     }
 
-    void enterAddsLikeTheButton()
+    void theAddedRowIsScrolledIntoView()
     {
-        start();
-        box()->setText("Bob");
-        QTest::keyClick(box(), Qt::Key_Return);
-        QCOMPARE(Program::rowsOf(list()), QStringList{"Bob"});
-        QVERIFY(box()->text().isEmpty());
+        start(numberedNames(60));
+        typeAndAdd("New");
+        QListWidgetItem* added = list()->item(60);
+        QCOMPARE(added->text(), QString("New"));
+        QVERIFY(list()->viewport()->rect().contains(list()->visualItemRect(added)));
     }
 
     void aFullListRefusesMore()
@@ -228,35 +314,67 @@ private slots:
         QVERIFY(!readBytes(m_program->drive.friendsFile()).contains("Friend51\r\n"));
     }
 
-    // A double-click deletes exactly that row, after one message shown while the row is still listed.
+    // A double-click takes out of the list exactly the row whose entry left the table, after one
+    // message naming the row as it shows, while it is still listed. Which entries go is the
+    // friends table's own business, tested with it.
     void doubleClickDeletesThatRow_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shownName");
         QTest::addColumn<QStringList>("after");
 
-        QTest::newRow("only row") << QByteArray("Ann") << 0 << QStringList{};
-        QTest::newRow("middle row") << QByteArray("A\r\nB\r\nC") << 1 << QStringList{"A", "C"};
-        QTest::newRow("first of two equal") << QByteArray("Bob\r\nBob") << 0 << QStringList{"Bob"};
-        QTest::newRow("second of two equal") << QByteArray("Bob\r\nBob") << 1 << QStringList{"Bob"};
-        QTest::newRow("surrounding spaces") << QByteArray("A\r\n\" Bob \"\r\nBob") << 1 << QStringList{"A", "Bob"};
-        QTest::newRow("empty row") << QByteArray("A\r\n\r\nC") << 1 << QStringList{"A", "C"};
+        const QString longName(200, 'x');
+        QTest::newRow("middle row") << QByteArray("A\r\nB\r\nC") << 1 << "B" << QStringList{"A", "C"};
+        QTest::newRow("second of two equal") << QByteArray("Bob\r\nAnn\r\nBob") << 2 << "Bob"
+                                             << QStringList{"Bob", "Ann"};
+        QTest::newRow("surrounding spaces") << QByteArray("A\r\n\" Bob \"\r\nBob") << 1 << " Bob "
+                                            << QStringList{"A", "Bob"};
+        QTest::newRow("long name cut") << "A\r\n" + longName.toLatin1() << 1 << QString(63, 'x') + QChar(0x2026)
+                                       << QStringList{"A"};
     }
 
     void doubleClickDeletesThatRow()
     {
         QFETCH(QByteArray, file);
         QFETCH(int, row);
+        QFETCH(QString, shownName);
         QFETCH(QStringList, after);
 
         start(file);
         const QStringList before = Program::rowsOf(list());
         m_program->messages.clear();
         doubleClickRow(row);
-        QCOMPARE(texts(), QStringList{"Deleting '" + before[row] + "' from your friends list."});
+        QCOMPARE(texts(), QStringList{"Deleting '" + shownName + "' from your friends list."});
         QCOMPARE(m_program->messages[0].rows, before);
         QCOMPARE(Program::rowsOf(list()), after);
         QCOMPARE(m_program->entries(), after);
+    }
+
+    // A name is cut for a message at a whole character, never inside one.
+    void namesAreCutForMessages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+
+        const QString a62(62, 'a');
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString accented = QString::fromUtf8("e\xCC\x81");
+        const QChar ellipsis(0x2026);
+        QTest::newRow("short") << "Ann" << "Ann";
+        QTest::newRow("64 characters") << QString(64, 'a') << QString(64, 'a');
+        QTest::newRow("65 characters") << QString(65, 'a') << QString(63, 'a') + ellipsis;
+        QTest::newRow("surrogate pair at the cut") << a62 + emoji + "bbbbbb" << a62 + emoji + ellipsis;
+        QTest::newRow("combining accent at the cut") << a62 + accented + "bbbbbb" << a62 + accented + ellipsis;
+        QTest::newRow("64 with accents") << QString(32, 'a') + accented.repeated(32)
+                                         << QString(32, 'a') + accented.repeated(32);
+    }
+
+    void namesAreCutForMessages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(palkeep::qt::nameForMessage(name), shown);
     }
 
     void doubleClickOutsideTheRowsDoesNothing()
@@ -268,15 +386,90 @@ private slots:
         QCOMPARE(list()->count(), 1);
     }
 
-    void deleteKeyDeletesTheSelectedRow()
+    // Each key where it is pressed, on "Ann", "Bob" loaded and "Cy" typed: the rows, the
+    // file, the help window and the main window after it.
+    void keyboard_data()
     {
-        start("A\r\nB\r\nC\r\n");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("selectedRow"); // -1 for none; row 1 is the list's current row either way
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("helpShown");
+        QTest::addColumn<bool>("windowOpen");
+
+        const QStringList loaded{"Ann", "Bob"};
+        const QStringList added{"Ann", "Bob", "Cy"};
+        const int none = Qt::NoModifier;
+        const int enter = Qt::Key_Return;
+        auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+        row("Enter in the name box") << "txtFriend" << -1 << enter << none << added << false << false << true;
+        row("Enter on Add New Friend") << "cmdAddFriend" << -1 << enter << none << added << false << false << true;
+        row("keypad Enter on Add New Friend") << "cmdAddFriend" << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                              << added << false << false << true;
+        row("Space on Add New Friend") << "cmdAddFriend" << -1 << int(Qt::Key_Space) << none << added << false << false
+                                       << true;
+        row("Enter on SAVE") << "cmdExit" << -1 << enter << none << loaded << true << false << true;
+        row("Ctrl+S") << "txtFriend" << -1 << int(Qt::Key_S) << int(Qt::ControlModifier) << loaded << true << false
+                      << true;
+        row("Enter on EXIT") << "Command2" << -1 << enter << none << loaded << false << false << false;
+        row("F1") << "txtFriend" << -1 << int(Qt::Key_F1) << none << loaded << false << true << true;
+        row("Delete on the selected row") << "lstFriend" << 1 << int(Qt::Key_Delete) << none << QStringList{"Ann"}
+                                          << false << false << true;
+        row("Delete with no row selected") << "lstFriend" << -1 << int(Qt::Key_Delete) << none << loaded << false
+                                           << false << true;
+        row("Enter on the selected row") << "lstFriend" << 1 << enter << none << loaded << false << false << true;
+    }
+
+    void keyboard()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, selectedRow);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, saved);
+        QFETCH(bool, helpShown);
+        QFETCH(bool, windowOpen);
+
+        const QByteArray file("Ann\r\nBob"); // a save adds the last line end
+        Form1& form = start(file);
+        activate(&form);
+        box()->setText("Cy");
+        list()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        if (selectedRow >= 0)
+            list()->setCurrentRow(selectedRow);
+        auto* target = child<QWidget>(focus.toLatin1());
+        target->setFocus();
         m_program->messages.clear();
+
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Program::rowsOf(list()), rows);
+        QCOMPARE(m_program->entries(), rows);
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), saved ? QByteArray("Ann\r\nBob\r\n") : file);
+        QCOMPARE(helpWindow() && helpWindow()->isVisible(), helpShown);
+        QCOMPARE(form.isVisible(), windowOpen);
+        QCOMPARE(texts(), rows.size() < 2 ? QStringList{"Deleting 'Bob' from your friends list."} : QStringList());
+    }
+
+    // The list's current row shows even when it is not selected, so that Delete doing
+    // nothing there is no surprise.
+    void theCurrentRowIsOutlined()
+    {
+        Form1& form = start("Ann\r\nBob\r\nCy\r\n");
+        activate(&form);
         list()->setFocus();
-        list()->setCurrentRow(2);
-        QTest::keyClick(list(), Qt::Key_Delete);
-        QCOMPARE(texts(), QStringList{"Deleting 'C' from your friends list."});
-        QCOMPARE(m_program->entries(), (QStringList{"A", "B"}));
+        list()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        QVERIFY(list()->selectedItems().isEmpty());
+        const QImage shown = list()->viewport()->grab().toImage();
+        const QColor text = list()->palette().color(QPalette::Text);
+        for (int row : {0, 1, 2}) {
+            const QRect at = list()->visualItemRect(list()->item(row));
+            const QPoint leftEdge(at.left(), at.center().y());
+            const QColor edge = shown.pixelColor(leftEdge * shown.devicePixelRatio());
+            QCOMPARE(edge == text, row == 1);
+        }
     }
 
     void deletingFromAFullListThenAdding()
@@ -304,7 +497,6 @@ private slots:
             "Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
             "NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
             "You can delete a friend by simply Double Clicking on their name."}));
-        QCOMPARE(rows->palette().color(QPalette::Base), QColor(192, 192, 0));
         QCOMPARE(help->focusWidget(), rows);
         QCOMPARE(child<QLabel>("Label1", help)->text(), QString("Written by:"));
         auto* author = child<QLabel>("Label2", help);
@@ -313,29 +505,93 @@ private slots:
         QVERIFY(author->font().bold());
         QCOMPARE(child<QLabel>("Label3", help)->text(),
                  QString("Thanks go to:  Tovask and all those who tested the first funny version."));
-        QCOMPARE(child<QFrame>("Line1", help)->geometry(), QRect(16, 111, 208, 2));
-        QCOMPARE(child<QFrame>("Line2", help)->geometry(), QRect(16, 175, 208, 2));
+
+        // A screen reader hears a window named Help, and two separators rather than unnamed frames.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(help);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QString("Help"));
+        for (const char* line : {"Line1", "Line2"})
+            QCOMPARE(QAccessible::queryAccessibleInterface(child<QFrame>(line, help))->role(), QAccessible::Separator);
     }
 
-    void helpOkHidesAndKeepsTheWindow()
+    // The fixed yellow behind the instructions comes with its own text colour, so they read in
+    // a dark scheme too.
+    void helpReadsInADarkScheme()
     {
-        Form1& form = start();
+        const QPalette userPalette = QApplication::palette();
+        QPalette dark(QColor(45, 45, 45), QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        QApplication::setPalette(dark);
+        start();
         chooseHelp();
-        QWidget* help = helpWindow();
+        const QPalette colours = child<QListWidget>("List1", helpWindow())->palette();
+        QApplication::setPalette(userPalette);
+
+        QCOMPARE(colours.color(QPalette::Base), QColor(192, 192, 0));
+        QVERIFY2(contrast(colours.color(QPalette::Base), colours.color(QPalette::Text)) >= 4.5,
+                 qPrintable(colours.color(QPalette::Text).name()));
+        QVERIFY(contrast(dark.color(QPalette::Base), dark.color(QPalette::Text)) >= 4.5); // the scheme itself reads
+    }
+
+    // OK, Escape and Enter on OK leave help alike: the main window is the active one again,
+    // and the help window is hidden but kept, past a return to the event loop.
+    void leavingHelp_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key"); // 0 for a click on OK
+
+        QTest::newRow("click on OK") << "Command1" << 0;
+        QTest::newRow("Enter on OK") << "Command1" << int(Qt::Key_Return);
+        QTest::newRow("Space on OK") << "Command1" << int(Qt::Key_Space);
+        QTest::newRow("Escape in the instructions") << "List1" << int(Qt::Key_Escape);
+        QTest::newRow("Escape on OK") << "Command1" << int(Qt::Key_Escape);
+    }
+
+    void leavingHelp()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+
+        Form1& form = start();
+        activate(&form);
+        chooseHelp();
+        QPointer<QWidget> help = helpWindow();
         child<QListWidget>("List1", help)->setCurrentRow(3);
         chooseHelp(); // a second Help raises the same window
         QCOMPARE(m_program->form->findChildren<QWidget*>(QStringLiteral("Form2")).size(), 1);
+        activate(help);
 
-        QTest::mouseClick(child<QPushButton>("Command1", help), Qt::LeftButton);
+        auto* target = child<QWidget>(focus.toLatin1(), help);
+        target->setFocus();
+        if (key)
+            QTest::keyClick(target, Qt::Key(key));
+        else
+            QTest::mouseClick(target, Qt::LeftButton);
         QVERIFY(!help->isVisible());
-        QVERIFY(form.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(help);
+
         typeAndAdd("Bob"); // the main window works with or without help
         QCOMPARE(list()->count(), 1);
-
         chooseHelp();
-        QCOMPARE(helpWindow(), help);
+        QCOMPARE(helpWindow(), help.data());
         QVERIFY(help->isVisible());
         QCOMPARE(child<QListWidget>("List1", help)->currentRow(), 3);
+    }
+
+    // The one message box every message goes through, as the user sees it.
+    void theMessageBox()
+    {
+        const auto box = palkeep::qt::createMessageBox(nullptr, "Action failed due to error no: 4\rFolder not found");
+        QCOMPARE(box->windowTitle(), QString("MS-Palkeep"));
+        QCOMPARE(box->text(), QString("Action failed due to error no: 4\nFolder not found"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QVERIFY(box->iconPixmap().isNull());
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
     }
 
     void closingHelpFromItsFrameStartsAfresh()
