@@ -28,10 +28,14 @@ void paintIcon(QPainter& painter, const QRectF& rect)
     painter.scale(rect.width() / 48, rect.height() / 48);
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    painter.drawPath(tile);
+    // The friends stay inside the tile at every size, as in the scalable icon.
+    painter.setClipPath(tile);
     painter.setPen(QPen(background, 2));
-    paintPerson(painter, 31, 7, QColor(0xf2, 0xc1, 0x4e));
-    paintPerson(painter, 18, 11, Qt::white);
+    paintPerson(painter, 31, 5, QColor(0xf2, 0xc1, 0x4e));
+    paintPerson(painter, 18, 8, Qt::white);
     painter.restore();
 }
 
