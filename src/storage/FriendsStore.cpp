@@ -257,8 +257,8 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
     if (!failure.reason.empty())
         why += ": " + failure.reason;
     return "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + friendsPath + " ("
-        + why + "); it read " + std::to_string(loaded.fieldsRead)
-        + " names. Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
+        + why + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
+        + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
 }
 
 std::string changedFileQuestion(const std::string& friendsPath)
