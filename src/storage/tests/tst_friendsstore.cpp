@@ -5,6 +5,7 @@
 #include <doctest/doctest.h>
 
 #include <cstring>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -117,6 +118,27 @@ TEST_CASE("a load that fails part way keeps what it read, and the refusal says w
               + " (File operation failed: " + result.failure->reason
               + "). Names read before it stopped: 1. Saving now could drop names it did not read.\r"
                 "Solve that problem, then start Palkeep again.");
+}
+
+TEST_CASE("a file that grows while it loads is read only up to the size it had when opened")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    FriendTable table;
+    LoadResult result;
+    {
+        Recording recording;
+        bool grown = false;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.name == "read" && !std::exchange(grown, true))
+                std::ofstream(drive.friends, std::ios::binary | std::ios::app) << std::string(100000, 'x');
+        });
+        result = load(drive.friends, table);
+    }
+    CHECK(result.complete());
+    CHECK(result.size == 5);
+    REQUIRE(table.FriendCount == 1);
+    CHECK(*table.slot(1) == "Ann");
 }
 
 TEST_CASE("load failures name the kind and the path")
