@@ -226,7 +226,8 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
         const std::optional<fs::FileInfo> old = currentFile(target, failure);
         if (failure)
             return failed(std::move(*failure));
-        const bool unchanged = old && holdsWhatWasLoaded(target, *old, loaded);
+        // A file removed since holds nothing a save could overwrite.
+        const bool unchanged = !old || holdsWhatWasLoaded(target, *old, loaded);
         if (!unchanged && !(replaceChanged && replaceChanged()))
             return {SaveOutcome::KeptChanged, {}};
 
@@ -263,8 +264,8 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
 
 std::string changedFileQuestion(const std::string& friendsPath)
 {
-    return "The friends file has changed since Palkeep last read or saved it: another program has written, "
-           "replaced or removed it.\r"
+    return "The friends file has changed since Palkeep last read or saved it: another program has written to "
+           "it or replaced it.\r"
         + friendsPath + "\rReplace it with the list shown here?";
 }
 

@@ -49,7 +49,8 @@ struct SaveResult {
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath);
 
 // The save the user asks for after `loaded`: refused when that load was incomplete; when
-// the file no longer holds the bytes loaded, saves only if `replaceChanged` returns true.
+// the file holds other bytes than those loaded, saves only if `replaceChanged` returns true
+// (a file removed since is simply written again).
 // After a save `loaded` describes the file as written.
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
                        const std::function<bool()>& replaceChanged);
