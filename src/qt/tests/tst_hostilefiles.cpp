@@ -4,13 +4,11 @@
 
 #include "storage/FriendsStore.h"
 
-#include <QMessageBox>
-
 #include <QElapsedTimer>
+#include <QMessageBox>
 
 #include <memory>
 #include <sys/resource.h>
-
 
 namespace {
 
