@@ -20,8 +20,11 @@ def main(suite):
         return SKIP
     with tempfile.TemporaryDirectory() as folder:
         log = os.path.join(folder, "trace")
+        # LeakSanitizer cannot run under ptrace; the suite's own run checks for leaks.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         subprocess.run(["strace", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,close", suite,
-                        "--test-case=a save replaces the file whole*"], check=True, stdout=subprocess.DEVNULL)
+                        "--test-case=a save replaces the file whole*"], check=True, stdout=subprocess.DEVNULL, env=env)
         lines = open(log).read().splitlines()
 
     open_fds = {}      # descriptor -> path
