@@ -194,6 +194,8 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
         result.failure = Failure{failure.kind(), friendsPath, {}};
     } catch (const std::bad_alloc&) { // a huge field
         result.failure = outOfMemory(friendsPath);
+    } catch (const std::exception& e) {
+        result.failure = Failure{FailureKind::OtherFileFailure, friendsPath, e.what()};
     }
     result.fieldsRead = table.FriendCount;
     return result;
