@@ -61,7 +61,7 @@ void saveBench(benchmark::State& state, const std::string& bytes)
     files.write(bytes);
     const FriendTable table = loaded(files);
     for (auto _ : state) {
-        if (SaveFriends(table, files.friends))
+        if (SaveFriends(table, files.friends).outcome != SaveOutcome::Saved)
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, once.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev doctest-dev fonts-dejavu-core "$@")
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev doctest-dev strace python3 fonts-dejavu-core "$@")
 
 missing=()
 for p in "${packages[@]}"; do

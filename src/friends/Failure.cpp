@@ -42,6 +42,16 @@ std::string failureMessage(FailureKind kind)
         + failureDescription(kind);
 }
 
+std::string failureText(const Failure& failure)
+{
+    std::string text = failureMessage(failure.kind);
+    for (const std::string* line : {&failure.path, &failure.reason}) {
+        if (!line->empty())
+            text += "\r" + *line;
+    }
+    return text;
+}
+
 FailureError::FailureError(FailureKind kind)
     : std::runtime_error(failureMessage(kind))
     , m_kind(kind)

@@ -122,15 +122,14 @@ void Form1::load()
         QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
                        "to remove the selected friend.")
             .arg(QString::fromLocal8Bit(m_friendsPath)));
-    const LoadResult result = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
-    m_loadComplete = result.complete();
+    m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
     QStringList rows;
     for (int k = 1; k <= m_table.FriendCount; ++k)
         rows << rowText(k);
     lstFriend->addItems(rows);
 
-    if (result.failure)
-        ReportFailure(this, *result.failure);
+    if (m_load.failure)
+        ReportFailure(this, *m_load.failure);
     else
         showMessage(this, QStringLiteral("You currently have %1 friends.").arg(m_table.FriendCount));
 
@@ -207,14 +206,23 @@ void Form1::DeleteFriend(int row)
 
 void Form1::SaveFriends()
 {
-    if (!m_loadComplete) {
-        showMessage(this, QStringLiteral("Nothing was saved: Palkeep could not read the whole friends file "
-                                         "when it started (the file holds more than 100 names, or reading "
-                                         "failed), and saving would drop the names it did not read."));
-        return;
+    const SaveResult result = palkeep::SaveFriends(m_table, m_friendsPath, m_load, [this] {
+        return askQuestion(this, QString::fromStdString(changedFileQuestion(m_friendsPath)));
+    });
+    switch (result.outcome) {
+    case SaveOutcome::Refused:
+        showMessage(this, QString::fromStdString(saveRefusedText(m_load, m_friendsPath)));
+        break;
+    case SaveOutcome::Failed:
+        ReportFailure(this, *result.failure);
+        break;
+    case SaveOutcome::SavedNotFlushed:
+        showMessage(this, QString::fromStdString(notFlushedText(*result.failure)));
+        break;
+    case SaveOutcome::Saved:
+    case SaveOutcome::KeptChanged:
+        break;
     }
-    if (const auto failure = palkeep::SaveFriends(m_table, m_friendsPath))
-        ReportFailure(this, *failure);
 }
 
 void Form1::showHelp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "friends/FriendTable.h"
+#include "storage/FriendsStore.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -44,7 +45,7 @@ private:
 
     FriendTable m_table;
     std::string m_friendsPath;
-    bool m_loadComplete = false;
+    LoadResult m_load; // what the load read; a save compares the file with it
 
     QListWidget* lstFriend;
     QLineEdit* txtFriend;

@@ -13,6 +13,7 @@ struct Recorder {
     int code = 0;
     std::vector<testing::Call> calls;
     std::map<Handle, std::string> paths;
+    std::function<void(const testing::Call&)> hook;
 };
 
 Recorder& recorder()
@@ -47,9 +48,12 @@ std::optional<testing::Fault> enter(const char* name, const std::string& target)
     if (!r.recording)
         return std::nullopt;
     r.calls.push_back({name, target});
-    if (static_cast<int>(r.calls.size()) != r.at)
-        return std::nullopt;
-    return r.fault;
+    const bool faulty = static_cast<int>(r.calls.size()) == r.at;
+    if (r.hook) {
+        const testing::Call call = r.calls.back(); // the hook may make calls of its own
+        r.hook(call);
+    }
+    return faulty ? std::optional(r.fault) : std::nullopt;
 }
 
 std::optional<testing::Fault> enter(const char* name, Handle file)
@@ -108,6 +112,11 @@ void stopRecording()
 const std::vector<Call>& calls()
 {
     return recorder().calls;
+}
+
+void setCallHook(std::function<void(const Call&)> hook)
+{
+    recorder().hook = std::move(hook);
 }
 
 } // namespace testing

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ bool infoOf(const std::string& path, FileInfo& info);
 // and leaves the link. Path itself when it is no link or cannot be resolved.
 std::string resolveLinks(const std::string& path);
 
+// Fails with access refused when the user may not change the existing file at path in place
+// (a read-only file, a file on a read-only file system): a save must not replace such a file
+// behind the user's back just because its folder is writable. Records "checkWritable".
+bool checkWritable(const std::string& path);
+
 // Creates a new file under a fresh name in folder, exclusively: it never follows, reuses or
 // empties anything already there. It is readable by its owner only until copyPermissions.
 Handle createScratch(const std::string& folder, std::string& scratchPath);
@@ -98,6 +104,10 @@ enum class Fault {
 void startRecording(int at = 0, Fault fault = Fault::Fail, int code = 0);
 void stopRecording();
 const std::vector<Call>& calls();
+
+// While recording, runs before each call is made (after it is recorded), so a test can act
+// at an exact moment of a load or a save: pause it, change a file under it. Pass nullptr to stop.
+void setCallHook(std::function<void(const Call&)> hook);
 
 } // namespace testing
 

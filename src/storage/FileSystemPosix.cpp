@@ -46,6 +46,13 @@ bool failWith(int code, const std::string& path)
     return detail::fail(kindOf(code, path), code, path, std::strerror(code));
 }
 
+// A call on a folder: reported against the folder, its kind as for a file in it (a missing
+// folder is "folder not found", not "file not found").
+bool failInFolder(int code, const std::string& folder)
+{
+    return detail::fail(kindOf(code, folder + "/x"), code, folder, std::strerror(code));
+}
+
 // The errno of a failed call, or the one a test injected in its place.
 bool failed(const std::string& path)
 {
@@ -106,11 +113,27 @@ bool createIfMissing(const std::string& path)
     const auto fault = detail::enter("create", path);
     if (injectedFailure(fault, path))
         return false;
+    // O_EXCL: an existing file, however read-only, and a link, wherever it points, are left alone.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == EEXIST || failed(path);
-    ::close(fd);
-    return true;
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    const int code = errno;
+    struct stat st {};
+    if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
+        return true; // something is there: opening it will tell what
+    return failWith(code, path);
+}
+
+bool checkWritable(const std::string& path)
+{
+    const auto fault = detail::enter("checkWritable", path);
+    if (injectedFailure(fault, path))
+        return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return true;
+    return failed(path);
 }
 
 Handle openForReading(const std::string& path, FileInfo& info)
@@ -170,12 +193,14 @@ Handle createScratch(const std::string& folder, std::string& scratchPath)
 {
     std::string name = folder + "/.Friends.txt.palkeep-XXXXXX";
     const auto fault = detail::enter("createScratch", name);
-    if (injectedFailure(fault, folder))
+    if (fault == Fault::Fail) {
+        failInFolder(detail::injectedCode(), folder);
         return NoHandle;
+    }
     // mkostemp creates the name exclusively, with mode 0600, and never follows a link.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        failed(folder + "/Friends.txt");
+        failInFolder(errno, folder);
         return NoHandle;
     }
     scratchPath = name;
@@ -258,12 +283,12 @@ bool removeFile(const std::string& path)
 bool syncFolder(const std::string& folder)
 {
     const auto fault = detail::enter("syncFolder", folder);
-    if (injectedFailure(fault, folder))
-        return false;
+    if (fault == Fault::Fail)
+        return failInFolder(detail::injectedCode(), folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return failed(folder);
-    const bool ok = ::fsync(fd) == 0 || failed(folder);
+        return failInFolder(errno, folder);
+    const bool ok = ::fsync(fd) == 0 || failInFolder(errno, folder);
     ::close(fd);
     return ok;
 }

@@ -1,5 +1,7 @@
 #include "storage/FriendsFile.h"
 
+#include "friends/Failure.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -135,10 +137,11 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
     while (!reader.atEnd()) {
         if (ReadIndex == 0 && beforeFirstField)
             beforeFirstField();
+        // A 101st field has no slot: refused before a byte of it is read, however long it is.
+        if (ReadIndex == FriendTable::Capacity)
+            throw FailureError(FailureKind::IndexOutOfRange);
         ++ReadIndex;
-        EntryValue field = reader.readField();
-        // Past the 100th field this throws before anything is counted.
-        table.setSlot(ReadIndex, std::move(field));
+        table.setSlot(ReadIndex, reader.readField());
         table.FriendCount = ReadIndex;
     }
 }

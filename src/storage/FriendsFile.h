@@ -50,8 +50,8 @@ FieldReader::Refill readFromMemory(std::string_view bytes);
 std::vector<EntryValue> readFields(std::string_view bytes);
 
 // Reads fields into slots 1, 2, ... until the input ends, counting each stored entry.
-// `beforeFirstField` runs once when there is anything to read. A 101st field throws
-// FailureError(IndexOutOfRange) with the first 100 kept.
+// `beforeFirstField` runs once when there is anything to read. The start of a 101st field
+// throws FailureError(IndexOutOfRange) with the first 100 kept and that field left unread.
 void readFriends(FieldReader& reader, FriendTable& table, const std::function<void()>& beforeFirstField);
 
 // One line per entry in use, each ended by CR LF. A name goes in quotes only where its

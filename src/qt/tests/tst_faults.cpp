@@ -1,12 +1,15 @@
-// Every file-system call that a load or a save makes is failed in turn, on real files:
-// the user is told, the program goes on, and the friends file keeps its bytes.
+// Every file-system call of a load or a save failed in turn under the window: one box tells
+// the user what happened and where, the window stays usable, and SAVE is refused after a load
+// that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
 
 #include "storage/FileSystem.h"
+#include "storage/FriendsStore.h"
 
-#include <QRegularExpression>
+#include <QMessageBox>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace fstest = palkeep::fs::testing;
@@ -15,7 +18,7 @@ namespace {
 
 const QByteArray oldFile = "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n";
 const QByteArray newFile = "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\nBob\r\n";
-const QRegularExpression failureForm("^Action failed due to error no: \\d+\\r\\S.*$");
+const QString diskFull = QString::fromLatin1(std::strerror(ENOSPC));
 
 } // namespace
 
@@ -35,30 +38,14 @@ private:
         m_program->messages.clear();
     }
 
-    static void errors_data()
-    {
-        QTest::addColumn<int>("error");
-        QTest::newRow("no space left") << ENOSPC;
-        QTest::newRow("access refused") << EACCES;
-        QTest::newRow("I/O error") << EIO;
-    }
-
-    // How many calls the action makes when nothing fails.
     template <typename Action>
-    static int countCalls(Action action)
+    static std::vector<fstest::Call> callsOf(Action action)
     {
         fstest::startRecording();
         action();
-        const int calls = int(fstest::calls().size());
+        std::vector<fstest::Call> calls = fstest::calls();
         fstest::stopRecording();
         return calls;
-    }
-
-    QStringList scratchFiles() const
-    {
-        QStringList all = QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden);
-        all.removeOne("Friends.txt");
-        return all;
     }
 
 private slots:
@@ -70,67 +57,86 @@ private slots:
         m_program.reset();
     }
 
-    void everySaveCallCanFail_data() { errors_data(); }
-
     void everySaveCallCanFail()
     {
-        QFETCH(int, error);
         startAndAddBob();
-        const int calls = countCalls([this] { m_program->save(); });
-        QVERIFY2(calls >= 6, "a save creates, writes, flushes, closes, renames and flushes the folder");
-        QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
+        const auto calls = callsOf([this] { m_program->save(); });
+        QVERIFY(calls.size() >= 6);
 
-        for (int failAt = 1; failAt <= calls; ++failAt) {
+        for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
+            const QString failing = QString::fromStdString(calls[failAt - 1].name);
             startAndAddBob();
-            fstest::startRecording(failAt, fstest::Fault::Fail, error);
+            fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->save();
-            const std::vector<fstest::Call> made = fstest::calls();
             fstest::stopRecording();
-            const QString failed = QString::fromStdString(made.at(failAt - 1).name);
-            const QString context = QString("call %1 (%2)").arg(failAt).arg(failed);
 
-            QVERIFY2(m_program->messages.size() == 1 && failureForm.match(m_program->texts()[0]).hasMatch(), qPrintable(context));
-            // Only a failure after the rename can leave the new list in place.
-            const bool renamed = std::any_of(made.begin(), made.begin() + failAt - 1,
-                                             [](const fstest::Call& c) { return c.name == "replace"; });
-            QVERIFY2(readBytes(m_program->drive.friendsFile()) == (renamed ? newFile : oldFile), qPrintable(context));
-            QVERIFY2(scratchFiles().isEmpty(), qPrintable(context + ": scratch file left behind"));
+            QVERIFY2(m_program->messages.size() == 1, qPrintable(failing));
+            const QString text = m_program->texts()[0];
+            if (failing == "syncFolder") {
+                // The file holds the new list already: not a failure, but not the whole save either.
+                QVERIFY2(text.startsWith("Your friends list was saved, but") && text.endsWith("\r" + m_program->drive.friendsFolder() + "\r" + diskFull),
+                         qPrintable(text));
+            } else {
+                QVERIFY2(text.startsWith("Action failed due to error no: 6\rFile operation failed\r") && text.endsWith("\r" + diskFull),
+                         qPrintable(failing + ": " + text));
+                QVERIFY2(text.count('\r') == 3, qPrintable(failing + ": one line for the path, one for the reason"));
+            }
+            QVERIFY(m_program->form->isVisible());
+            QCOMPARE(Program::rowsOf(m_program->list()).last(), QString("Bob"));
 
             m_program->save();
-            QVERIFY2(m_program->messages.size() == 1, qPrintable(context + ": the retry failed"));
+            QVERIFY2(m_program->messages.size() == 1, qPrintable(failing + ": the retry failed"));
             QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
-            QVERIFY(scratchFiles().isEmpty());
         }
     }
 
-    void everyLoadCallCanFail_data() { errors_data(); }
-
     void everyLoadCallCanFail()
     {
-        QFETCH(int, error);
         m_program = std::make_unique<Program>();
         writeBytes(m_program->drive.friendsFile(), oldFile);
-        const int calls = countCalls([this] { m_program->start({}, false); });
-        QVERIFY2(calls >= 5, "a load opens and closes twice and reads");
+        const auto calls = callsOf([this] { m_program->start({}, false); });
+        QVERIFY(calls.size() >= 4);
+        const QString path = m_program->drive.friendsFile();
 
-        for (int failAt = 1; failAt <= calls; ++failAt) {
-            const QString context = QString("call %1").arg(failAt);
+        for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
+            const QString failing = QString::fromStdString(calls[failAt - 1].name);
             m_program->messages.clear();
-            fstest::startRecording(failAt, fstest::Fault::Fail, error);
+            fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->start({}, false);
             fstest::stopRecording();
 
-            QVERIFY2(m_program->messages.size() == 1 && failureForm.match(m_program->texts()[0]).hasMatch(), qPrintable(context));
+            QCOMPARE(m_program->texts(), QStringList{"Action failed due to error no: 6\rFile operation failed\r" + path + "\r" + diskFull});
             QVERIFY(m_program->form->isVisible());
-            QCOMPARE(readBytes(m_program->drive.friendsFile()), oldFile);
 
-            // Still usable; a save would drop what was not read, so it is refused.
+            // Still usable; a save would drop what was not read, so it is refused, saying so.
             m_program->typeAndAdd("Bob");
             QVERIFY(!m_program->list()->findItems("Bob", Qt::MatchExactly).isEmpty());
             m_program->save();
-            QCOMPARE(m_program->messages.size(), 2);
-            QCOMPARE(readBytes(m_program->drive.friendsFile()), oldFile);
+            const int read = failing == "close" ? 3 : 0;
+            QCOMPARE(m_program->texts().value(1),
+                     "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
+                         + " (File operation failed: " + diskFull + "). Names read before it stopped: "
+                         + QString::number(read)
+                         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.");
+            QCOMPARE(readBytes(path), oldFile);
         }
+    }
+
+    void aMissingFolderSaysWhereAndWhatToDo()
+    {
+        m_program = std::make_unique<Program>();
+        QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
+        m_program->start({}, false);
+        const QString expected = "Action failed due to error no: 4\rFolder not found\r" + m_program->drive.friendsFile()
+            + "\r" + QString::fromLatin1(std::strerror(ENOENT))
+            + "\rPalkeep looked for the friends list there. Drive C is " + m_program->drive.driveC()
+            + ", because WINEPREFIX is " + m_program->drive.driveC().chopped(8) + ". Install the gaming service in that Wine prefix, or set "
+              "WINEPREFIX to the prefix where it is installed, or create the folder to start a new list.";
+        QCOMPARE(m_program->texts(), QStringList{expected});
+
+        // The added lines are the box's own text, so a screen reader reads them with the rest.
+        const auto box = palkeep::qt::createMessageBox(nullptr, expected);
+        QCOMPARE(box->text(), QString(expected).replace('\r', '\n'));
     }
 };
 

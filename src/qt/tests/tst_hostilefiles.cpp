@@ -1,15 +1,14 @@
-// Files no one wrote for palkeep: huge, full of commas or NUL bytes, or out of reach.
+// Files no one wrote for palkeep, under the window: huge, full of NUL bytes, a folder, or
+// changed by another program between start-up and SAVE. The storage suites hold the rest.
 #include "Program.h"
 
 #include "storage/FriendsStore.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 
 #include <memory>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 
 namespace {
 
@@ -18,21 +17,6 @@ long peakKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// Runs `action` in a child process that has given up root, and returns its exit code.
-template <typename Action>
-int runAsNobody(Action action)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
-        _exit(action());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -86,13 +70,6 @@ private slots:
         QVERIFY2(growth < 6, "memory should stay within a few times the file's size");
     }
 
-    void aMillionCommasStopsAtOneHundred()
-    {
-        m_program->start(QByteArray(1'000'000, ','));
-        QCOMPARE(messages(), QStringList{"Action failed due to error no: 1\rIndex out of range"});
-        QCOMPARE(m_program->list()->count(), 100);
-    }
-
     void nulBytesAreKept()
     {
         m_program->start(QByteArray("A\0B\r\n\0\r\n,\0", 10));
@@ -106,39 +83,56 @@ private slots:
     {
         QVERIFY(QDir().mkpath(m_program->drive.friendsFile()));
         m_program->start({}, false);
-        QCOMPARE(messages(), QStringList{"Action failed due to error no: 6\rFile operation failed"});
+        QCOMPARE(messages(), QStringList{"Action failed due to error no: 6\rFile operation failed\r"
+                                         + m_program->drive.friendsFile() + "\rIs a directory"});
         QVERIFY(m_program->form->isVisible());
     }
 
-    // Real refusals from the file system, as a user without rights meets them.
-    void refusedAccessIsReported()
+    // Another program wrote to the file since it was loaded: SAVE asks before replacing it.
+    void aFileChangedElsewhereIsReplacedOnlyWhenTheUserSaysSo()
     {
-        QFile::setPermissions(m_program->drive.driveC() + "/..", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                            | QFile::ReadOther | QFile::ExeOther);
-        writeBytes(m_program->drive.friendsFile(), "Ann\r\n");
-        const std::string friendsPath = m_program->drive.friendsFile().toStdString();
-
-        QFile::setPermissions(m_program->drive.friendsFile(), QFile::WriteOwner);
-        palkeep::FriendTable table;
-        const int loadFailure = runAsNobody([&] {
-            const auto failure = palkeep::LoadFriends(table, friendsPath, {}).failure;
-            return failure ? palkeep::failureNumber(failure->kind) : 0;
+        QStringList questions;
+        bool answer = false;
+        palkeep::qt::setQuestionObserver([&](const QString& text) {
+            questions << text;
+            return answer;
         });
-        QCOMPARE(loadFailure, palkeep::failureNumber(palkeep::FailureKind::AccessRefused));
+        m_program->start("Ann\r\n");
+        m_program->typeAndAdd("Bob");
+        m_program->messages.clear();
+        const QString path = m_program->drive.friendsFile();
+        writeBytes(path, "Zed\r\n"); // the same size: only the bytes tell
 
-        QFile::setPermissions(m_program->drive.friendsFile(), QFile::ReadOwner | QFile::ReadOther);
-        QFile::setPermissions(m_program->drive.friendsFolder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-        QFile::setPermissions(m_program->drive.driveC(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-        const int saveFailure = runAsNobody([&] {
-            palkeep::FriendTable newList;
-            newList.setSlot(++newList.FriendCount, std::string("Bob"));
-            const auto failure = palkeep::SaveFriends(newList, friendsPath);
-            return failure ? palkeep::failureNumber(failure->kind) : 0;
-        });
-        QFile::setPermissions(m_program->drive.driveC(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(m_program->drive.friendsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(saveFailure, palkeep::failureNumber(palkeep::FailureKind::AccessRefused));
-        QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\n"));
+        m_program->save();
+        const QString question = QString::fromStdString(palkeep::changedFileQuestion(path.toStdString()));
+        QCOMPARE(question, "The friends file has changed since Palkeep last read or saved it: another program has "
+                           "written to it or replaced it.\r" + path + "\rReplace it with the list shown here?");
+        QCOMPARE(questions, QStringList{question});
+        QCOMPARE(readBytes(path), QByteArray("Zed\r\n"));
+        QCOMPARE(Program::rowsOf(m_program->list()), (QStringList{"Ann", "Bob"}));
+
+        answer = true;
+        m_program->save();
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(readBytes(path), QByteArray("Ann\r\nBob\r\n"));
+
+        // The file is now the one saved: the next SAVE asks nothing, and neither does EXIT.
+        m_program->save();
+        QTest::mouseClick(m_program->button("Command2"), Qt::LeftButton);
+        palkeep::qt::setQuestionObserver(nullptr);
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(messages(), QStringList());
+    }
+
+    void theQuestionBoxAnswersNoUnlessTold()
+    {
+        const auto box = palkeep::qt::createQuestionBox(nullptr, "Replace?\rSure?");
+        QCOMPARE(box->windowTitle(), QString("MS-Palkeep"));
+        QCOMPARE(box->text(), QString("Replace?\nSure?"));
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QCOMPARE(box->escapeButton(), static_cast<QAbstractButton*>(box->button(QMessageBox::No)));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
     }
 };
 

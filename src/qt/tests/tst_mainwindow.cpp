@@ -111,7 +111,7 @@ private slots:
     {
         QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         Form1& form = start({}, false);
-        QCOMPARE(texts(), QStringList{"Action failed due to error no: 4\rFolder not found"});
+        QVERIFY(texts().size() == 1 && texts()[0].startsWith("Action failed due to error no: 4\rFolder not found\r"));
         QVERIFY(form.isVisible());
         QCOMPARE(list()->count(), 0);
         QCOMPARE(form.focusWidget(), box());
@@ -121,7 +121,7 @@ private slots:
     {
         const QByteArray file = numberedNames(120);
         start(file);
-        QCOMPARE(texts(), QStringList{"Action failed due to error no: 1\rIndex out of range"});
+        QVERIFY(texts().size() == 1 && texts()[0].startsWith("Action failed due to error no: 1\rIndex out of range\r"));
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
@@ -225,7 +225,7 @@ private slots:
         typeAndAdd("Bob");
         QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(m_program->messages.last().text, QString("Action failed due to error no: 4\rFolder not found"));
+        QVERIFY(m_program->messages.last().text.startsWith("Action failed due to error no: 4\rFolder not found\r"));
         QCOMPARE(Program::rowsOf(list()), (QStringList{"Ann", "Bob"}));
 
         QVERIFY(QDir().mkpath(m_program->drive.friendsFolder()));

@@ -1,13 +1,16 @@
 // Saves killed at any instant: the friends file is always one whole list.
-#include "TestFiles.h"
+#include "TempFolder.h"
 
 #include "storage/FriendsStore.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
+#include <doctest/doctest.h>
+
+#ifndef _WIN32
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,69 +29,65 @@ FriendTable listOf(int count, const std::string& stem)
 
 } // namespace
 
-class TestCrashSave : public QObject {
-    Q_OBJECT
+TEST_CASE("saves killed at any moment leave one whole list")
+{
+    TempFolder dir;
+    const std::string friendsPath = dir / "Friends.txt";
+    const FriendTable a = listOf(100, "Alpha");
+    const FriendTable b = listOf(60, "Beta");
+    REQUIRE(SaveFriends(a, friendsPath).outcome == SaveOutcome::Saved);
+    const std::string aBytes = readBytes(friendsPath);
+    REQUIRE(SaveFriends(b, friendsPath).outcome == SaveOutcome::Saved);
+    const std::string bBytes = readBytes(friendsPath);
 
-private slots:
-    void killedSavesLeaveOneWholeList()
-    {
-        QTemporaryDir dir;
-        const QString friendsFile = dir.filePath("Friends.txt");
-        const std::string friendsPath = friendsFile.toStdString();
-        const FriendTable a = listOf(100, "Alpha");
-        const FriendTable b = listOf(60, "Beta");
-        QVERIFY(!SaveFriends(a, friendsPath));
-        const QByteArray aBytes = readBytes(friendsFile);
-        QVERIFY(!SaveFriends(b, friendsPath));
-        const QByteArray bBytes = readBytes(friendsFile);
-
-        // Kill moments follow this machine's own save time, so a slow disk or a busy CI
-        // runner still sees kills early, midway and late in a save.
-        std::vector<qint64> took;
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            SaveFriends(i % 2 ? a : b, friendsPath);
-            took.push_back(timer.nsecsElapsed() / 1000);
-        }
-        std::sort(took.begin(), took.end());
-        const quint32 saveMicros = quint32(std::max<qint64>(took[2], 50));
-
-        auto* random = QRandomGenerator::global();
-        int sawA = 0;
-        int sawB = 0;
-        for (int kill = 0; kill < 300; ++kill) {
-            int done[2];
-            QCOMPARE(pipe(done), 0);
-            const pid_t child = fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                ::close(done[0]);
-                for (unsigned n = 0;; ++n) {
-                    SaveFriends(n % 2 ? a : b, friendsPath);
-                    (void)!::write(done[1], "s", 1);
-                }
-            }
-            ::close(done[1]);
-            // One or two whole saves first, so either list may be the one being replaced.
-            char tick;
-            for (int saves = int(random->bounded(1, 3)); saves > 0; --saves)
-                QCOMPARE(::read(done[0], &tick, 1), ssize_t(1));
-            usleep(random->bounded(saveMicros * 3 / 2));
-            ::kill(child, SIGKILL);
-            ::close(done[0]);
-            int status = 0;
-            QCOMPARE(waitpid(child, &status, 0), child);
-            QVERIFY(WIFSIGNALED(status));
-
-            const QByteArray now = readBytes(friendsFile);
-            QVERIFY2(now == aBytes || now == bBytes, qPrintable(QString("after kill %1: %2 bytes").arg(kill).arg(now.size())));
-            (now == aBytes ? sawA : sawB)++;
-        }
-        qInfo("300 kills survived (a save takes about %u us here): %d left list A, %d list B", saveMicros, sawA, sawB);
-        QVERIFY(sawA > 0 && sawB > 0);
+    // Kill moments follow this machine's own save time, so a slow disk or a busy CI
+    // runner still sees kills early, midway and late in a save.
+    std::vector<long> took;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        SaveFriends(i % 2 ? a : b, friendsPath);
+        took.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
     }
-};
+    std::sort(took.begin(), took.end());
+    const long saveMicros = std::max(took[2], 50L);
 
-QTEST_APPLESS_MAIN(TestCrashSave)
-#include "tst_crashsave.moc"
+    std::mt19937 random(std::random_device{}());
+    int sawA = 0;
+    int sawB = 0;
+    for (int kill = 0; kill < 300; ++kill) {
+        CAPTURE(kill);
+        int done[2];
+        REQUIRE(pipe(done) == 0);
+        const pid_t child = fork();
+        REQUIRE(child >= 0);
+        if (child == 0) {
+            ::close(done[0]);
+            for (unsigned n = 0;; ++n) {
+                SaveFriends(n % 2 ? a : b, friendsPath);
+                (void)!::write(done[1], "s", 1);
+            }
+        }
+        ::close(done[1]);
+        // One or two whole saves first, so either list may be the one being replaced.
+        char tick;
+        for (int saves = std::uniform_int_distribution<int>(1, 2)(random); saves > 0; --saves)
+            REQUIRE(::read(done[0], &tick, 1) == 1);
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, saveMicros * 3 / 2)(random)));
+        ::kill(child, SIGKILL);
+        ::close(done[0]);
+        int status = 0;
+        REQUIRE(waitpid(child, &status, 0) == child);
+        REQUIRE(WIFSIGNALED(status));
+
+        const std::string now = readBytes(friendsPath);
+        REQUIRE(((now == aBytes) || (now == bBytes)));
+        (now == aBytes ? sawA : sawB)++;
+    }
+    MESSAGE("300 kills survived (a save takes about " << saveMicros << " us here): " << sawA << " left list A, " << sawB
+                                                       << " list B");
+    CHECK(sawA > 0);
+    CHECK(sawB > 0);
+}
+
+#endif

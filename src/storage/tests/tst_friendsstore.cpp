@@ -1,204 +1,476 @@
-// Loading and saving the real friends file in a temporary drive C, and where that file is.
-#include "Tables.h"
-#include "TestFiles.h"
+// Loading and saving the real friends file: what each call does, in which order and on
+// which file, and what a failure, a short write or an interruption of any one leaves behind.
+#include "StoreFixture.h"
 
-#include "storage/FriendsStore.h"
-#include "storage/WindowsPath.h"
+#include <doctest/doctest.h>
 
+#include <cstring>
+#include <utility>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace palkeep;
 
-Q_DECLARE_METATYPE(std::optional<FailureKind>)
-
 namespace {
 
-std::string local(const QString& path)
+int countOf(const std::vector<fstest::Call>& calls, const std::string& name)
 {
-    return path.toStdString();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const fstest::Call& c) { return c.name == name; }));
 }
 
-std::optional<FailureKind> kindOf(const std::optional<Failure>& failure)
+const std::string scratchStem = "/.Friends.txt.palkeep-";
+
+// The scratch file a recorded save wrote, from its first write.
+std::string scratchOf(const std::vector<fstest::Call>& calls)
 {
-    return failure ? std::optional(failure->kind) : std::nullopt;
+    for (const fstest::Call& call : calls) {
+        if (call.name == "write")
+            return call.target;
+    }
+    return {};
 }
 
 } // namespace
 
-class TestFriendsStore : public QObject {
-    Q_OBJECT
+TEST_CASE("a missing friends file is created empty and loads as an empty list")
+{
+    FriendsFolder drive;
+    FriendTable table;
+    bool shown = false;
+    const LoadResult result = LoadFriends(table, drive.friends, [&] { shown = true; });
+    CHECK(result.complete());
+    CHECK(table.FriendCount == 0);
+    CHECK_FALSE(shown);
+    CHECK(readBytes(drive.friends) == "");
+}
 
-private slots:
-    void missingFileIsCreatedEmpty()
+TEST_CASE("fields load in file order, the window showing once before the first")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\nSmith, John\r\n\"Doe, Jane\"");
+    FriendTable table;
+    int shown = 0;
+    int countWhenShown = -1;
+    const LoadResult result = LoadFriends(table, drive.friends, [&] {
+        ++shown;
+        countWhenShown = table.FriendCount;
+    });
+    CHECK(result.complete());
+    CHECK(result.fieldsRead == 4);
+    CHECK(shown == 1);
+    CHECK(countWhenShown == 0);
+    REQUIRE(table.FriendCount == 4);
+    CHECK(*table.slot(2) == "Smith");
+    CHECK(*table.slot(3) == "John");
+    CHECK(*table.slot(4) == "Doe, Jane");
+}
+
+TEST_CASE("a load stops at the start of a 101st field, however long, and the save is refused")
+{
+    FriendsFolder drive;
+    const std::string bytes = numberedNames(100) + std::string(1 << 20, 'x');
+    writeBytes(drive.friends, bytes);
+    FriendTable table;
+    Recording recording;
+    LoadResult result = load(drive.friends, table);
+    CHECK(countOf(recording.calls(), "read") == 1); // one buffer: the 1 MiB field is not read
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::IndexOutOfRange);
+    CHECK(table.FriendCount == 100);
+    CHECK(*table.slot(100) == "Friend100");
+
+    bool asked = false;
+    CHECK(SaveFriends(table, drive.friends, result, [&] { return asked = true; }).outcome == SaveOutcome::Refused);
+    CHECK_FALSE(asked);
+    CHECK(readBytes(drive.friends) == bytes);
+    CHECK(saveRefusedText(result, drive.friends)
+          == "Nothing was saved.\rThe friends file " + drive.friends
+              + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others.\r"
+                "To change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.");
+}
+
+TEST_CASE("a load that fails part way keeps what it read, and the refusal says what that was")
+{
+    FriendsFolder drive;
+    const std::string name(40000, 'a');
+    writeBytes(drive.friends, name + "\r\n" + name + "\r\n" + name);
+    FriendTable table;
+    LoadResult result;
     {
-        WineDrive drive;
-        FriendTable table;
-        bool shown = false;
-        const LoadResult result = LoadFriends(table, local(drive.friendsFile()), [&] { shown = true; });
-        QVERIFY(result.complete());
-        QCOMPARE(table.FriendCount, 0);
-        QVERIFY(!shown);
-        QVERIFY(QFile::exists(drive.friendsFile()));
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray());
+        Recording recording(4, fstest::Fault::Fail, diskFull); // create, open, read, read
+        result = load(drive.friends, table);
+        REQUIRE(recording.calls().size() >= 4);
+        CHECK(recording.calls()[3].name == "read");
     }
+    REQUIRE(result.failure);
+    CHECK(result.fieldsRead == 1);
+    CHECK(table.FriendCount == 1);
+#ifndef _WIN32
+    CHECK(result.failure->reason == "No space left on device");
+#endif
+    CHECK(saveRefusedText(result, drive.friends)
+          == "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + drive.friends
+              + " (File operation failed: " + result.failure->reason
+              + "). Names read before it stopped: 1. Saving now could drop names it did not read.\r"
+                "Solve that problem, then start Palkeep again.");
+}
 
-    void loadsEveryFieldInOrder()
+TEST_CASE("a file that grows while it loads is read only up to the size it had when opened")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    FriendTable table;
+    LoadResult result;
     {
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), "Ann\r\nSmith, John\r\n\"Doe, Jane\"");
-        FriendTable table;
-        int shown = 0;
-        int countWhenShown = -1;
-        const LoadResult result = LoadFriends(table, local(drive.friendsFile()), [&] {
-            ++shown;
-            countWhenShown = table.FriendCount;
+        Recording recording;
+        bool grown = false;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.name == "read" && !std::exchange(grown, true))
+                std::ofstream(drive.friends, std::ios::binary | std::ios::app) << std::string(100000, 'x');
         });
-        QVERIFY(result.complete());
-        QCOMPARE(shown, 1);
-        QCOMPARE(countWhenShown, 0); // the window shows before the first field is read
-        QCOMPARE(table.FriendCount, 4);
-        QCOMPARE(*table.slot(2), std::string("Smith"));
-        QCOMPARE(*table.slot(3), std::string("John"));
-        QCOMPARE(*table.slot(4), std::string("Doe, Jane"));
+        result = load(drive.friends, table);
     }
+    CHECK(result.complete());
+    CHECK(result.size == 5);
+    REQUIRE(table.FriendCount == 1);
+    CHECK(*table.slot(1) == "Ann");
+}
 
-    void moreThanOneHundredFieldsStopsAtOneHundred()
-    {
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), numberedNames(120));
-        FriendTable table;
-        const LoadResult result = LoadFriends(table, local(drive.friendsFile()), {});
-        QCOMPARE(kindOf(result.failure), std::optional(FailureKind::IndexOutOfRange));
-        QCOMPARE(table.FriendCount, 100);
-        QCOMPARE(*table.slot(100), std::string("Friend100"));
-    }
-
-    void loadFailures_data()
-    {
-        QTest::addColumn<QString>("setup");
-        QTest::addColumn<std::optional<FailureKind>>("failure");
-
-        QTest::newRow("folder missing") << "no-folder" << std::optional(FailureKind::FolderNotFound);
-        QTest::newRow("friends file is a folder") << "file-is-folder" << std::optional(FailureKind::OtherFileFailure);
-        QTest::newRow("part of the path is a file") << "path-through-file" << std::optional(FailureKind::FolderNotFound);
-    }
-
-    void loadFailures()
-    {
-        QFETCH(QString, setup);
-        QFETCH(std::optional<FailureKind>, failure);
-
-        WineDrive drive;
-        QString path = drive.friendsFile();
-        if (setup == "no-folder") {
-            QVERIFY(QDir(drive.friendsFolder()).removeRecursively());
-        } else if (setup == "file-is-folder") {
-            QVERIFY(QDir().mkpath(path));
+TEST_CASE("load failures name the kind and the path")
+{
+    const struct {
+        const char* situation;
+        FailureKind kind;
+    } table[] = {
+        {"folder missing", FailureKind::FolderNotFound},
+        {"friends file is a folder", FailureKind::OtherFileFailure},
+        {"part of the path is a file", FailureKind::FolderNotFound},
+    };
+    for (const auto& row : table) {
+        CAPTURE(row.situation);
+        FriendsFolder drive;
+        std::string path = drive.friends;
+        if (row.kind == FailureKind::OtherFileFailure) {
+            stdfs::create_directory(path);
+        } else if (std::strcmp(row.situation, "folder missing") == 0) {
+            stdfs::remove(drive.folder);
         } else {
-            writeBytes(drive.friendsFolder() + "/plain", "x");
-            path = drive.friendsFolder() + "/plain/Friends.txt";
+            writeBytes(drive.folder + "/plain", "x");
+            path = drive.folder + "/plain/Friends.txt";
         }
-        FriendTable table;
-        const LoadResult result = LoadFriends(table, local(path), {});
-        QCOMPARE(kindOf(result.failure), failure);
-        QCOMPARE(table.FriendCount, 0);
+        FriendTable friends;
+        const LoadResult result = load(path, friends);
+        REQUIRE(result.failure);
+        CHECK(result.failure->kind == row.kind);
+        CHECK(result.failure->path == path);
+        CHECK_FALSE(result.failure->reason.empty());
+        CHECK(friends.FriendCount == 0);
     }
+}
 
-    void unreadableFileIsRefused()
-    {
-        if (geteuid() == 0)
-            QSKIP("root reads every file");
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), "Ann\r\n");
-        QFile::setPermissions(drive.friendsFile(), QFile::WriteOwner);
-        FriendTable table;
-        QCOMPARE(kindOf(LoadFriends(table, local(drive.friendsFile()), {}).failure), std::optional(FailureKind::AccessRefused));
+TEST_CASE("a save replaces the file whole and leaves nothing else in the folder")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    const FriendTable table = tableOf({"Ann", "", " Bob "});
+    for (int save = 1; save <= 2; ++save) { // a second save writes the same bytes again
+        CAPTURE(save);
+        CHECK(SaveFriends(table, drive.friends).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(drive.friends) == "Ann\r\n\r\n\" Bob \"\r\n");
+        CHECK(drive.others() == "");
     }
+    CHECK(SaveFriends(FriendTable(), drive.friends).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(drive.friends) == "");
+}
 
-    void saveReplacesTheFileAndRemovesTheTemporaryOne()
-    {
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), "Old\r\n");
-        const FriendTable table = tableOf({"Ann", "", " Bob "});
-        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
-        QCOMPARE(QDir(drive.friendsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Friends.txt"});
-
-        // A second save writes the same bytes again.
-        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Ann\r\n\r\n\" Bob \"\r\n"));
+TEST_CASE("every byte but the delimiters survives a save and a load")
+{
+    FriendsFolder drive;
+    std::string name = "a";
+    for (int b = 1; b < 256; ++b) {
+        if (b != ',' && b != '\r' && b != '\n')
+            name += char(b);
     }
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends).outcome == SaveOutcome::Saved);
+    FriendTable loaded;
+    CHECK(load(drive.friends, loaded).complete());
+    REQUIRE(loaded.FriendCount == 1);
+    CHECK(*loaded.slot(1) == name);
+}
 
-    void savingAnEmptyTableGivesAnEmptyFile()
+TEST_CASE("a save that cannot take the file's place keeps the old file and no scratch file")
+{
+    SUBCASE("the friends file's place holds a folder")
     {
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), "Old\r\n");
-        QVERIFY(!SaveFriends(FriendTable(), local(drive.friendsFile())));
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray());
+        FriendsFolder drive;
+        stdfs::create_directories(drive.friends + "/inside");
+        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends);
+        CHECK(result.outcome == SaveOutcome::Failed);
+        REQUIRE(result.failure);
+        CHECK(result.failure->kind == FailureKind::OtherFileFailure);
+        CHECK(stdfs::is_directory(drive.friends + "/inside"));
+        CHECK(drive.others() == "");
     }
-
-    void saveLoadRoundTripsEveryByte()
+    SUBCASE("the folder is gone")
     {
-        WineDrive drive;
-        QByteArray name = "a";
-        for (int b = 1; b < 256; ++b) {
-            if (b != ',' && b != '\r' && b != '\n')
-                name += char(b);
+        FriendsFolder drive;
+        stdfs::remove(drive.folder);
+        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends);
+        CHECK(result.outcome == SaveOutcome::Failed);
+        REQUIRE(result.failure);
+        CHECK(result.failure->kind == FailureKind::FolderNotFound);
+        CHECK_FALSE(stdfs::exists(drive.folder));
+    }
+}
+
+// The order is what keeps the file whole: the scratch file is in the friends file's own
+// folder (a rename never crosses file systems), on disk before it takes the file's place,
+// and the folder is flushed after the rename, not before.
+TEST_CASE("a save makes its calls in order, on the right files")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    table = tableOf({"Ann", "Bob"});
+
+    const std::vector<fstest::Call> calls = callsOf([&] { SaveFriends(table, drive.friends, loaded, {}); });
+    const std::string scratch = scratchOf(calls);
+    CHECK(scratch.rfind(drive.folder + scratchStem, 0) == 0);
+    const std::string& f = drive.friends;
+    CHECK(listOf(calls)
+          == listOf({{"stat", f}, {"open", f}, {"read", f}, {"close", f}, // still the file loaded?
+                     {"checkWritable", f}, {"createScratch", drive.folder + scratchStem + "XXXXXX"},
+                     {"copyPermissions", scratch}, {"write", scratch}, {"sync", scratch}, {"close", scratch},
+                     {"replace", f}, {"syncFolder", drive.folder}}));
+    CHECK(readBytes(f) == "Ann\r\nBob\r\n");
+}
+
+TEST_CASE("short and interrupted reads and writes still move every byte")
+{
+    FriendsFolder drive;
+    const std::string oldBytes = "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n";
+    const std::string newBytes = oldBytes + "Bob\r\n";
+    writeBytes(drive.friends, oldBytes);
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    const int loadCalls = static_cast<int>(callsOf([&] {
+                                               FriendTable again;
+                                               load(drive.friends, again);
+                                           }).size());
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    const int saveCalls = static_cast<int>(callsOf([&] { SaveFriends(table, drive.friends); }).size());
+    writeBytes(drive.friends, oldBytes);
+
+    for (const fstest::Fault fault : {fstest::Fault::Short, fstest::Fault::Interrupted}) {
+        for (int at = 1; at <= loadCalls; ++at) {
+            CAPTURE(at);
+            FriendTable again;
+            Recording recording(at, fault);
+            const LoadResult result = load(drive.friends, again);
+            CHECK(result.complete());
+            CHECK(again.FriendCount == 3);
+            CHECK(result.hash == loaded.hash);
         }
-        QVERIFY(!SaveFriends(tableOf({"x"}), local(drive.friendsFile())));
-        FriendTable table;
-        table.setSlot(++table.FriendCount, name.toStdString());
-        QVERIFY(!SaveFriends(table, local(drive.friendsFile())));
-        FriendTable loaded;
-        QVERIFY(LoadFriends(loaded, local(drive.friendsFile()), {}).complete());
-        QCOMPARE(loaded.FriendCount, 1);
-        QCOMPARE(QByteArray::fromStdString(*loaded.slot(1)), name);
-    }
-
-    // Each way a save can fail leaves the old friends file as it was, and no scratch file.
-    void failedSaveKeepsTheOldFile_data()
-    {
-        QTest::addColumn<QString>("setup");
-        QTest::addColumn<std::optional<FailureKind>>("failure");
-
-        QTest::newRow("rename fails") << "friends-is-folder" << std::optional(FailureKind::OtherFileFailure);
-        QTest::newRow("folder removed") << "no-folder" << std::optional(FailureKind::FolderNotFound);
-    }
-
-    void failedSaveKeepsTheOldFile()
-    {
-        QFETCH(QString, setup);
-        QFETCH(std::optional<FailureKind>, failure);
-
-        WineDrive drive;
-        QString friendsPath = drive.friendsFile();
-        if (setup == "friends-is-folder") {
-            friendsPath = drive.friendsFolder() + "/Taken";
-            QVERIFY(QDir().mkpath(friendsPath + "/inside"));
-        } else {
-            QVERIFY(QDir(drive.friendsFolder()).removeRecursively());
+        for (int at = 1; at <= saveCalls; ++at) {
+            CAPTURE(at);
+            LoadResult before = loaded;
+            std::vector<fstest::Call> calls;
+            {
+                Recording recording(at, fault);
+                CHECK(SaveFriends(table, drive.friends, before, {}).outcome == SaveOutcome::Saved);
+                calls = recording.calls();
+            }
+            CHECK(readBytes(drive.friends) == newBytes);
+            // A short write is followed by another for the rest.
+            if (fault == fstest::Fault::Short && calls.at(at - 1).name == "write")
+                CHECK(countOf(calls, "write") == 2);
+            writeBytes(drive.friends, oldBytes);
         }
-
-        const auto result = SaveFriends(tableOf({"New"}), local(friendsPath));
-        QCOMPARE(kindOf(result), failure);
-        const QStringList left = QDir(drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden);
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
     }
+}
 
-    void readOnlyFolderIsReported()
+TEST_CASE("any call of a load or a save can fail: the user is told and the file keeps its bytes")
+{
+    FriendsFolder drive;
+    const std::string oldBytes = "Ann\r\nBob\r\n";
+    const std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
+    writeBytes(drive.friends, oldBytes);
+    FriendTable table;
+    const LoadResult loaded = load(drive.friends, table);
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    const auto loadCalls = callsOf([&] {
+        FriendTable again;
+        load(drive.friends, again);
+    });
+    LoadResult copy = loaded;
+    const auto saveCalls = callsOf([&] { SaveFriends(table, drive.friends, copy, {}); });
+    writeBytes(drive.friends, oldBytes);
+
+    for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
+        CAPTURE(loadCalls[at - 1].name);
+        FriendTable again;
+        Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
+        const LoadResult result = load(drive.friends, again);
+        REQUIRE(result.failure);
+        CHECK(result.failure->path == drive.friends);
+        CHECK_FALSE(result.failure->reason.empty());
+        CHECK(readBytes(drive.friends) == oldBytes);
+    }
+    for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
+        const std::string failing = saveCalls[at - 1].name;
+        CAPTURE(failing);
+        LoadResult before = loaded;
+        SaveResult result;
+        {
+            Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
+            result = SaveFriends(table, drive.friends, before, {});
+        }
+        REQUIRE(result.failure);
+        CHECK_FALSE(result.failure->path.empty());
+        CHECK_FALSE(result.failure->reason.empty());
+        // Only the folder flush comes after the rename: then the file holds the new list,
+        // and the save says so instead of calling itself failed.
+        const bool afterRename = failing == "syncFolder";
+        CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
+        CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
+        CHECK(drive.others() == "");
+        CHECK(before.hash == (afterRename ? copy.hash : loaded.hash)); // the next save compares with what is there
+
+        // Nothing is left in the way of the next save.
+        before = loaded;
+        writeBytes(drive.friends, oldBytes);
+        CHECK(SaveFriends(table, drive.friends, before, {}).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(drive.friends) == newBytes);
+        writeBytes(drive.friends, oldBytes);
+    }
+}
+
+TEST_CASE("the failure box names the file and gives the system's reason below its first two lines")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    SaveResult result;
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders; the fault-injection suite covers refused access");
-        WineDrive drive;
-        writeBytes(drive.friendsFile(), "Old\r\n");
-        QFile::setPermissions(drive.driveC(), QFile::ReadOwner | QFile::ExeOwner);
-        const auto failure = SaveFriends(tableOf({"New"}), local(drive.friendsFile()));
-        QFile::setPermissions(drive.driveC(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(failure);
-        QCOMPARE(failure->kind, FailureKind::AccessRefused);
-        QCOMPARE(readBytes(drive.friendsFile()), QByteArray("Old\r\n"));
+        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends); });
+        int at = 1;
+        while (calls.at(at - 1).name != "replace")
+            ++at;
+        writeBytes(drive.friends, "Old\r\n");
+        Recording failing(at, fstest::Fault::Fail, diskFull);
+        result = SaveFriends(tableOf({"Ann"}), drive.friends);
     }
-};
+    REQUIRE(result.failure);
+    CHECK(readBytes(drive.friends) == "Old\r\n");
+    CHECK(failureText(*result.failure)
+          == "Action failed due to error no: 6\rFile operation failed\r" + drive.friends + "\r" + result.failure->reason);
+#ifndef _WIN32
+    CHECK(result.failure->reason == "No space left on device");
+#endif
+    CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
+          == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
+             "survive a power cut.\r/f\rPermission denied");
+}
 
-QTEST_APPLESS_MAIN(TestFriendsStore)
-#include "tst_friendsstore.moc"
+#ifndef _WIN32
+
+// The POSIX layer's share of the failure texts: which errno gives which failure.
+TEST_CASE("each errno gives its failure kind, with the file and the system's words")
+{
+    const struct {
+        int code;
+        bool folderThere;
+        FailureKind kind;
+    } table[] = {
+        {ENOENT, true, FailureKind::FileNotFound},     {ENOENT, false, FailureKind::FolderNotFound},
+        {ENOTDIR, true, FailureKind::FolderNotFound},  {EACCES, true, FailureKind::AccessRefused},
+        {EPERM, true, FailureKind::AccessRefused},     {EROFS, true, FailureKind::AccessRefused},
+        {ENOSPC, true, FailureKind::OtherFileFailure}, {EIO, true, FailureKind::OtherFileFailure},
+        {EISDIR, true, FailureKind::OtherFileFailure},
+    };
+    for (const auto& row : table) {
+        CAPTURE(std::strerror(row.code));
+        CAPTURE(row.folderThere);
+        FriendsFolder drive;
+        if (!row.folderThere)
+            stdfs::remove(drive.folder);
+        FriendTable friends;
+        LoadResult result;
+        {
+            Recording recording(1, fstest::Fault::Fail, row.code);
+            result = load(drive.friends, friends);
+        }
+        REQUIRE(result.failure);
+        CHECK(result.failure->kind == row.kind);
+        CHECK(result.failure->path == drive.friends);
+        CHECK(result.failure->reason == std::strerror(row.code));
+    }
+}
+
+TEST_CASE("the scratch file is never readable by more people than the old file")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    ::chmod(drive.friends.c_str(), 0600);
+    int looked = 0;
+    Recording recording;
+    fstest::setCallHook([&](const fstest::Call& call) {
+        if (call.target.find(scratchStem) == std::string::npos || call.name == "createScratch")
+            return;
+        struct stat st {};
+        CHECK(::stat(call.target.c_str(), &st) == 0);
+        CHECK((st.st_mode & 0777 & ~0600u) == 0);
+        ++looked;
+    });
+    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends).outcome == SaveOutcome::Saved);
+    CHECK(looked >= 4); // copyPermissions, write, sync, close
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PALKEEP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PALKEEP_ASAN 1
+#endif
+#endif
+
+TEST_CASE("a save that runs out of memory says so and keeps the old file")
+{
+#ifdef PALKEEP_ASAN
+    MESSAGE("skipped: the address sanitizer's allocator ends the process instead of throwing std::bad_alloc");
+#else
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    const pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        // 100 names of 2 MiB; the save's 200 MiB of bytes will not fit in what is left.
+        FriendTable big;
+        for (int k = 1; k <= 100; ++k)
+            big.setSlot(++big.FriendCount, std::string(2 << 20, char('a' + k % 26)));
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        const rlimit capped{limit, limit};
+        if (setrlimit(RLIMIT_AS, &capped) != 0)
+            _exit(2);
+        const SaveResult result = SaveFriends(big, drive.friends);
+        const bool told = result.outcome == SaveOutcome::Failed && result.failure
+            && result.failure->reason == std::strerror(ENOMEM) && result.failure->path == drive.friends;
+        _exit(told ? 0 : 1);
+    }
+    int status = 0;
+    REQUIRE(waitpid(child, &status, 0) == child);
+    REQUIRE(WIFEXITED(status)); // not ended by std::terminate's SIGABRT
+    CHECK(WEXITSTATUS(status) == 0);
+    CHECK(readBytes(drive.friends) == "Old\r\n");
+    CHECK(drive.others() == "");
+#endif
+}
+
+#endif

@@ -196,7 +196,7 @@ TEST_CASE("a relative WINEPREFIX is refused and nothing relative to the current 
         CHECK(LoadFriends(table, friendsFile, [] {}).failure.has_value());
         table.setSlot(1, std::string("Ann"));
         table.FriendCount = 1;
-        CHECK(SaveFriends(table, friendsFile).has_value());
+        CHECK(SaveFriends(table, friendsFile).outcome == SaveOutcome::Failed);
         CHECK(fs::is_empty(common));
         // Not even a scratch file passes through the current folder.
         for (const auto& entry : fs::recursive_directory_iterator(here))

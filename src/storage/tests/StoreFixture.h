@@ -1,0 +1,81 @@
+#pragma once
+
+// A friends folder of its own for each test, and the recorder of file-system calls.
+#include "TempFolder.h"
+
+#include "storage/FileSystem.h"
+#include "storage/FriendsStore.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace fstest = palkeep::fs::testing;
+
+// "<temp>/common/Friends.txt", the folder made, the file not.
+struct FriendsFolder {
+    TempFolder temp;
+    std::string folder = temp / "common";
+    std::string friends = folder + "/Friends.txt";
+
+    FriendsFolder() { stdfs::create_directory(folder); }
+
+    // Everything in the friends folder but the friends file: a scratch file left behind.
+    std::string others() const
+    {
+        std::string all;
+        for (const auto& entry : stdfs::directory_iterator(folder)) {
+            if (entry.path().filename() != "Friends.txt")
+                all += entry.path().filename().string() + " ";
+        }
+        return all;
+    }
+};
+
+// Records calls (and fails the one numbered `at`) until the end of the scope.
+class Recording {
+public:
+    explicit Recording(int at = 0, fstest::Fault fault = fstest::Fault::Fail, int code = 0)
+    {
+        fstest::startRecording(at, fault, code);
+    }
+    ~Recording()
+    {
+        fstest::setCallHook(nullptr);
+        fstest::stopRecording();
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+    std::vector<fstest::Call> calls() const { return fstest::calls(); }
+};
+
+// The calls an action makes when nothing fails.
+template <typename Action>
+std::vector<fstest::Call> callsOf(Action action)
+{
+    Recording recording;
+    action();
+    return recording.calls();
+}
+
+// "name target" per call, one a line, for readable comparisons.
+inline std::string listOf(const std::vector<fstest::Call>& calls)
+{
+    std::string all;
+    for (const fstest::Call& call : calls)
+        all += call.name + " " + call.target + "\n";
+    return all;
+}
+
+// A code each system gives for a full disk.
+#ifdef _WIN32
+constexpr int diskFull = 112; // ERROR_DISK_FULL
+#else
+constexpr int diskFull = ENOSPC;
+#endif
+
+inline palkeep::LoadResult load(const std::string& path, palkeep::FriendTable& table)
+{
+    return palkeep::LoadFriends(table, path, {});
+}

@@ -1,0 +1,437 @@
+// Hostile situations on real files and folders. Each row loads the friends file, adds a
+// name and saves, as the window would, and gives what the user is told and every file under
+// the test folder afterwards: kind, mode, owner, bytes. A file the save should not touch
+// therefore keeps its bytes, and nothing appears outside the friends folder.
+#include "StoreFixture.h"
+
+#include <doctest/doctest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace palkeep;
+
+namespace {
+
+const std::string oldList = "Ann\r\n";
+const std::string newList = "Ann\r\nBob\r\n";
+
+// The test folder: "c" stands for drive C, "c/friends" is the friends folder, "out" is
+// somewhere else the user keeps files.
+struct Tree {
+    TempFolder root;
+    std::string driveC = root / "c";
+    std::string folder = root / "c/friends";
+    std::string friends = root / "c/friends/Friends.txt";
+    std::string tempoo = root / "c/tempoo.txt";
+    std::string victim = root / "out/victim";
+    bool mounted = false;
+    std::string skipped; // why a row could not be set up here
+
+    Tree()
+    {
+        stdfs::create_directories(folder);
+        stdfs::create_directories(root / "out");
+        writeBytes(friends, oldList);
+        writeBytes(victim, "keep me");
+#ifndef _WIN32
+        // Every folder on the way is open to a user without rights; the rows take rights away.
+        for (const std::string& path : {root.path().string(), driveC, folder, root / "out"})
+            ::chmod(path.c_str(), 0755);
+        ::chmod(friends.c_str(), 0644);
+        ::chmod(victim.c_str(), 0644);
+#endif
+    }
+    ~Tree()
+    {
+#ifndef _WIN32
+        if (mounted)
+            ::umount(folder.c_str());
+#endif
+    }
+
+    std::string path(const std::string& relative) const { return root / relative; }
+};
+
+std::string escaped(const std::string& bytes)
+{
+    std::string text;
+    for (char c : bytes)
+        text += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return text;
+}
+
+// One line per entry under the root that is not a folder, in path order:
+// "path kind mode owner:group [links] bytes-or-target".
+std::vector<std::string> listing(const Tree& tree)
+{
+    std::vector<std::string> lines;
+    for (auto it = stdfs::recursive_directory_iterator(tree.root.path()); it != stdfs::recursive_directory_iterator(); ++it) {
+        const stdfs::path& path = it->path();
+        const auto status = stdfs::symlink_status(path);
+        if (status.type() == stdfs::file_type::directory)
+            continue;
+        std::string line = path.lexically_relative(tree.root.path()).generic_string();
+        if (status.type() == stdfs::file_type::symlink) {
+            lines.push_back(line + " link " + stdfs::read_symlink(path).generic_string());
+            continue;
+        }
+        const char* kind = status.type() == stdfs::file_type::regular ? " file"
+            : status.type() == stdfs::file_type::fifo                 ? " fifo"
+                                                                      : " other";
+        line += kind;
+#ifndef _WIN32
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.permissions()) & 07777);
+        line += std::string(" ") + mode;
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        line += " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+#endif
+        if (status.type() == stdfs::file_type::regular) {
+            if (stdfs::hard_link_count(path) > 1)
+                line += " x" + std::to_string(stdfs::hard_link_count(path));
+            line += " \"" + escaped(readBytes(path.string())) + "\"";
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+#ifdef _WIN32
+// Windows has no POSIX modes or owners: the lines are compared without them.
+std::vector<std::string> withoutModes(std::vector<std::string> lines)
+{
+    for (std::string& line : lines) {
+        std::string kept;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t end = line.find(' ', start);
+            if (end == std::string::npos || line[start] == '"')
+                end = line.size();
+            const std::string word = line.substr(start, end - start);
+            const bool mode = word.size() == 4 && word.find_first_not_of("01234567") == std::string::npos;
+            const bool owner = word.find(':') != std::string::npos && word.find_first_not_of("0123456789:") == std::string::npos;
+            if (!mode && !owner)
+                kept += (kept.empty() ? "" : " ") + word;
+            start = end + 1;
+        }
+        line = kept;
+    }
+    return lines;
+}
+#else
+std::vector<std::string> withoutModes(std::vector<std::string> lines)
+{
+    return lines;
+}
+#endif
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += "\n" + line;
+    return all;
+}
+
+std::string described(const Failure& failure)
+{
+    return std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
+}
+
+// The load, the other program's work, and the save with the user's answer, told in short:
+// "loaded N" or "load failed <number> <reason>"; then "saved", "save refused", "asked, kept",
+// "asked, saved", "save failed <number> <reason>" or "saved, not flushed: <reason>".
+std::string loadAndSave(const std::string& friends, const std::function<void()>& meanwhile, bool answer)
+{
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, friends, {});
+    std::string told = loaded.failure ? "load failed " + described(*loaded.failure)
+                                      : "loaded " + std::to_string(table.FriendCount);
+    if (meanwhile)
+        meanwhile();
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    bool asked = false;
+    const SaveResult saved = SaveFriends(table, friends, loaded, [&] {
+        asked = true;
+        return answer;
+    });
+    told += asked ? "; asked, " : "; ";
+    switch (saved.outcome) {
+    case SaveOutcome::Saved:
+        return told + "saved";
+    case SaveOutcome::SavedNotFlushed:
+        return told + "saved, not flushed: " + saved.failure->reason;
+    case SaveOutcome::Failed:
+        return told + "save failed " + described(*saved.failure);
+    case SaveOutcome::Refused:
+        return told + "save refused";
+    case SaveOutcome::KeptChanged:
+        return told + "kept";
+    }
+    return told;
+}
+
+#ifndef _WIN32
+constexpr unsigned nobody = 65534;
+
+// Runs `action` in a child process that has given up root, and returns what it wrote back.
+std::string asNobody(const std::function<std::string()>& action)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string told = setgid(nobody) == 0 && setuid(nobody) == 0 ? action() : "could not become nobody";
+        (void)!::write(pipeEnds[1], told.data(), told.size());
+        _exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return told;
+}
+
+void giveTo(const std::string& path, unsigned user, unsigned group)
+{
+    REQUIRE(::lchown(path.c_str(), user, group) == 0);
+}
+#endif
+
+struct Situation {
+    const char* name;
+    std::function<void(Tree&)> setup;
+    std::string told;
+    std::vector<std::string> after;
+    std::function<void(Tree&)> meanwhile = {}; // another program's work between load and SAVE
+    bool answer = false;                       // to "replace the changed file?"
+    bool asNobody = false;                     // load and save as a user without rights
+    bool needsRoot = false;                    // for the set-up (chown, mount)
+};
+
+const std::string friendsNew = "c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"";
+const std::string friendsOld = "c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\n\"";
+const std::string victimKept = "out/victim file 0644 0:0 \"keep me\"";
+
+} // namespace
+
+TEST_CASE("hostile situations: the user is told, and no byte is lost or written elsewhere")
+{
+    const Situation table[] = {
+        {"a stale scratch file and an old C:/tempoo.txt are left alone",
+         [](Tree& t) {
+             writeBytes(t.folder + "/.Friends.txt.palkeep-AbC123", "stale");
+             writeBytes(t.tempoo, "old temp");
+#ifndef _WIN32
+             ::chmod((t.folder + "/.Friends.txt.palkeep-AbC123").c_str(), 0600);
+             ::chmod(t.tempoo.c_str(), 0644);
+#endif
+         },
+         "loaded 1; saved",
+         {"c/friends/.Friends.txt.palkeep-AbC123 file 0600 0:0 \"stale\"", friendsNew,
+          "c/tempoo.txt file 0644 0:0 \"old temp\"", victimKept}},
+        {"the file changed by another program, and the user keeps it",
+         {},
+         "loaded 1; asked, kept",
+         {"c/friends/Friends.txt file 0644 0:0 \"Zed\\r\\n\"", victimKept},
+         [](Tree& t) { writeBytes(t.friends, "Zed\r\n"); }, // same size: only the bytes tell
+         false},
+        {"the file changed by another program, and the user replaces it",
+         {},
+         "loaded 1; asked, saved",
+         {friendsNew, victimKept},
+         [](Tree& t) { writeBytes(t.friends, "Zed\r\n"); },
+         true},
+#ifndef _WIN32
+        {"a symbolic link at C:/tempoo.txt",
+         [](Tree& t) { stdfs::create_symlink("../out/victim", t.tempoo); },
+         "loaded 1; saved",
+         {friendsNew, "c/tempoo.txt link ../out/victim", victimKept}},
+        {"a hard link at C:/tempoo.txt",
+         [](Tree& t) { stdfs::create_hard_link(t.victim, t.tempoo); },
+         "loaded 1; saved",
+         {friendsNew, "c/tempoo.txt file 0644 0:0 x2 \"keep me\"", "out/victim file 0644 0:0 x2 \"keep me\""}},
+        {"a FIFO at C:/tempoo.txt",
+         [](Tree& t) { REQUIRE(::mkfifo(t.tempoo.c_str(), 0644) == 0); },
+         "loaded 1; saved",
+         {friendsNew, "c/tempoo.txt fifo 0644 0:0", victimKept}},
+        {"Friends.txt is a symbolic link: the file it leads to is replaced, the link stays",
+         [](Tree& t) {
+             stdfs::rename(t.friends, t.path("out/list"));
+             ::chmod(t.path("out/list").c_str(), 0640);
+             stdfs::create_symlink("../../out/list", t.friends);
+         },
+         "loaded 1; saved",
+         {"c/friends/Friends.txt link ../../out/list", "out/list file 0640 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept}},
+        {"Friends.txt is a FIFO: start-up does not wait for a writer",
+         [](Tree& t) {
+             stdfs::remove(t.friends);
+             REQUIRE(::mkfifo(t.friends.c_str(), 0644) == 0);
+         },
+         "load failed 6 Not a regular file; save refused",
+         {"c/friends/Friends.txt fifo 0644 0:0", victimKept}},
+        {"Friends.txt leads to a device that never ends",
+         [](Tree& t) {
+             stdfs::remove(t.friends);
+             stdfs::create_symlink("/dev/zero", t.friends);
+         },
+         "load failed 6 Not a regular file; save refused",
+         {"c/friends/Friends.txt link /dev/zero", victimKept}},
+        {"Friends.txt of mode 0600 stays private",
+         [](Tree& t) { ::chmod(t.friends.c_str(), 0600); },
+         "loaded 1; saved",
+         {"c/friends/Friends.txt file 0600 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept}},
+        {"Friends.txt of mode 0640 keeps its group",
+         [](Tree& t) {
+             giveTo(t.friends, 0, 12345);
+             ::chmod(t.friends.c_str(), 0640);
+         },
+         "loaded 1; saved",
+         {"c/friends/Friends.txt file 0640 0:12345 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         {},
+         false,
+         false,
+         true},
+        {"the friends folder on another file system",
+         [](Tree& t) {
+             if (::mount("palkeep-test", t.folder.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+                 t.skipped = std::string("no tmpfs could be mounted: ") + std::strerror(errno);
+                 return;
+             }
+             t.mounted = true;
+             writeBytes(t.friends, oldList);
+             ::chmod(t.friends.c_str(), 0644);
+         },
+         "loaded 1; saved",
+         {friendsNew, victimKept},
+         {},
+         false,
+         false,
+         true},
+        {"Friends.txt read-only to its own user: it loads, and SAVE is refused",
+         [](Tree& t) {
+             giveTo(t.folder, nobody, nobody);
+             giveTo(t.friends, nobody, nobody);
+             ::chmod(t.friends.c_str(), 0444);
+         },
+         "loaded 1; save failed 5 Permission denied",
+         {"c/friends/Friends.txt file 0444 65534:65534 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        {"Friends.txt the user may not read",
+         [](Tree& t) { ::chmod(t.friends.c_str(), 0600); },
+         "load failed 5 Permission denied; save refused",
+         {"c/friends/Friends.txt file 0600 0:0 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        {"a friends folder the user may not write",
+         [](Tree& t) { ::chmod(t.friends.c_str(), 0666); },
+         "loaded 1; save failed 5 Permission denied",
+         {"c/friends/Friends.txt file 0666 0:0 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        {"a friends folder the user may write but not read: saved, and told the flush failed",
+         [](Tree& t) {
+             ::chmod(t.folder.c_str(), 0733);
+             ::chmod(t.friends.c_str(), 0666);
+         },
+         // The group could not be given to a file of this user's, so the group loses its rights.
+         "loaded 1; saved, not flushed: Permission denied",
+         {"c/friends/Friends.txt file 0606 65534:65534 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+#endif
+    };
+
+    for (const Situation& row : table) {
+        const std::string situation = row.name;
+        CAPTURE(situation);
+        Tree tree;
+#ifndef _WIN32
+        if ((row.needsRoot || row.asNobody) && geteuid() != 0) {
+            MESSAGE("skipped, needs root to set up: " << row.name);
+            continue;
+        }
+#endif
+        if (row.setup)
+            row.setup(tree);
+        if (!tree.skipped.empty()) {
+            MESSAGE("skipped, " << tree.skipped << ": " << row.name);
+            continue;
+        }
+        const std::function<void()> meanwhile = row.meanwhile ? [&] { row.meanwhile(tree); } : std::function<void()>();
+        std::string told;
+#ifndef _WIN32
+        if (row.asNobody)
+            told = asNobody([&] { return loadAndSave(tree.friends, meanwhile, row.answer); });
+        else
+#endif
+            told = loadAndSave(tree.friends, meanwhile, row.answer);
+        CHECK(told == row.told);
+        CHECK(joined(withoutModes(listing(tree))) == joined(withoutModes(row.after)));
+    }
+}
+
+#ifndef _WIN32
+
+// Two programs save at once, the first held up in the middle of writing its scratch file.
+TEST_CASE("overlapping saves each use a scratch file of their own; the last rename wins whole")
+{
+    Tree tree;
+    int held[2];
+    int go[2];
+    REQUIRE(pipe(held) == 0);
+    REQUIRE(pipe(go) == 0);
+    const pid_t slow = fork();
+    REQUIRE(slow >= 0);
+    if (slow == 0) {
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, tree.friends, {});
+        table.setSlot(++table.FriendCount, std::string("Slow"));
+        Recording recording;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.name != "write")
+                return;
+            char c = 'h';
+            (void)!::write(held[1], &c, 1);
+            (void)!::read(go[0], &c, 1);
+        });
+        _exit(SaveFriends(table, tree.friends, loaded, {}).outcome == SaveOutcome::Saved ? 0 : 1);
+    }
+    char c;
+    REQUIRE(::read(held[0], &c, 1) == 1); // the slow save has its scratch file open now
+
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, tree.friends, {});
+    table.setSlot(++table.FriendCount, std::string("Fast"));
+    CHECK(SaveFriends(table, tree.friends, loaded, {}).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(tree.friends) == "Ann\r\nFast\r\n");
+
+    REQUIRE(::write(go[1], "g", 1) == 1);
+    int status = 0;
+    REQUIRE(waitpid(slow, &status, 0) == slow);
+    CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\nSlow\\r\\n\"", victimKept}));
+}
+
+#endif
