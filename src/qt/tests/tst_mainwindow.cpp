@@ -121,12 +121,16 @@ private slots:
     {
         const QByteArray file = numberedNames(120);
         start(file);
-        QVERIFY(texts().size() == 1 && texts()[0].startsWith("Action failed due to error no: 1\rIndex out of range\r"));
+        const QString path = m_program->drive.friendsFile();
+        QCOMPARE(texts(), QStringList{"Action failed due to error no: 1\rIndex out of range\r" + path});
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(m_program->messages.size(), 2);
-        QVERIFY(m_program->messages[1].text.startsWith("Nothing was saved"));
+        QCOMPARE(texts().value(1),
+                 "Nothing was saved.\rThe friends file " + path
+                     + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the "
+                       "others.\rTo change this list, first cut the file down to 100 names in a text editor, then "
+                       "start Palkeep again.");
         QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
     }
 
