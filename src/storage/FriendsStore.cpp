@@ -209,21 +209,39 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
     return result;
 }
 
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath)
+namespace {
+
+// A save of the table over the file the friends path leads to. `mayReplace` is asked about
+// a file that is there; `bytes` gets what was written.
+template <typename MayReplace>
+SaveResult saveOver(const FriendTable& table, const std::string& friendsPath, MayReplace mayReplace, std::string& bytes)
 {
     if (friendsPath.empty())
         return failed(noDriveC());
     try {
-        const std::string bytes = writeFriends(table);
+        bytes = writeFriends(table);
         const std::string target = fs::resolveLinks(friendsPath);
         std::optional<Failure> failure;
         const std::optional<fs::FileInfo> old = currentFile(target, failure);
         if (failure)
             return failed(std::move(*failure));
+        // A file removed since holds nothing a save could overwrite.
+        if (old && !mayReplace(target, *old))
+            return {SaveOutcome::KeptChanged, {}};
         return writeOver(bytes, target, old);
+    } catch (const ReadFailed& error) {
+        return failed(error.failure);
     } catch (const std::bad_alloc&) {
         return failed(outOfMemory(friendsPath));
     }
+}
+
+} // namespace
+
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath)
+{
+    std::string bytes;
+    return saveOver(table, friendsPath, [](const std::string&, const fs::FileInfo&) { return true; }, bytes);
 }
 
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
@@ -231,33 +249,20 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
 {
     if (!loaded.complete())
         return {SaveOutcome::Refused, {}};
-    if (friendsPath.empty())
-        return failed(noDriveC());
-    try {
-        const std::string bytes = writeFriends(table);
-        const std::string target = fs::resolveLinks(friendsPath);
-        std::optional<Failure> failure;
-        const std::optional<fs::FileInfo> old = currentFile(target, failure);
-        if (failure)
-            return failed(std::move(*failure));
-        // A file removed since holds nothing a save could overwrite.
-        const bool unchanged = !old || holdsWhatWasLoaded(target, *old, loaded);
-        if (!unchanged && !(replaceChanged && replaceChanged()))
-            return {SaveOutcome::KeptChanged, {}};
-
-        SaveResult result = writeOver(bytes, target, old);
-        if (result.outcome != SaveOutcome::Failed) {
-            Hash hash;
-            hash.add(bytes.data(), bytes.size());
-            loaded.size = bytes.size();
-            loaded.hash = hash.value();
-        }
-        return result;
-    } catch (const ReadFailed& error) {
-        return failed(error.failure);
-    } catch (const std::bad_alloc&) {
-        return failed(outOfMemory(friendsPath));
+    std::string bytes;
+    const SaveResult result = saveOver(
+        table, friendsPath,
+        [&](const std::string& target, const fs::FileInfo& old) {
+            return holdsWhatWasLoaded(target, old, loaded) || (replaceChanged && replaceChanged());
+        },
+        bytes);
+    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
+        Hash hash;
+        hash.add(bytes.data(), bytes.size());
+        loaded.size = bytes.size();
+        loaded.hash = hash.value();
     }
+    return result;
 }
 
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
