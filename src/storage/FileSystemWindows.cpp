@@ -1,7 +1,9 @@
 #include "storage/FileSystemRecorder.h"
+#include "storage/FileSystemWindows.h"
 
 #include <windows.h>
 
+#include <deque>
 #include <random>
 
 namespace palkeep::fs {
@@ -138,11 +140,22 @@ DWORD chunk(std::size_t size, const std::optional<Fault>& fault)
     return static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
 }
 
+std::deque<std::string>& givenSuffixes()
+{
+    static std::deque<std::string> suffixes;
+    return suffixes;
+}
+
 std::string scratchName(const std::string& folder)
 {
+    std::string name = folder + "/.Friends.txt.palkeep-";
+    if (!givenSuffixes().empty()) {
+        name += givenSuffixes().front();
+        givenSuffixes().pop_front();
+        return name;
+    }
     thread_local std::mt19937_64 random {std::random_device {}()};
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = folder + "/.Friends.txt.palkeep-";
     for (int i = 0; i < 8; ++i)
         name += letters[random() % (sizeof letters - 1)];
     return name;
@@ -373,6 +386,11 @@ bool syncFolder(const std::string& folder)
     // Nothing more to do: MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,
     // and Windows gives ordinary programs no way to flush a folder.
     return true;
+}
+
+void testing::useScratchSuffixes(std::vector<std::string> suffixes)
+{
+    givenSuffixes().assign(suffixes.begin(), suffixes.end());
 }
 
 } // namespace palkeep::fs
