@@ -87,10 +87,19 @@ void Window::applyLayout(int dpi)
     const TwipsRect place = frame();
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE));
-    const SIZE size = windowSizeFor({twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi)}, style,
-                                    exStyle, m_hasMenu, dpi);
+    const SIZE client{twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi)};
+    SIZE size = windowSizeFor(client, style, exStyle, m_hasMenu, dpi);
     SetWindowPos(m_hwnd, nullptr, twipsToPixels(place.left, dpi), twipsToPixels(place.top, dpi), size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame drawn can differ from the one computed (a menu bar that wraps, a frame still
+    // at the old DPI): the client area is what must match.
+    RECT got{};
+    GetClientRect(m_hwnd, &got);
+    if (got.right != client.cx || got.bottom != client.cy) {
+        size.cx += client.cx - got.right;
+        size.cy += client.cy - got.bottom;
+        SetWindowPos(m_hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
 
     for (const auto& [control, twips] : m_controls) {
         RECT rect = twipsToPixels(twips, dpi);
