@@ -1,0 +1,87 @@
+// palkeep.exe as another program sees it, the way a user's tools (a screen reader, an
+// automation script) do: find the "MS-Palkeep" box, read it, press OK, read the list.
+#include "Program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace test;
+
+namespace {
+
+struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM search)
+{
+    auto& s = *reinterpret_cast<Search*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == s.process && lstrcmpW(name, s.className) == 0 && IsWindowVisible(window)) {
+        s.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's visible top-level window of that class, waited for up to 20 seconds.
+HWND waitForWindow(DWORD process, const wchar_t* className)
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        Search search{process, className};
+        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_CASE("another program reads the count box, presses OK and reads the list")
+{
+    const char* exe = std::getenv("PALKEEP_EXE");
+    REQUIRE(exe);
+    removeFriendsFolder();
+    makeFriendsFolder();
+    writeBytes(friendsFile, "Ann\r\nZo\xEB\r\n");
+
+    std::wstring command = L"\"" + std::wstring(exe, exe + std::strlen(exe)) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+
+    const HWND box = waitForWindow(child.dwProcessId, L"#32770");
+    REQUIRE(box);
+    CHECK(textOf(box) == L"MS-Palkeep");
+    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 2 friends.");
+    const HWND ok = GetDlgItem(box, IDOK);
+    REQUIRE(ok);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    for (int tries = 0; tries < 2000 && IsWindow(box); ++tries)
+        Sleep(10);
+    CHECK(!IsWindow(box));
+
+    const HWND main = waitForWindow(child.dwProcessId, Form1::ClassName);
+    REQUIRE(main);
+    CHECK(textOf(main) == std::wstring(17, L' ') + L"Palkeep");
+    CHECK(rowsOf(GetDlgItem(main, Form1::lstFriend)) == std::vector<std::wstring>{L"Ann", L"Zo\u00EB"});
+
+    // Closing the window ends the program, and leaves the file as it was.
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    CHECK(WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CHECK(exitCode == 0);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CHECK(readBytes(friendsFile) == "Ann\r\nZo\xEB\r\n");
+    removeFriendsFolder();
+}
