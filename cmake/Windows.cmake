@@ -32,3 +32,44 @@ endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
     add_subdirectory(src/win32)
 endif()
+
+if(NOT TARGET palkeep)
+    return()
+endif()
+
+# Only Windows' own DLLs may be imported: the compiler's runtime is linked into each .exe.
+if(BUILD_TESTING)
+    add_test(NAME palkeep_imports
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-imports.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:palkeep>)
+endif()
+
+# Delivery: a portable zip and an installer (cpack in the build folder, or scripts/windows.sh).
+install(TARGETS palkeep RUNTIME DESTINATION .)
+install(FILES packaging/windows/README.txt DESTINATION .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_NAME palkeep)
+set(CPACK_PACKAGE_VENDOR "Palkeep developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keep the friends list of an online gaming service")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Palkeep)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Palkeep)
+set(CPACK_PACKAGE_EXECUTABLES palkeep Palkeep) # the Start-menu entry
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_NSIS_PACKAGE_NAME Palkeep)
+set(CPACK_NSIS_DISPLAY_NAME Palkeep)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME palkeep.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # A 64-bit installer, so that it installs into the 64-bit Program Files (and runs under
+    # the 64-bit Wine).
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+else()
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(CPACK_NSIS_DEFINES "Unicode true")
+endif()
+include(CPack)

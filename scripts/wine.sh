@@ -4,6 +4,7 @@
 #   wine.sh start PREFIX              make the prefix if needed, start its Wine server for good
 #   wine.sh stop PREFIX               stop that server
 #   wine.sh run PREFIX PROGRAM ARG... put the prefix's drive C back as it was made, run PROGRAM
+#   wine.sh exec PREFIX PROGRAM ARG... run PROGRAM, leaving drive C as it is
 #
 # Each build folder has its own prefix, made once (under a lock, as ctest runs several of these
 # at once): Wine's null graphics driver, the fonts Debian ships for Wine, no Mono or Gecko prompt.
@@ -63,8 +64,12 @@ run)
   reset_drive
   exec "$wine" "$@"
   ;;
+exec)
+  make_prefix
+  exec "$wine" "$@"
+  ;;
 *)
-  echo "usage: $0 start|stop|run PREFIX [PROGRAM ARG...]" >&2
+  echo "usage: $0 start|stop|run|exec PREFIX [PROGRAM ARG...]" >&2
   exit 2
   ;;
 esac
