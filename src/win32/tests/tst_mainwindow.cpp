@@ -116,6 +116,11 @@ TEST_CASE("typing goes into the name box; Tab visits the controls in order")
     }
 }
 
+void CALLBACK endTheLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    PostQuitMessage(99);
+}
+
 TEST_CASE("EXIT and closing the frame end the program at once, without saving")
 {
     for (const bool fromFrame : {false, true}) {
@@ -133,7 +138,7 @@ TEST_CASE("EXIT and closing the frame end the program at once, without saving")
         else
             click(program.control(Form1::Command2));
         // Should the program not end, this ends the loop after a while with another code.
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, endTheLoop);
         CHECK(palkeep::win32::runMessageLoop() == 0);
         KillTimer(nullptr, timer);
         CHECK(form.hwnd() == nullptr);
