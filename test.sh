@@ -17,6 +17,8 @@ echo "== Benchmarks, briefly, so they keep working (figures: see README)"
 build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
 python3 bench/startup.py build 3
 
+scripts/windows.sh
+
 echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
