@@ -42,17 +42,22 @@ HWND waitForWindow(DWORD process, const wchar_t* className)
     return nullptr;
 }
 
+std::wstring palkeepExe()
+{
+    const char* exe = std::getenv("PALKEEP_EXE");
+    REQUIRE(exe);
+    return std::wstring(exe, exe + std::strlen(exe));
+}
+
 } // namespace
 
 TEST_CASE("another program reads the count box, presses OK and reads the list")
 {
-    const char* exe = std::getenv("PALKEEP_EXE");
-    REQUIRE(exe);
     removeFriendsFolder();
     makeFriendsFolder();
     writeBytes(friendsFile, "Ann\r\nZo\xEB\r\n");
 
-    std::wstring command = L"\"" + std::wstring(exe, exe + std::strlen(exe)) + L"\"";
+    std::wstring command = L"\"" + palkeepExe() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
@@ -84,4 +89,45 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
     CloseHandle(child.hProcess);
     CHECK(readBytes(friendsFile) == "Ann\r\nZo\xEB\r\n");
     removeFriendsFolder();
+}
+
+TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
+{
+    const HMODULE exe = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    REQUIRE(exe);
+
+    // The icon group lists each picture's size: a byte each for width and height, then more.
+    const HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    REQUIRE(group);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.push_back(directory[6 + 14 * i]);
+    CHECK(sizes == std::vector<int>{16, 24, 32, 48});
+
+    const HRSRC manifest = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    REQUIRE(manifest);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(exe, manifest))),
+                           SizeofResource(exe, manifest));
+    CHECK(text.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") != std::string::npos);
+    CHECK(text.find("PerMonitorV2") != std::string::npos);
+    CHECK(text.find("asInvoker") != std::string::npos);
+    FreeLibrary(exe);
+
+    DWORD unused = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(palkeepExe().c_str(), &unused));
+    REQUIRE(!version.empty());
+    REQUIRE(GetFileVersionInfoW(palkeepExe().c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    auto value = [&version](const wchar_t* name) {
+        wchar_t* found = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        return VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&found), &length) && found
+            ? std::wstring(found)
+            : std::wstring();
+    };
+    CHECK(value(L"ProductName") == L"Palkeep");
+    CHECK(value(L"OriginalFilename") == L"palkeep.exe");
+    CHECK(value(L"FileVersion") == L"" PALKEEP_VERSION);
 }
