@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite as built; checks the
-# package, the pictures and the benchmarks; runs the reader's fuzzer briefly; and runs the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# package, the pictures and the benchmarks; builds the Windows program and tests it under
+# Wine (scripts/windows.sh); runs the reader's fuzzer briefly; and runs the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -33,6 +33,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
     add_subdirectory(src/win32)
 endif()
 
+add_subdirectory(bench/windows)
+
 if(NOT TARGET palkeep)
     return()
 endif()

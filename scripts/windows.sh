@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program: builds palkeep.exe for 64-bit (build-win64) and 32-bit (build-win32)
 # Windows with mingw-w64, runs the 64-bit build's tests under Wine, checks both programs'
-# imports, makes each build's zip and installer, and installs and uninstalls the 64-bit
-# installer under Wine. 32-bit Wine cannot run here: the 32-bit build is built and checked.
+# imports, makes each build's zip and installer, installs and uninstalls the 64-bit installer
+# under Wine, and runs the start-up benchmark briefly. 32-bit Wine cannot run here: the 32-bit
+# build is built and checked.
 #
 #   scripts/windows.sh            all of the above
 #   scripts/windows.sh --package  build and package only
@@ -34,4 +35,6 @@ done
 if [ $tests = 1 ]; then
   echo "== The 64-bit installer under Wine"
   scripts/windows-installer-test.sh build-win64/wineprefix build-win64/palkeep-*-win64.exe
+  echo "== Start-up under Wine, briefly, so it keeps working (figures: see README)"
+  bench/windows-startup.sh build-win64 3
 fi
