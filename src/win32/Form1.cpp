@@ -172,11 +172,13 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         case lstFriend:
             if (HIWORD(wParam) == LBN_DBLCLK) {
                 const HWND list = control(lstFriend);
+                // Sent without a mouse double-click (by an automation tool): the selected row.
                 if (!m_inDoubleClick) {
                     DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
                     return 0;
                 }
-                const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(m_doubleClickAt.x, m_doubleClickAt.y));
+                const LRESULT hit
+                    = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(m_doubleClickAt.x, m_doubleClickAt.y));
                 if (HIWORD(hit) == 0) // on a row, not below the last one
                     DeleteFriend(LOWORD(hit));
             }

@@ -50,8 +50,8 @@ protected:
     // fits: the layouts were drawn for a narrower font than most desktops use.
     void applyLayout(int dpi);
 
-    // A font the window keeps until the next layout or its end. For a label, `sized` gives
-    // the font a number of points smaller; by default the desktop's message font.
+    // Makes a label's font at dpi, a number of points smaller than its own size. Labels
+    // without one get the desktop's message font.
     using FontMaker = std::function<HFONT(int dpi, int pointsSmaller)>;
     void setLabelFont(int id, FontMaker maker);
 

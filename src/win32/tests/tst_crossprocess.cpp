@@ -93,7 +93,8 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
 
 TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
 {
-    const HMODULE exe = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe
+        = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     REQUIRE(exe);
 
     // The icon group lists each picture's size: a byte each for width and height, then more.

@@ -278,7 +278,8 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
         }
         program.messages.clear();
         program.doubleClickRow(c.row);
-        CHECK(program.texts() == Rows{L"Deleting '" + before[static_cast<std::size_t>(c.row)] + L"' from your friends list."});
+        CHECK(program.texts()
+            == Rows{L"Deleting '" + before[static_cast<std::size_t>(c.row)] + L"' from your friends list."});
         REQUIRE(!program.messages.empty());
         CHECK(program.messages[0].rows == before);
         CHECK(program.rows() == after);
@@ -350,11 +351,13 @@ TEST_CASE("the help window shows its texts")
     CHECK(GetFocus() == rows);
     CHECK(textOf(GetDlgItem(help, Form2::Label1)) == L"Written by:");
     CHECK(textOf(GetDlgItem(help, Form2::Command1)) == L"OK");
-    CHECK(textOf(GetDlgItem(help, Form2::Label3)) == L"Thanks go to:  Tovask and all those who tested the first funny version.");
+    CHECK(textOf(GetDlgItem(help, Form2::Label3))
+        == L"Thanks go to:  Tovask and all those who tested the first funny version.");
 
     // The list's background, as the window paints it.
     HDC dc = GetDC(rows);
-    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(help, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rows)));
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(help, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rows)));
     LOGBRUSH colour{};
     REQUIRE(GetObjectW(brush, sizeof colour, &colour) == sizeof colour);
     CHECK(colour.lbColor == RGB(192, 192, 0));

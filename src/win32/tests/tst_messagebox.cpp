@@ -49,7 +49,8 @@ std::thread answerBox(SeenBox& seen, HWND owner, int answer)
         seen.text = textOf(GetDlgItem(box, 0xFFFF));
         EnumChildWindows(box, collectChild, reinterpret_cast<LPARAM>(&seen));
         seen.ownerEnabled = owner && IsWindowEnabled(owner);
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+        PostMessageW(
+            box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
     });
 }
 
