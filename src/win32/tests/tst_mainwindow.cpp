@@ -386,6 +386,21 @@ TEST_CASE("the help window shows its texts")
     }
 }
 
+TEST_CASE("Alt+H opens Help from the keyboard; other letters do not")
+{
+    for (const auto& [key, opens] : {std::pair{'X', false}, std::pair{'H', true}}) {
+        CAPTURE(key);
+        Program program;
+        Form1& form = program.start();
+        // As the keyboard sends it; the loop's translation makes the character from it.
+        const LPARAM altDown = 1 | (1 << 29);
+        PostMessageW(program.box(), WM_SYSKEYDOWN, key, altDown);
+        PostMessageW(program.box(), WM_SYSKEYUP, key, altDown | (1u << 30) | (1u << 31));
+        palkeep::win32::processPendingMessages();
+        CHECK((form.helpWindow() && IsWindowVisible(form.helpWindow())) == opens);
+    }
+}
+
 TEST_CASE("Help twice is one window; OK shows the main window and hides Help, kept as it was")
 {
     Program program;
