@@ -10,6 +10,13 @@ MessageObserver& observer()
     return instance;
 }
 
+// A box owned by a window not yet shown (the count of an empty list at start) would have
+// no taskbar button of its own, and could be lost behind other programs' windows.
+HWND shownOwner(HWND owner)
+{
+    return owner && IsWindowVisible(owner) ? owner : nullptr;
+}
+
 } // namespace
 
 void showMessage(HWND owner, const std::wstring& text)
@@ -18,14 +25,14 @@ void showMessage(HWND owner, const std::wstring& text)
         observer()(text, MessageKind::Message);
         return;
     }
-    MessageBoxW(owner, text.c_str(), MessageTitle, MB_OK);
+    MessageBoxW(shownOwner(owner), text.c_str(), MessageTitle, MB_OK);
 }
 
 bool askQuestion(HWND owner, const std::wstring& text)
 {
     if (observer())
         return observer()(text, MessageKind::Question);
-    return MessageBoxW(owner, text.c_str(), MessageTitle, MB_YESNO) == IDYES;
+    return MessageBoxW(shownOwner(owner), text.c_str(), MessageTitle, MB_YESNO) == IDYES;
 }
 
 void setMessageObserver(MessageObserver newObserver)

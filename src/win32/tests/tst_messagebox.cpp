@@ -16,6 +16,7 @@ struct SeenBox {
     std::vector<int> buttons; // ids of the visible buttons
     bool showsIcon = false;
     bool ownerEnabled = true;
+    HWND owner = nullptr;
 };
 
 BOOL CALLBACK collectChild(HWND child, LPARAM seenBox)
@@ -49,6 +50,7 @@ std::thread answerBox(SeenBox& seen, HWND owner, int answer)
         seen.text = textOf(GetDlgItem(box, 0xFFFF));
         EnumChildWindows(box, collectChild, reinterpret_cast<LPARAM>(&seen));
         seen.ownerEnabled = owner && IsWindowEnabled(owner);
+        seen.owner = GetWindow(box, GW_OWNER);
         PostMessageW(
             box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
     });
@@ -58,23 +60,30 @@ std::thread answerBox(SeenBox& seen, HWND owner, int answer)
 
 TEST_CASE("a message shows in a modal box with one OK button and no icon, and returns on OK")
 {
-    Program program;
-    palkeep::win32::setMessageObserver(nullptr);
-    program.form = std::make_unique<Form1>();
-    ShowWindow(program.form->hwnd(), SW_SHOW);
+    for (const bool windowShown : {true, false}) {
+        CAPTURE(windowShown);
+        Program program;
+        palkeep::win32::setMessageObserver(nullptr);
+        program.form = std::make_unique<Form1>();
+        const HWND window = program.form->hwnd();
+        if (windowShown)
+            ShowWindow(window, SW_SHOW);
 
-    SeenBox seen;
-    std::thread user = answerBox(seen, program.form->hwnd(), IDOK);
-    palkeep::win32::showMessage(program.form->hwnd(), L"Action failed due to error no: 4\rFolder not found");
-    user.join();
+        SeenBox seen;
+        std::thread user = answerBox(seen, window, IDOK);
+        palkeep::win32::showMessage(window, L"Action failed due to error no: 4\rFolder not found");
+        user.join();
 
-    REQUIRE(seen.found);
-    CHECK(seen.text == L"Action failed due to error no: 4\rFolder not found");
-    CHECK(seen.buttons == std::vector<int>{IDOK});
-    CHECK(!seen.showsIcon);
-    CHECK(!seen.ownerEnabled); // modal: the main window waits
-    CHECK(IsWindowEnabled(program.form->hwnd()));
-    CHECK(FindWindowW(L"#32770", palkeep::win32::MessageTitle) == nullptr);
+        REQUIRE(seen.found);
+        CHECK(seen.text == L"Action failed due to error no: 4\rFolder not found");
+        CHECK(seen.buttons == std::vector<int>{IDOK});
+        CHECK(!seen.showsIcon);
+        // Modal to the main window when it shows; before that, a box of its own on the taskbar.
+        CHECK(seen.owner == (windowShown ? window : nullptr));
+        CHECK(seen.ownerEnabled == !windowShown);
+        CHECK(IsWindowEnabled(window));
+        CHECK(FindWindowW(L"#32770", palkeep::win32::MessageTitle) == nullptr);
+    }
 }
 
 TEST_CASE("a question has Yes and No and returns the answer")
