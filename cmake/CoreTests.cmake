@@ -36,3 +36,14 @@ function(palkeep_wine_test name)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED palkeep_wineserver RESOURCE_LOCK palkeep_drive_c)
     endif()
 endfunction()
+
+# A test of what a standard Windows user may not do: runs target's program with its arguments
+# as an unprivileged user whose Program Files is not theirs to write (scripts/wine.sh
+# standard-user). Skipped where that cannot be set up; does nothing outside the Windows build.
+function(palkeep_standard_user_test name target)
+    if(PALKEEP_RUNS_TESTS)
+        add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine.sh standard-user ${PALKEEP_WINEPREFIX}
+                                      $<TARGET_FILE:${target}> ${ARGN})
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK palkeep_standard_user_drive_c TIMEOUT 300)
+    endif()
+endfunction()

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using namespace palkeep;
@@ -305,4 +306,62 @@ TEST_CASE("a short write and a short read still move every byte")
     fs::testing::stopRecording();
     CHECK(loaded.FriendCount == 2);
     CHECK(fs::testing::calls()[2].name == "read");
+}
+
+TEST_CASE("every call of a save and of a load, failed in turn, is reported and leaves the file whole")
+{
+    TestFolder folder;
+    const char* const saveCalls[] = {"createScratch", "write", "sync", "close", "replace", "syncFolder"};
+    for (int at = 1; at <= 6; ++at) {
+        CAPTURE(saveCalls[at - 1]);
+        writeBytes(FriendsFile, "Old\r\n");
+        fs::testing::startRecording(at, fs::testing::Fault::Fail, ERROR_ACCESS_DENIED);
+        const auto failure = SaveFriends(tableOf({"New"}), FriendsFile);
+        fs::testing::stopRecording();
+        REQUIRE(fs::testing::calls().size() >= static_cast<std::size_t>(at));
+        CHECK(fs::testing::calls()[at - 1].name == saveCalls[at - 1]);
+        REQUIRE(failure);
+        CHECK(failure->kind == FailureKind::AccessRefused);
+        // Only a failed folder flush comes after the new list is in place.
+        CHECK(readBytes(FriendsFile) == (at == 6 ? "New\r\n" : "Old\r\n"));
+        CHECK(entriesIn(Folder) == 1);
+    }
+
+    writeBytes(FriendsFile, std::string("Ann\r\nBob\r\n") + std::string(70000, 'x'));
+    const char* const loadCalls[] = {"create", "open", "read", "read", "read"};
+    for (int at = 1; at <= 5; ++at) {
+        CAPTURE(loadCalls[at - 1]);
+        fs::testing::startRecording(at, fs::testing::Fault::Fail, ERROR_LOCK_VIOLATION);
+        FriendTable table;
+        const LoadResult result = LoadFriends(table, FriendsFile, {});
+        fs::testing::stopRecording();
+        CHECK(fs::testing::calls()[at - 1].name == loadCalls[at - 1]);
+        REQUIRE(result.failure);
+        CHECK(result.failure->kind == FailureKind::AccessRefused);
+        CHECK(result.failure->path == FriendsFile);
+        CHECK(fs::testing::calls().back().name == (at <= 2 ? loadCalls[at - 1] : "close")); // released
+        CHECK(table.FriendCount == (at <= 3 ? 0 : 2)); // what came before the failed read stays
+    }
+}
+
+// Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
+// user's drive C); skipped elsewhere, since Wine run as root may write anywhere.
+TEST_CASE("a standard user may load the friends file under Program Files but not save it"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    const std::string common = "C:/program files/microsoft internet gaming zone/common";
+    const std::string friendsFile = common + "/Friends.txt";
+    FriendTable table;
+    REQUIRE(LoadFriends(table, friendsFile, {}).complete());
+    CHECK(table.FriendCount == 2);
+
+    const auto failure = SaveFriends(tableOf({"New"}), friendsFile);
+    REQUIRE(failure);
+    CHECK(failure->kind == FailureKind::AccessRefused);
+    CHECK(failure->path == friendsFile);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(entriesIn(common) == 1);
+
+    CHECK_FALSE(fs::createIfMissing(common + "/Other.txt"));
+    CHECK(fs::lastError().kind == FailureKind::AccessRefused);
 }
