@@ -1,6 +1,7 @@
 #include "win32/Twips.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace palkeep::win32 {
 
@@ -73,11 +74,11 @@ HFONT createSystemFont(int dpi, int pointsSmaller)
             return createFont(L"MS Shell Dlg 2", 8 - pointsSmaller, FW_NORMAL, dpi);
         font.lfHeight = MulDiv(font.lfHeight, dpi, systemDpi());
     }
-    if (pointsSmaller > 0) {
-        // lfHeight is negative: the character height in pixels.
-        const int smaller = font.lfHeight + MulDiv(pointsSmaller, dpi, 72);
-        font.lfHeight = smaller < 0 ? smaller : font.lfHeight;
-    }
+    // The height is in pixels, negative for the characters' own height, positive for the
+    // cell's: either way, smaller towards zero.
+    const int step = MulDiv(pointsSmaller, dpi, 72);
+    if (step > 0 && std::abs(font.lfHeight) > step)
+        font.lfHeight += font.lfHeight < 0 ? step : -step;
     return CreateFontIndirectW(&font);
 }
 
