@@ -49,6 +49,66 @@ std::wstring palkeepExe()
     return std::wstring(exe, exe + std::strlen(exe));
 }
 
+// palkeep.exe started afresh; ended by force should a test stop before the program does.
+class Palkeep {
+public:
+    Palkeep()
+    {
+        std::wstring command = L"\"" + palkeepExe() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &m_process));
+    }
+    ~Palkeep()
+    {
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process.hProcess, 1);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    Palkeep(const Palkeep&) = delete;
+    Palkeep& operator=(const Palkeep&) = delete;
+
+    // Its visible top-level window of that class, waited for up to 20 seconds.
+    HWND waitForWindow(const wchar_t* className) const { return ::waitForWindow(m_process.dwProcessId, className); }
+
+    // Closes the main window and checks that the program ends, and ends well.
+    void close(HWND main)
+    {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        CHECK(WaitForSingleObject(m_process.hProcess, 20000) == WAIT_OBJECT_0);
+        DWORD exitCode = 1;
+        GetExitCodeProcess(m_process.hProcess, &exitCode);
+        CHECK(exitCode == 0);
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+void pressOk(HWND box)
+{
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    for (int tries = 0; tries < 2000 && IsWindow(box); ++tries)
+        Sleep(10);
+}
+
+// The desktop's scale as Windows keeps it for the user; programs started from now on see it.
+class SystemScale {
+public:
+    explicit SystemScale(DWORD dpi) { set(dpi); }
+    ~SystemScale() { set(96); }
+    SystemScale(const SystemScale&) = delete;
+    SystemScale& operator=(const SystemScale&) = delete;
+
+private:
+    static void set(DWORD dpi)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+    }
+};
+
 } // namespace
 
 TEST_CASE("another program reads the count box, presses OK and reads the list")
@@ -56,37 +116,22 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
     removeFriendsFolder();
     makeFriendsFolder();
     writeBytes(friendsFile, "Ann\r\nZo\xEB\r\n");
+    Palkeep palkeep;
 
-    std::wstring command = L"\"" + palkeepExe() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
-
-    const HWND box = waitForWindow(child.dwProcessId, L"#32770");
+    const HWND box = palkeep.waitForWindow(L"#32770");
     REQUIRE(box);
     CHECK(textOf(box) == L"MS-Palkeep");
     CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 2 friends.");
-    const HWND ok = GetDlgItem(box, IDOK);
-    REQUIRE(ok);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
-    for (int tries = 0; tries < 2000 && IsWindow(box); ++tries)
-        Sleep(10);
+    pressOk(box);
     CHECK(!IsWindow(box));
 
-    const HWND main = waitForWindow(child.dwProcessId, Form1::ClassName);
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
     REQUIRE(main);
     CHECK(textOf(main) == std::wstring(17, L' ') + L"Palkeep");
     CHECK(rowsOf(GetDlgItem(main, Form1::lstFriend)) == std::vector<std::wstring>{L"Ann", L"Zo\u00EB"});
 
     // Closing the window ends the program, and leaves the file as it was.
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    CHECK(WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(child.hProcess, &exitCode);
-    CHECK(exitCode == 0);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    palkeep.close(main);
     CHECK(readBytes(friendsFile) == "Ann\r\nZo\xEB\r\n");
     removeFriendsFolder();
 }
@@ -131,4 +176,29 @@ TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manif
     CHECK(value(L"ProductName") == L"Palkeep");
     CHECK(value(L"OriginalFilename") == L"palkeep.exe");
     CHECK(value(L"FileVersion") == L"" PALKEEP_VERSION);
+}
+
+TEST_CASE("palkeep.exe started on a desktop at 150 percent lays itself out at 150 percent")
+{
+    removeFriendsFolder();
+    makeFriendsFolder();
+    SystemScale scale(144);
+    Palkeep palkeep;
+    pressOk(palkeep.waitForWindow(L"#32770"));
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
+    REQUIRE(main);
+
+    RECT client{};
+    GetClientRect(main, &client);
+    CHECK(client.right == 386); // 3864 by 2352 twips at 144 DPI
+    CHECK(client.bottom == 235);
+    RECT button{};
+    GetWindowRect(GetDlgItem(main, Form1::cmdAddFriend), &button);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&button), 2);
+    CHECK(button.left == 228);
+    CHECK(button.top == 108);
+    CHECK(button.right - button.left == 145);
+    CHECK(button.bottom - button.top == 49);
+    palkeep.close(main);
+    removeFriendsFolder();
 }
