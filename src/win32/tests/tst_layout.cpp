@@ -133,3 +133,20 @@ TEST_CASE("both windows keep their layout at 100, 150 and 200 percent")
         CHECK(author >= MulDiv(12, dpi, 72));
     }
 }
+
+TEST_CASE("a label too wide for its place gets a smaller font until it fits")
+{
+    Program program;
+    Form1& form = program.start();
+    const HWND label = program.control(Form1::Label1);
+    const int dpi = palkeep::win32::dpiOf(form.hwnd());
+    // As a wider desktop font would make it: the text no longer fits in the message font.
+    SetWindowTextW(label, L"Current Friends, all of them");
+    REQUIRE(textSize(label).cx > placeIn(form.hwnd(), label).right - placeIn(form.hwnd(), label).left);
+    moveToDpi(form.hwnd(), dpi); // lays the window out again
+
+    const RECT place = placeIn(form.hwnd(), label);
+    CHECK(textSize(label).cx <= place.right - place.left);
+    CHECK(fontHeight(label) < fontHeight(program.control(Form1::cmdAddFriend)));
+    CHECK(fontHeight(label) >= MulDiv(6, dpi, 72));
+}
