@@ -204,15 +204,19 @@ Handle openForReading(const std::string& path, FileInfo& info)
         return NoHandle;
     }
     // A pipe or a device (CON, a COM port) could hold the program up: only disk files are read.
-    if (!infoFromHandle(file, info) || !info.regular) {
-        const DWORD code = ::GetLastError();
+    FileInfo opened;
+    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
+    const bool known = disk && infoFromHandle(file, opened);
+    const DWORD code = ::GetLastError();
+    if (!known || !opened.regular) {
         ::CloseHandle(file);
-        if (info.regular)
+        if (disk && !known)
             failWith(code, path);
         else
             detail::fail(FailureKind::OtherFileFailure, 0, path, "Not a regular file");
         return NoHandle;
     }
+    info = opened;
     detail::opened(handleFrom(file), path);
     return handleFrom(file);
 }
