@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite as built; checks the
-# package, the pictures and the benchmarks; runs the reader's fuzzer briefly; and runs the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# package, the pictures and the benchmarks; builds the Windows program and tests it under
+# Wine (scripts/windows.sh); runs the reader's fuzzer briefly; and runs the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +17,8 @@ scripts/screenshots.sh --check
 echo "== Benchmarks, briefly, so they keep working (figures: see README)"
 build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
 python3 bench/startup.py build 3
+
+scripts/windows.sh
 
 echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

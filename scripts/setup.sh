@@ -2,7 +2,16 @@
 # Installs the Debian packages the build and the tests need, once.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev doctest-dev strace python3 fonts-dejavu-core "$@")
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev doctest-dev strace python3 fonts-dejavu-core)
+# --windows: what the Windows build needs (scripts/windows.sh): the cross compilers, the 64-bit
+# Wine with its fonts (never wine32, which these machines cannot run), and nsis.
+for arg in "$@"; do
+  if [ "$arg" = --windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine nsis)
+  else
+    packages+=("$arg")
+  fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #include "friends/FriendEdits.h"
 
-#include "friends/Cp1252.h"
+#include "friends/CodePage.h"
 #include "friends/Failure.h"
 
 namespace palkeep {
@@ -36,7 +36,7 @@ AddOutcome AddFriend(FriendTable& table, std::u16string_view typed)
     if (typed.empty())
         return AddOutcome::BoxEmpty;
 
-    const auto name = cp1252::encode(trimSpaces(typed));
+    const auto name = codepage::encode(trimSpaces(typed));
     if (!name)
         return AddOutcome::HasUnsupportedCharacter;
     if (const auto problem = checkStorable(*name); problem != AddOutcome::Added)

@@ -1,0 +1,77 @@
+# The Windows build (see the top CMakeLists.txt): the window-free libraries, their tests, the
+# Win32 program, and the Windows packages.
+
+if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # Every test program runs under the 64-bit Wine, in a prefix of this build folder's own.
+    # 32-bit Wine cannot run on these machines, so the 32-bit build is built and checked only.
+    set(PALKEEP_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine.sh run ${PALKEEP_WINEPREFIX})
+    set(PALKEEP_RUNS_TESTS ON)
+else()
+    set(PALKEEP_RUNS_TESTS OFF)
+endif()
+
+if(BUILD_TESTING)
+    enable_testing()
+    include(cmake/CoreTests.cmake)
+    if(PALKEEP_RUNS_TESTS)
+        # Makes the prefix if needed and starts its Wine server for the run; stops it at the end.
+        add_test(NAME wine_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine.sh start ${PALKEEP_WINEPREFIX})
+        add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine.sh stop ${PALKEEP_WINEPREFIX})
+        set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP palkeep_wineserver TIMEOUT 600)
+        set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP palkeep_wineserver TIMEOUT 60)
+    endif()
+    # Qt Test suites need Qt, which this build has not: they run in the Linux build only.
+    function(palkeep_qt_test)
+    endfunction()
+    add_subdirectory(src/friends/tests)
+    add_subdirectory(src/storage/tests)
+endif()
+
+# The Win32 windows and the program itself.
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
+    add_subdirectory(src/win32)
+endif()
+
+add_subdirectory(bench/windows)
+
+if(NOT TARGET palkeep)
+    return()
+endif()
+
+# Only Windows' own DLLs may be imported: the compiler's runtime is linked into each .exe.
+if(BUILD_TESTING)
+    add_test(NAME palkeep_imports
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-imports.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:palkeep>)
+endif()
+
+# Delivery: a portable zip and an installer (cpack in the build folder, or scripts/windows.sh).
+install(TARGETS palkeep RUNTIME DESTINATION .)
+install(FILES packaging/windows/README.txt DESTINATION .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_NAME palkeep)
+set(CPACK_PACKAGE_VENDOR "Palkeep developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keep the friends list of an online gaming service")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Palkeep)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Palkeep)
+set(CPACK_PACKAGE_EXECUTABLES palkeep Palkeep) # the Start-menu entry
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_NSIS_PACKAGE_NAME Palkeep)
+set(CPACK_NSIS_DISPLAY_NAME Palkeep)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME palkeep.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # A 64-bit installer, so that it installs into the 64-bit Program Files (and runs under
+    # the 64-bit Wine).
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+else()
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(CPACK_NSIS_DEFINES "Unicode true")
+endif()
+include(CPack)

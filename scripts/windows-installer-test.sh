@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs palkeep silently under Wine, checks the program and its Start-menu entry are where
+# they belong, uninstalls it silently and checks they are gone.
+#   windows-installer-test.sh PREFIX INSTALLER.exe
+set -euo pipefail
+
+prefix=$(realpath -m "$1")
+installer=$(realpath "$2")
+wine="$(dirname "$0")/wine.sh"
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+drive="$prefix/drive_c"
+
+program="$drive/Program Files/Palkeep/palkeep.exe"
+uninstaller="$drive/Program Files/Palkeep/Uninstall.exe"
+# Installed for all users when the installer has administrator rights, as it has under Wine.
+shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Palkeep/Palkeep.lnk"
+
+fail() { echo "installer test: $*" >&2; exit 1; }
+
+"$wine" stop "$prefix"
+"$wine" run "$prefix" "$installer" /S
+WINEPREFIX="$prefix" "$wineserver" -w
+[ -f "$program" ] || fail "no $program"
+[ -f "$uninstaller" ] || fail "no $uninstaller"
+[ -f "$shortcut" ] || fail "no Start-menu entry $shortcut"
+cmp -s "$program" "$(dirname "$installer")/_CPack_Packages/"*/NSIS/*/palkeep.exe ||
+  fail "the installed palkeep.exe is not the one packaged"
+grep -qa 'palkeep.exe' "$shortcut" || fail "the Start-menu entry does not lead to palkeep.exe"
+echo "installed: $program"
+echo "Start menu: $shortcut"
+
+# The uninstaller copies itself elsewhere and runs from there; wait for every process to end.
+"$wine" exec "$prefix" "$uninstaller" /S
+WINEPREFIX="$prefix" "$wineserver" -w
+[ ! -e "$program" ] || fail "$program is still there after uninstalling"
+[ ! -e "$shortcut" ] || fail "$shortcut is still there after uninstalling"
+[ ! -e "$drive/Program Files/Palkeep" ] || fail "the Palkeep folder is still there after uninstalling"
+echo "uninstalled: both gone"

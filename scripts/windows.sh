@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Windows program: builds palkeep.exe for 64-bit (build-win64) and 32-bit (build-win32)
+# Windows with mingw-w64, runs the 64-bit build's tests under Wine, checks both programs'
+# imports, makes each build's zip and installer, installs and uninstalls the 64-bit installer
+# under Wine, and runs the start-up benchmark briefly. 32-bit Wine cannot run here: the 32-bit
+# build is built and checked.
+#
+#   scripts/windows.sh            all of the above
+#   scripts/windows.sh --package  build and package only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=1
+[ "${1:-}" != --package ] || tests=0
+
+scripts/setup.sh --windows
+
+for arch in win64 win32; do
+  toolchain=cmake/toolchains/mingw-w64-$([ $arch = win64 ] && echo x86_64 || echo i686).cmake
+  echo "== palkeep.exe for $arch"
+  BUILD_TYPE=Release scripts/build.sh "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBUILD_TESTING=$([ $tests = 1 ] && echo ON || echo OFF)
+done
+
+if [ $tests = 1 ]; then
+  echo "== Windows tests under Wine (64-bit), and the imports of both programs"
+  ctest --test-dir build-win64 --output-on-failure --parallel "$(nproc)"
+  ctest --test-dir build-win32 --output-on-failure
+fi
+
+echo "== Zip and installer"
+for arch in win64 win32; do
+  (cd "build-$arch" && cpack | grep 'package:')
+done
+
+if [ $tests = 1 ]; then
+  echo "== The 64-bit installer under Wine"
+  scripts/windows-installer-test.sh build-win64/wineprefix build-win64/palkeep-*-win64.exe
+  echo "== Start-up under Wine, briefly, so it keeps working (figures: see README)"
+  bench/windows-startup.sh build-win64 3
+fi

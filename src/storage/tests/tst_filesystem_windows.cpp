@@ -1,0 +1,303 @@
+// The Windows file layer on real files in drive C, under Windows or Wine.
+#include "storage/FileSystem.h"
+#include "storage/FileSystemWindows.h"
+#include "storage/FriendsStore.h"
+
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace palkeep;
+
+namespace {
+
+const std::string Folder = "C:/palkeep-test/common";
+const std::string FriendsFile = Folder + "/Friends.txt";
+
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// A fresh, empty folder for one test case, removed again at its end.
+struct TestFolder {
+    TestFolder()
+    {
+        clear();
+        ::CreateDirectoryW(L"C:/palkeep-test", nullptr);
+        REQUIRE(::CreateDirectoryW(wide(Folder).c_str(), nullptr));
+    }
+    ~TestFolder() { clear(); }
+    static void clear()
+    {
+        WIN32_FIND_DATAW entry;
+        const HANDLE search = ::FindFirstFileW(wide(Folder + "/*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = wide(Folder) + L"/" + entry.cFileName;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    ::RemoveDirectoryW(name.c_str());
+                else
+                    ::DeleteFileW(name.c_str());
+            } while (::FindNextFileW(search, &entry));
+            ::FindClose(search);
+        }
+        ::RemoveDirectoryW(wide(Folder).c_str());
+        ::RemoveDirectoryW(L"C:/palkeep-test");
+    }
+};
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    REQUIRE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ::CloseHandle(file);
+}
+
+std::string readBytes(const std::string& path)
+{
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    std::string bytes(1 << 16, '\0');
+    DWORD n = 0;
+    REQUIRE(::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr));
+    ::CloseHandle(file);
+    bytes.resize(n);
+    return bytes;
+}
+
+// The names in the folder, the friends file's included.
+int entriesIn(const std::string& folder)
+{
+    int n = 0;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(wide(folder + "/*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        if (std::wstring(entry.cFileName) != L"." && std::wstring(entry.cFileName) != L"..")
+            ++n;
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return n;
+}
+
+FriendTable tableOf(std::initializer_list<const char*> names)
+{
+    FriendTable table;
+    for (const char* name : names)
+        table.setSlot(++table.FriendCount, std::string(name));
+    return table;
+}
+
+// Holds the friends file open the way another program might: reading, without letting it be
+// deleted or renamed over.
+struct OtherProgram {
+    HANDLE file;
+    explicit OtherProgram(const std::string& path)
+        : file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr))
+    {
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+    }
+    ~OtherProgram() { close(); }
+    void close()
+    {
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+};
+
+} // namespace
+
+TEST_CASE("each system error code is reported as its failure, with the system's words")
+{
+    const struct {
+        DWORD code;
+        FailureKind kind;
+    } table[] = {
+        {ERROR_FILE_NOT_FOUND, FailureKind::FileNotFound},
+        {ERROR_PATH_NOT_FOUND, FailureKind::FolderNotFound},
+        {ERROR_BAD_PATHNAME, FailureKind::FolderNotFound},
+        {ERROR_DIRECTORY, FailureKind::FolderNotFound},
+        {ERROR_INVALID_DRIVE, FailureKind::FolderNotFound},
+        {ERROR_ACCESS_DENIED, FailureKind::AccessRefused},
+        {ERROR_SHARING_VIOLATION, FailureKind::AccessRefused},
+        {ERROR_LOCK_VIOLATION, FailureKind::AccessRefused},
+        {ERROR_WRITE_PROTECT, FailureKind::AccessRefused},
+        {ERROR_DISK_FULL, FailureKind::OtherFileFailure},
+        {ERROR_HANDLE_DISK_FULL, FailureKind::OtherFileFailure},
+        {ERROR_INVALID_PARAMETER, FailureKind::OtherFileFailure},
+    };
+    for (const auto& row : table) {
+        CAPTURE(row.code);
+        fs::testing::startRecording(1, fs::testing::Fault::Fail, static_cast<int>(row.code));
+        CHECK_FALSE(fs::createIfMissing(FriendsFile));
+        fs::testing::stopRecording();
+        const fs::Error& error = fs::lastError();
+        CHECK(error.kind == row.kind);
+        CHECK(error.code == static_cast<int>(row.code));
+        CHECK(error.path == FriendsFile);
+        REQUIRE_FALSE(error.reason.empty());
+        CHECK(error.reason.find_first_of("\r\n") == std::string::npos);
+        CHECK(error.reason.back() != ' ');
+    }
+}
+
+TEST_CASE("real failures: missing file, missing folder, a folder or a device where the file should be")
+{
+    TestFolder folder;
+    fs::FileInfo info;
+
+    CHECK(fs::openForReading(Folder + "/Missing.txt", info) == fs::NoHandle);
+    CHECK(fs::lastError().kind == FailureKind::FileNotFound);
+    CHECK(fs::lastError().path == Folder + "/Missing.txt");
+
+    CHECK_FALSE(fs::createIfMissing(Folder + "/missing/Friends.txt"));
+    CHECK(fs::lastError().kind == FailureKind::FolderNotFound);
+
+    CHECK_FALSE(fs::createIfMissing("C:/palkeep-\xff/Friends.txt")); // not UTF-8
+    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
+
+    // A folder is left alone by the create and refused by the open.
+    REQUIRE(::CreateDirectoryW(wide(FriendsFile).c_str(), nullptr));
+    CHECK(fs::createIfMissing(FriendsFile));
+    CHECK(fs::openForReading(FriendsFile, info) == fs::NoHandle);
+    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
+    FriendTable table;
+    CHECK(LoadFriends(table, FriendsFile, {}).failure->kind == FailureKind::OtherFileFailure);
+    REQUIRE(fs::infoOf(FriendsFile, info));
+    CHECK_FALSE(info.regular);
+    ::RemoveDirectoryW(wide(FriendsFile).c_str());
+
+    // A pipe with no one writing to it is refused at once rather than waited on.
+    const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    REQUIRE(pipe != INVALID_HANDLE_VALUE);
+    CHECK(fs::openForReading("//./pipe/palkeep-test", info) == fs::NoHandle);
+    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
+    CHECK(fs::lastError().reason == "Not a regular file");
+    ::CloseHandle(pipe);
+
+    CHECK(fs::openForReading("NUL", info) == fs::NoHandle);
+    CHECK(fs::lastError().reason == "Not a regular file");
+}
+
+TEST_CASE("a save and a load round trip with forward-slash paths")
+{
+    TestFolder folder;
+    const FriendTable table = tableOf({"Ann", "Smith, John", "Zo\xeb"});
+
+    REQUIRE_FALSE(SaveFriends(table, FriendsFile).failure);
+    CHECK(readBytes(FriendsFile) == "Ann\r\n\"Smith, John\"\r\nZo\xeb\r\n");
+    CHECK(entriesIn(Folder) == 1); // no scratch file left behind
+
+
+    FriendTable loaded;
+    REQUIRE(LoadFriends(loaded, FriendsFile, {}).complete());
+    REQUIRE(loaded.FriendCount == 3);
+    CHECK(*loaded.slot(2) == "Smith, John");
+    CHECK(*loaded.slot(3) == "Zo\xeb");
+
+    // What infoOf reports tells the file apart and follows its changes.
+    fs::FileInfo before, after;
+    REQUIRE(fs::infoOf(FriendsFile, before));
+    CHECK(before.regular);
+    CHECK(before.size == readBytes(FriendsFile).size());
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    CHECK(std::abs(now - before.modifiedNs) < 60'000'000'000LL);
+    REQUIRE_FALSE(SaveFriends(tableOf({"Ann"}), FriendsFile).failure);
+    REQUIRE(fs::infoOf(FriendsFile, after));
+    CHECK_FALSE(fs::sameFile(before, after));
+    CHECK(fs::sameFile(after, after));
+}
+
+TEST_CASE("a load reads the file while another program has it open for writing")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Ann\r\nBob");
+    const HANDLE writer = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(writer != INVALID_HANDLE_VALUE);
+    FriendTable table;
+    CHECK(LoadFriends(table, FriendsFile, {}).complete());
+    CHECK(table.FriendCount == 2);
+    ::CloseHandle(writer);
+}
+
+TEST_CASE("a save waits briefly for another program to let go of the file, then reports it")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Old");
+
+    SUBCASE("let go within the wait: the save goes through")
+    {
+        OtherProgram other(FriendsFile);
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.close();
+        });
+        const auto failure = SaveFriends(tableOf({"New"}), FriendsFile).failure;
+        letGo.join();
+        CHECK_FALSE(failure);
+        CHECK(readBytes(FriendsFile) == "New\r\n");
+    }
+    SUBCASE("held on to: access refused, the file unchanged, no scratch file left")
+    {
+        OtherProgram other(FriendsFile);
+        const auto started = std::chrono::steady_clock::now();
+        const auto failure = SaveFriends(tableOf({"New"}), FriendsFile).failure;
+        const auto waited = std::chrono::steady_clock::now() - started;
+        REQUIRE(failure);
+        CHECK(failure->kind == FailureKind::AccessRefused);
+        CHECK(failure->path == FriendsFile);
+        CHECK(waited >= std::chrono::milliseconds(500));
+        other.close();
+        CHECK(readBytes(FriendsFile) == "Old");
+        CHECK(entriesIn(Folder) == 1);
+    }
+}
+
+TEST_CASE("a scratch name already taken is never opened: another name is drawn")
+{
+    TestFolder folder;
+    const std::string taken = Folder + "/.Friends.txt.palkeep-taken";
+    writeBytes(taken, "someone else's");
+    fs::testing::useScratchSuffixes({"taken", "free"});
+
+    std::string scratch;
+    const fs::Handle file = fs::createScratch(Folder, scratch);
+    REQUIRE(file != fs::NoHandle);
+    CHECK(scratch == Folder + "/.Friends.txt.palkeep-free");
+    CHECK(fs::writeFile(file, "x", 1) == 1);
+    CHECK(fs::closeFile(file));
+    CHECK(readBytes(taken) == "someone else's");
+    CHECK(readBytes(scratch) == "x");
+}
+
+// Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
+// user's drive C); skipped elsewhere, since Wine run as root may write anywhere.
+TEST_CASE("a standard user may load the friends file under Program Files but not save it"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    const std::string common = "C:/program files/microsoft internet gaming zone/common";
+    const std::string friendsFile = common + "/Friends.txt";
+    FriendTable table;
+    REQUIRE(LoadFriends(table, friendsFile, {}).complete());
+    CHECK(table.FriendCount == 2);
+
+    const auto failure = SaveFriends(tableOf({"New"}), friendsFile).failure;
+    REQUIRE(failure);
+    CHECK(failure->kind == FailureKind::AccessRefused);
+    CHECK(failure->path == common); // where the new list could not be written
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(entriesIn(common) == 1);
+
+    CHECK_FALSE(fs::createIfMissing(common + "/Other.txt"));
+    CHECK(fs::lastError().kind == FailureKind::AccessRefused);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "win32/Window.h"
+
+#include <functional>
+
+namespace palkeep::win32 {
+
+// The help window: how to use the program, and who wrote it. Hidden by OK, kept until its
+// owner goes or it is closed from its frame.
+class Form2 : public Window {
+public:
+    static constexpr wchar_t ClassName[] = L"PalkeepForm2";
+
+    enum Id : int {
+        List1 = 201,
+        Label1,
+        Command1,
+        Label2,
+        Label3,
+        Line1,
+        Line2,
+    };
+
+    // Creates the window, hidden; OK runs onOk and then hides it.
+    Form2(HWND owner, std::function<void()> onOk);
+    ~Form2() override;
+
+private:
+    TwipsRect frame() const override { return {3648, 3300, 5784, 3324}; }
+    void afterLayout(int dpi) override;
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    std::function<void()> m_onOk;
+    HBRUSH m_listBackground;
+};
+
+} // namespace palkeep::win32

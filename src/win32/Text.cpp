@@ -1,0 +1,40 @@
+#include "win32/Text.h"
+
+#include "friends/CodePage.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace palkeep::win32 {
+
+std::wstring fromFileText(std::string_view bytes, std::size_t maxChars)
+{
+    // No code page takes more than four bytes for a character.
+    const std::string_view start = bytes.substr(0, maxChars * 4);
+    std::u16string text = codepage::decode(start);
+    if (text.size() > maxChars || start.size() < bytes.size()) {
+        text.resize(std::min(text.size(), maxChars));
+        text += u'\u2026';
+    }
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring fromUtf8(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::u16string_view asUtf16(std::wstring_view text)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+} // namespace palkeep::win32

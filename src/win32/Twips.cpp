@@ -1,0 +1,110 @@
+#include "win32/Twips.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace palkeep::win32 {
+
+namespace {
+
+// Per-monitor DPI arrived with Windows 10; on older systems the system DPI stands for all.
+template <typename Function>
+Function userFunction(const char* name)
+{
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+
+int systemDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+} // namespace
+
+int twipsToPixels(int twips, int dpi)
+{
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+RECT twipsToPixels(const TwipsRect& rect, int dpi)
+{
+    const int left = twipsToPixels(rect.left, dpi);
+    const int top = twipsToPixels(rect.top, dpi);
+    return {left, top, left + twipsToPixels(rect.width, dpi), top + twipsToPixels(rect.height, dpi)};
+}
+
+int dpiOf(HWND window)
+{
+    static const auto getDpiForWindow = userFunction<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow && window) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return static_cast<int>(dpi);
+    }
+    return systemDpi();
+}
+
+SIZE windowSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi)
+{
+    static const auto adjustForDpi = userFunction<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    RECT rect{0, 0, client.cx, client.cy};
+    if (adjustForDpi)
+        adjustForDpi(&rect, style, hasMenu, exStyle, static_cast<UINT>(dpi));
+    else
+        AdjustWindowRectEx(&rect, style, hasMenu, exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+HFONT createSystemFont(int dpi, int pointsSmaller)
+{
+    static const auto parametersForDpi = userFunction<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW& font = metrics.lfMessageFont;
+    const bool atDpi = parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    if (!atDpi) {
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return createFont(L"MS Shell Dlg 2", 8 - pointsSmaller, FW_NORMAL, dpi);
+        font.lfHeight = MulDiv(font.lfHeight, dpi, systemDpi());
+    }
+    // The height is in pixels, negative for the characters' own height, positive for the
+    // cell's: either way, smaller towards zero.
+    const int step = MulDiv(pointsSmaller, dpi, 72);
+    if (step > 0 && std::abs(font.lfHeight) > step)
+        font.lfHeight += font.lfHeight < 0 ? step : -step;
+    return CreateFontIndirectW(&font);
+}
+
+HFONT createFont(const wchar_t* face, int points, int weight, int dpi)
+{
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, dpi, 72);
+    font.lfWeight = weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+SIZE textExtent(HFONT font, const wchar_t* text, int length)
+{
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    size.cy = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
+}
+
+} // namespace palkeep::win32

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+namespace palkeep::win32 {
+
+// Layouts are given in twips, 1440 to the inch, and scaled by the DPI of the window's
+// monitor, so a window keeps its proportions and nothing is cut off at any scale.
+struct TwipsRect {
+    int left, top, width, height;
+};
+
+int twipsToPixels(int twips, int dpi);
+RECT twipsToPixels(const TwipsRect& rect, int dpi);
+
+// The DPI a window is drawn at: its monitor's, or the system's on Windows before 10.
+int dpiOf(HWND window);
+
+// The outer size of a window whose client area (below the menu bar, if any) is `client`.
+SIZE windowSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
+
+// The desktop's message font at dpi, pointsSmaller points below its size. The caller
+// deletes it.
+HFONT createSystemFont(int dpi, int pointsSmaller = 0);
+
+// A font of a given face, point size and weight at dpi. The caller deletes it.
+HFONT createFont(const wchar_t* face, int points, int weight, int dpi);
+
+// How wide and high text is in font.
+SIZE textExtent(HFONT font, const wchar_t* text, int length);
+
+} // namespace palkeep::win32

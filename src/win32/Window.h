@@ -1,0 +1,78 @@
+#pragma once
+
+#include "win32/Twips.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+namespace palkeep::win32 {
+
+// A control as a window's layout gives it: placed in twips inside the client area.
+struct ControlSpec {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;
+    DWORD exStyle;
+    TwipsRect place;
+};
+
+// What the two windows share: the tie between the window and this object, the controls
+// laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
+// focus kept while the window is inactive, as a dialog keeps it.
+class Window {
+public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // Destroys the window quietly: the object no longer hears of it.
+    virtual ~Window();
+
+    // Null once the window has been destroyed.
+    HWND hwnd() const { return m_hwnd; }
+    HWND control(int id) const { return GetDlgItem(m_hwnd, id); }
+
+    // Makes the window visible and brings it to the front. Nothing more when it already is.
+    void showWindow();
+
+protected:
+    // Registers the class on first use; the window starts hidden, placed by applyLayout.
+    void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
+    HWND addControl(const ControlSpec& spec);
+
+    // The client area's size in twips, and the window's place on the screen in twips.
+    virtual TwipsRect frame() const = 0;
+
+    // Places the window and every control for dpi and gives them their fonts. A label whose
+    // text would be cut off, by its own edge or the window's, gets a smaller font until it
+    // fits: the layouts were drawn for a narrower font than most desktops use.
+    void applyLayout(int dpi);
+
+    // Makes a label's font at dpi, a number of points smaller than its own size. Labels
+    // without one get the desktop's message font.
+    using FontMaker = std::function<HFONT(int dpi, int pointsSmaller)>;
+    void setLabelFont(int id, FontMaker maker);
+
+    // Runs at the end of each layout, for what a window sizes by its fonts.
+    virtual void afterLayout(int /*dpi*/) {}
+
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The control that gets the focus when the window is next activated.
+    HWND m_focus = nullptr;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void releaseFonts();
+    void fitLabel(HWND label, const FontMaker& maker, int dpi);
+
+    HWND m_hwnd = nullptr;
+    std::vector<std::pair<HWND, TwipsRect>> m_controls;
+    std::vector<std::pair<int, FontMaker>> m_labelFonts;
+    std::vector<HFONT> m_fonts;
+    bool m_hasMenu = false;
+};
+
+} // namespace palkeep::win32

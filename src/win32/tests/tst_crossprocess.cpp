@@ -1,0 +1,204 @@
+// palkeep.exe as another program sees it, the way a user's tools (a screen reader, an
+// automation script) do: find the "MS-Palkeep" box, read it, press OK, read the list.
+#include "Program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace test;
+
+namespace {
+
+struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM search)
+{
+    auto& s = *reinterpret_cast<Search*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == s.process && lstrcmpW(name, s.className) == 0 && IsWindowVisible(window)) {
+        s.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's visible top-level window of that class, waited for up to 20 seconds.
+HWND waitForWindow(DWORD process, const wchar_t* className)
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        Search search{process, className};
+        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+std::wstring palkeepExe()
+{
+    const char* exe = std::getenv("PALKEEP_EXE");
+    REQUIRE(exe);
+    return std::wstring(exe, exe + std::strlen(exe));
+}
+
+// palkeep.exe started afresh; ended by force should a test stop before the program does.
+class Palkeep {
+public:
+    Palkeep()
+    {
+        std::wstring command = L"\"" + palkeepExe() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &m_process));
+    }
+    ~Palkeep()
+    {
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process.hProcess, 1);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    Palkeep(const Palkeep&) = delete;
+    Palkeep& operator=(const Palkeep&) = delete;
+
+    // Its visible top-level window of that class, waited for up to 20 seconds.
+    HWND waitForWindow(const wchar_t* className) const { return ::waitForWindow(m_process.dwProcessId, className); }
+
+    // Closes the main window and checks that the program ends, and ends well.
+    void close(HWND main)
+    {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        CHECK(WaitForSingleObject(m_process.hProcess, 20000) == WAIT_OBJECT_0);
+        DWORD exitCode = 1;
+        GetExitCodeProcess(m_process.hProcess, &exitCode);
+        CHECK(exitCode == 0);
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+void pressOk(HWND box)
+{
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    for (int tries = 0; tries < 2000 && IsWindow(box); ++tries)
+        Sleep(10);
+}
+
+// The desktop's scale as Windows keeps it for the user; programs started from now on see it.
+class SystemScale {
+public:
+    explicit SystemScale(DWORD dpi) { set(dpi); }
+    ~SystemScale() { set(96); }
+    SystemScale(const SystemScale&) = delete;
+    SystemScale& operator=(const SystemScale&) = delete;
+
+private:
+    static void set(DWORD dpi)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+    }
+};
+
+} // namespace
+
+TEST_CASE("another program reads the count box, presses OK and reads the list")
+{
+    removeFriendsFolder();
+    makeFriendsFolder();
+    writeBytes(friendsFile, "Ann\r\nZo\xEB\r\n");
+    Palkeep palkeep;
+
+    const HWND box = palkeep.waitForWindow(L"#32770");
+    REQUIRE(box);
+    CHECK(textOf(box) == L"MS-Palkeep");
+    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 2 friends.");
+    pressOk(box);
+    CHECK(!IsWindow(box));
+
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
+    REQUIRE(main);
+    CHECK(textOf(main) == std::wstring(17, L' ') + L"Palkeep");
+    CHECK(rowsOf(GetDlgItem(main, Form1::lstFriend)) == std::vector<std::wstring>{L"Ann", L"Zo\u00EB"});
+
+    // Closing the window ends the program, and leaves the file as it was.
+    palkeep.close(main);
+    CHECK(readBytes(friendsFile) == "Ann\r\nZo\xEB\r\n");
+    removeFriendsFolder();
+}
+
+TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
+{
+    const HMODULE exe
+        = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    REQUIRE(exe);
+
+    // The icon group lists each picture's size: a byte each for width and height, then more.
+    const HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    REQUIRE(group);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+    const int count = directory[4] | directory[5] << 8;
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.push_back(directory[6 + 14 * i]);
+    CHECK(sizes == std::vector<int>{16, 24, 32, 48});
+
+    const HRSRC manifest = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    REQUIRE(manifest);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(exe, manifest))),
+                           SizeofResource(exe, manifest));
+    CHECK(text.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") != std::string::npos);
+    CHECK(text.find("PerMonitorV2") != std::string::npos);
+    CHECK(text.find("asInvoker") != std::string::npos);
+    FreeLibrary(exe);
+
+    DWORD unused = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(palkeepExe().c_str(), &unused));
+    REQUIRE(!version.empty());
+    REQUIRE(GetFileVersionInfoW(palkeepExe().c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    auto value = [&version](const wchar_t* name) {
+        wchar_t* found = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        return VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&found), &length) && found
+            ? std::wstring(found)
+            : std::wstring();
+    };
+    CHECK(value(L"ProductName") == L"Palkeep");
+    CHECK(value(L"OriginalFilename") == L"palkeep.exe");
+    CHECK(value(L"FileVersion") == L"" PALKEEP_VERSION);
+}
+
+TEST_CASE("palkeep.exe started on a desktop at 150 percent lays itself out at 150 percent")
+{
+    removeFriendsFolder();
+    makeFriendsFolder();
+    SystemScale scale(144);
+    Palkeep palkeep;
+    pressOk(palkeep.waitForWindow(L"#32770"));
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
+    REQUIRE(main);
+
+    RECT client{};
+    GetClientRect(main, &client);
+    CHECK(client.right == 386); // 3864 by 2352 twips at 144 DPI
+    CHECK(client.bottom == 235);
+    RECT button{};
+    GetWindowRect(GetDlgItem(main, Form1::cmdAddFriend), &button);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&button), 2);
+    CHECK(button.left == 228);
+    CHECK(button.top == 108);
+    CHECK(button.right - button.left == 145);
+    CHECK(button.bottom - button.top == 49);
+    palkeep.close(main);
+    removeFriendsFolder();
+}

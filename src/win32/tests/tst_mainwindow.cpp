@@ -1,0 +1,476 @@
+// The main window and the help window, driven through their real controls on real files.
+#include "Program.h"
+
+#include <limits>
+
+using namespace test;
+using Rows = std::vector<std::wstring>;
+
+TEST_CASE("the system code page is Windows-1252, as the tables below assume")
+{
+    REQUIRE(GetACP() == 1252);
+}
+
+TEST_CASE("start-up counts an empty list before the window shows, names in front of it")
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::wstring message;
+        bool windowVisible;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"empty file", "", L"You currently have 0 friends.", false, {}},
+        {"one name", "Ann\r\n", L"You currently have 1 friends.", true, {L"Ann"}},
+        {"three names", "Ann\r\nSmith, John", L"You currently have 3 friends.", true, {L"Ann", L"Smith", L"John"}},
+        {"Windows-1252", "Zo\xEB \x80\x81\r\n", L"You currently have 1 friends.", true, {L"Zo\u00EB \u20AC\u0081"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Program program;
+        Form1& form = program.start(c.file);
+        CHECK(program.texts() == Rows{c.message});
+        CHECK(program.messages[0].windowVisible == c.windowVisible);
+        CHECK(program.messages[0].rows == c.rows);
+        CHECK(IsWindowVisible(form.hwnd()));
+        CHECK(GetForegroundWindow() == form.hwnd());
+        CHECK(GetFocus() == program.box());
+    }
+}
+
+TEST_CASE("a missing friends file is created empty")
+{
+    Program program;
+    program.start({}, false);
+    CHECK(program.texts() == Rows{L"You currently have 0 friends."});
+    CHECK(readBytes(friendsFile).empty());
+    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+}
+
+// The first lines are fixed; then the file and the system's own reason, in its own words.
+void checkFolderNotFound(const std::wstring& text)
+{
+    INFO(std::string(text.begin(), text.end()));
+    const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r"
+                              L"C:/program files/microsoft internet gaming zone/common/Friends.txt\r";
+    CHECK(text.rfind(head, 0) == 0);
+    CHECK(text.size() > head.size());
+    CHECK(text.find(L'\r', head.size()) == std::wstring::npos);
+}
+
+TEST_CASE("a missing folder is reported and the window still opens")
+{
+    Program program;
+    removeFriendsFolder();
+    Form1& form = program.start({}, false);
+    REQUIRE(program.texts().size() == 1);
+    checkFolderNotFound(program.texts()[0]);
+    CHECK(IsWindowVisible(form.hwnd()));
+    CHECK(program.rows().empty());
+    CHECK(GetFocus() == program.box());
+}
+
+TEST_CASE("SAVE is refused after an incomplete load")
+{
+    Program program;
+    const std::string file = numberedNames(120);
+    program.start(file);
+    const std::wstring path = L"C:/program files/microsoft internet gaming zone/common/Friends.txt";
+    CHECK(program.texts() == Rows{L"Action failed due to error no: 1\rIndex out of range\r" + path});
+    CHECK(program.rows().size() == 100);
+
+    program.save();
+    REQUIRE(program.messages.size() == 2);
+    CHECK(program.messages[1].text
+          == L"Nothing was saved.\rThe friends file " + path
+              + L" holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
+                L"\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.");
+    CHECK(readBytes(friendsFile) == file);
+}
+
+TEST_CASE("the window shows its texts, its icon and its menu")
+{
+    Program program;
+    Form1& form = program.start();
+    CHECK(textOf(form.hwnd()) == std::wstring(17, L' ') + L"Palkeep");
+    CHECK(textOf(program.control(Form1::Label1)) == L"Current Friends ");
+    CHECK(textOf(program.control(Form1::Label2)) == L"Input New Friend");
+    CHECK(textOf(program.control(Form1::cmdAddFriend)) == L"Add New Friend");
+    CHECK(textOf(program.control(Form1::cmdExit)) == L"SAVE ");
+    CHECK(textOf(program.control(Form1::Command2)) == L"EXIT");
+    CHECK(SendMessageW(program.box(), EM_GETLIMITTEXT, 0, 0) >= std::numeric_limits<int>::max() - 1);
+    CHECK(!(GetWindowLongPtrW(program.list(), GWL_STYLE) & LBS_SORT));
+
+    const HMENU menu = GetMenu(form.hwnd());
+    REQUIRE(menu);
+    CHECK(GetMenuItemCount(menu) == 1);
+    wchar_t item[32] = {};
+    GetMenuStringW(menu, 0, item, 32, MF_BYPOSITION);
+    CHECK(std::wstring(item) == L"&Help");
+    CHECK(GetSubMenu(menu, 0) == nullptr);
+    CHECK(GetMenuItemID(menu, 0) == Form1::Help);
+
+    CHECK(GetClassLongPtrW(form.hwnd(), GCLP_HICON) != 0);
+    CHECK(GetClassLongPtrW(form.hwnd(), GCLP_HICONSM) != 0);
+}
+
+TEST_CASE("typing goes into the name box; Tab visits the controls in order")
+{
+    Program program;
+    program.start();
+    REQUIRE(GetFocus() == program.box());
+    for (const wchar_t ch : std::wstring(L"Ann"))
+        PostMessageW(program.box(), WM_CHAR, ch, 1);
+    palkeep::win32::processPendingMessages();
+    CHECK(textOf(program.box()) == L"Ann");
+
+    const int order[] = {Form1::cmdAddFriend, Form1::lstFriend, Form1::cmdExit, Form1::Command2, Form1::txtFriend};
+    for (const int expected : order) {
+        pressKey(GetFocus(), VK_TAB);
+        CHECK(GetDlgCtrlID(GetFocus()) == expected);
+    }
+}
+
+void CALLBACK endTheLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    PostQuitMessage(99);
+}
+
+TEST_CASE("EXIT and closing the frame end the program at once, without saving")
+{
+    for (const bool fromFrame : {false, true}) {
+        CAPTURE(fromFrame);
+        Program program;
+        Form1& form = program.start("Ann\r\nBob\r\n");
+        program.typeAndAdd(L"Cy");
+        program.doubleClickRow(0);
+        CHECK(program.rows() == Rows{L"Bob", L"Cy"});
+        program.chooseHelp();
+        REQUIRE(form.helpWindow());
+
+        if (fromFrame)
+            PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+        else
+            click(program.control(Form1::Command2));
+        // Should the program not end, this ends the loop after a while with another code.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10000, endTheLoop);
+        CHECK(palkeep::win32::runMessageLoop() == 0);
+        KillTimer(nullptr, timer);
+        CHECK(form.hwnd() == nullptr);
+        CHECK(form.helpWindow() == nullptr);
+        CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+        CHECK(program.messages.size() == 2); // the count and the deletion; nothing at the end
+    }
+}
+
+TEST_CASE("SAVE writes the table and shows nothing")
+{
+    Program program;
+    program.start("Ann\r\n\"Smith, John\"\r\n");
+    program.typeAndAdd(L"  Zo\u00EB ");
+    program.save();
+    CHECK(readBytes(friendsFile) == "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n");
+    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+    CHECK(program.messages.size() == 1);
+}
+
+TEST_CASE("a failed save is reported and the program goes on")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.typeAndAdd(L"Bob");
+    removeFriendsFolder();
+    program.save();
+    checkFolderNotFound(program.messages.back().text);
+    CHECK(program.rows() == Rows{L"Ann", L"Bob"});
+
+    makeFriendsFolder();
+    program.save();
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+}
+
+TEST_CASE("adding a friend, and the names the file could not give back")
+{
+    struct Case {
+        const wchar_t* typed;
+        Rows rows;
+        std::wstring boxAfter;
+        std::wstring message; // how it starts; empty for none
+    };
+    const Rows ann{L"Ann"};
+    const Case cases[] = {
+        {L"Bob", {L"Ann", L"Bob"}, L"", L""},
+        {L"  Bob  ", {L"Ann", L"Bob"}, L"", L""},
+        {L"   ", {L"Ann", L""}, L"", L""},
+        {L"Ann", {L"Ann", L"Ann"}, L"", L""},
+        {L"\tBob", {L"Ann", L"\tBob"}, L"", L""},
+        {L"", ann, L"", L"You must type something in first"},
+        {L"Smith, John", ann, L"Smith, John", L"A name cannot contain a comma"},
+        {L"\"Bob\"", ann, L"\"Bob\"", L"A name cannot start with a double quote"},
+        {L"\u0141ukasz", ann, L"\u0141ukasz", L"This name has a character"},
+        // Characters the code page has a look-alike for are refused too, not swapped.
+        {L"\u0100nn", ann, L"\u0100nn", L"This name has a character"},
+        {L"\uFF21nn", ann, L"\uFF21nn", L"This name has a character"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.typed));
+        Program program;
+        program.start("Ann\r\n");
+        program.messages.clear();
+        program.typeAndAdd(c.typed);
+        CHECK(program.rows() == c.rows);
+        CHECK(program.entries() == c.rows);
+        CHECK(textOf(program.box()) == c.boxAfter);
+        REQUIRE(program.messages.size() == (c.message.empty() ? 0u : 1u));
+        if (!c.message.empty())
+            CHECK(program.messages[0].text.rfind(c.message, 0) == 0);
+        else
+            CHECK(GetFocus() == program.box());
+    }
+}
+
+TEST_CASE("Enter in the name box adds like the button")
+{
+    Program program;
+    program.start();
+    SetWindowTextW(program.box(), L"Bob");
+    pressKey(program.box(), VK_RETURN);
+    CHECK(program.rows() == Rows{L"Bob"});
+    CHECK(textOf(program.box()).empty());
+}
+
+TEST_CASE("a full list refuses more until a name is deleted")
+{
+    Program program;
+    program.start(numberedNames(99));
+    program.messages.clear();
+    program.typeAndAdd(L"Hundredth");
+    CHECK(program.rows().size() == 100);
+    program.typeAndAdd(L"One too many");
+    CHECK(program.texts() == Rows{L"you Have 100 friends sorry there is no more room, please consult your provider."});
+    CHECK(textOf(program.box()) == L"One too many");
+    CHECK(program.rows().size() == 100);
+
+    program.doubleClickRow(50);
+    program.typeAndAdd(L"One too many");
+    CHECK(program.rows().size() == 100);
+    CHECK(program.rows().back() == L"One too many");
+    CHECK(program.rows() == program.entries());
+    program.save();
+    const std::string saved = readBytes(friendsFile);
+    const std::string end = "Friend99\r\nHundredth\r\nOne too many\r\n";
+    REQUIRE(saved.size() > end.size());
+    CHECK(saved.substr(saved.size() - end.size()) == end);
+    CHECK(saved.find("Friend51\r\n") == std::string::npos);
+}
+
+TEST_CASE("a double-click deletes exactly that row, after one message shown while it is still listed")
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        int row;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"only row", "Ann", 0, {}},
+        {"middle row", "A\r\nB\r\nC", 1, {L"A", L"C"}},
+        {"first of two equal", "Bob\r\nBob", 0, {L"Bob"}},
+        {"second of two equal", "Bob\r\nBob", 1, {L"Bob"}},
+        {"surrounding spaces", "A\r\n\" Bob \"\r\nBob", 1, {L"A", L"Bob"}},
+        {"empty row", "A\r\n\r\nC", 1, {L"A", L"C"}},
+        {"last of many", numberedNames(60), 59, {}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Program program;
+        program.start(c.file);
+        const Rows before = program.rows();
+        Rows after = c.after;
+        if (after.empty() && before.size() > 1) {
+            after = before;
+            after.pop_back();
+        }
+        program.messages.clear();
+        program.doubleClickRow(c.row);
+        CHECK(program.texts()
+            == Rows{L"Deleting '" + before[static_cast<std::size_t>(c.row)] + L"' from your friends list."});
+        REQUIRE(!program.messages.empty());
+        CHECK(program.messages[0].rows == before);
+        CHECK(program.rows() == after);
+        CHECK(program.entries() == after);
+    }
+}
+
+TEST_CASE("a double-click below the last row deletes nothing")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.doubleClickRow(0); // selects and deletes Ann...
+    program.typeAndAdd(L"Bob");
+    SendMessageW(program.list(), LB_SETCURSEL, 0, 0); // ...and with Bob selected, a click on empty space
+    program.messages.clear();
+    RECT client{};
+    GetClientRect(program.list(), &client);
+    program.doubleClickAt({5, client.bottom - 3});
+    CHECK(program.messages.empty());
+    CHECK(program.rows() == Rows{L"Bob"});
+}
+
+TEST_CASE("Delete deletes the selected row, and nothing without one")
+{
+    Program program;
+    program.start("A\r\nB\r\nC\r\n");
+    program.messages.clear();
+    SetFocus(program.list());
+    pressKey(program.list(), VK_DELETE);
+    CHECK(program.messages.empty());
+
+    SendMessageW(program.list(), LB_SETCURSEL, 2, 0);
+    pressKey(program.list(), VK_DELETE);
+    CHECK(program.texts() == Rows{L"Deleting 'C' from your friends list."});
+    CHECK(program.entries() == Rows{L"A", L"B"});
+    CHECK(program.rows() == Rows{L"A", L"B"});
+}
+
+TEST_CASE("a very long name is shown cut, and saved whole")
+{
+    Program program;
+    const std::string name(70000, 'x');
+    program.start(name + "\r\nAnn\r\n");
+    const Rows rows = program.rows();
+    REQUIRE(rows.size() == 2);
+    CHECK(rows[0] == std::wstring(1000, L'x') + L"\u2026");
+    program.save();
+    CHECK(readBytes(friendsFile) == name + "\r\nAnn\r\n");
+}
+
+TEST_CASE("the help window shows its texts")
+{
+    Program program;
+    program.start();
+    program.chooseHelp();
+    const HWND help = program.form->helpWindow();
+    REQUIRE(help);
+    CHECK(IsWindowVisible(help));
+    CHECK(GetWindow(help, GW_OWNER) == program.form->hwnd());
+    CHECK(textOf(help) == L"Help");
+    const HWND rows = GetDlgItem(help, Form2::List1);
+    CHECK(rowsOf(rows) == Rows{
+        L"To begin adding friends, simply type in a friends name in the blank box provided",
+        L"Then click Add New Friend, and continue until you have all your friends in the list.",
+        L"Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
+        L"NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
+        L"You can delete a friend by simply Double Clicking on their name.",
+    });
+    CHECK(GetFocus() == rows);
+    CHECK(textOf(GetDlgItem(help, Form2::Label1)) == L"Written by:");
+    CHECK(textOf(GetDlgItem(help, Form2::Command1)) == L"OK");
+    CHECK(textOf(GetDlgItem(help, Form2::Label3))
+        == L"Thanks go to:  Tovask and all those who tested the first funny version.");
+
+    // The list's background, as the window paints it.
+    HDC dc = GetDC(rows);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(help, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rows)));
+    LOGBRUSH colour{};
+    REQUIRE(GetObjectW(brush, sizeof colour, &colour) == sizeof colour);
+    CHECK(colour.lbColor == RGB(192, 192, 0));
+    CHECK(GetBkColor(dc) == RGB(192, 192, 0));
+    ReleaseDC(rows, dc);
+
+    const HWND author = GetDlgItem(help, Form2::Label2);
+    CHECK(textOf(author) == L"Quelbrin");
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(author, WM_GETFONT, 0, 0)), sizeof font, &font);
+    CHECK(std::wstring(font.lfFaceName) == L"MS Sans Serif");
+    CHECK(font.lfWeight == FW_BOLD);
+    CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
+
+    // The two lines, two pixels high on their twips line (at 96 DPI: 1680 and 2640 twips).
+    for (const auto& [id, y] : {std::pair{Form2::Line1, 1680}, std::pair{Form2::Line2, 2640}}) {
+        const HWND line = GetDlgItem(help, id);
+        RECT rect{};
+        GetWindowRect(line, &rect);
+        MapWindowPoints(nullptr, help, reinterpret_cast<POINT*>(&rect), 2);
+        const int dpi = palkeep::win32::dpiOf(help);
+        CHECK(rect.left == palkeep::win32::twipsToPixels(240, dpi));
+        CHECK(rect.right == palkeep::win32::twipsToPixels(3360, dpi));
+        CHECK(rect.top == palkeep::win32::twipsToPixels(y, dpi) - 1);
+        CHECK(rect.bottom - rect.top == 2);
+    }
+}
+
+TEST_CASE("Alt+H opens Help from the keyboard; other letters do not")
+{
+    for (const auto& [key, opens] : {std::pair{'X', false}, std::pair{'H', true}}) {
+        CAPTURE(key);
+        Program program;
+        Form1& form = program.start();
+        // As the keyboard sends it; the loop's translation makes the character from it.
+        const LPARAM altDown = 1 | (1 << 29);
+        PostMessageW(program.box(), WM_SYSKEYDOWN, key, altDown);
+        PostMessageW(program.box(), WM_SYSKEYUP, key, altDown | (1u << 30) | (1u << 31));
+        palkeep::win32::processPendingMessages();
+        CHECK((form.helpWindow() && IsWindowVisible(form.helpWindow())) == opens);
+    }
+}
+
+TEST_CASE("Help twice is one window; OK shows the main window and hides Help, kept as it was")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    const HWND help = form.helpWindow();
+    REQUIRE(help);
+    SendMessageW(GetDlgItem(help, Form2::List1), LB_SETCURSEL, 3, 0);
+    program.chooseHelp();
+    CHECK(form.helpWindow() == help);
+    CHECK(FindWindowExW(nullptr, help, Form2::ClassName, nullptr) == nullptr);
+    CHECK(GetForegroundWindow() == help);
+
+    click(GetDlgItem(help, Form2::Command1));
+    CHECK(!IsWindowVisible(help));
+    CHECK(IsWindow(help));
+    CHECK(IsWindowVisible(form.hwnd()));
+    CHECK(GetForegroundWindow() == form.hwnd());
+    program.typeAndAdd(L"Bob"); // the main window works with or without help
+    CHECK(program.rows() == Rows{L"Bob"});
+
+    program.chooseHelp();
+    CHECK(form.helpWindow() == help);
+    CHECK(IsWindowVisible(help));
+    CHECK(SendMessageW(GetDlgItem(help, Form2::List1), LB_GETCURSEL, 0, 0) == 3);
+}
+
+TEST_CASE("the main window works while Help is open")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    REQUIRE(IsWindowVisible(form.helpWindow()));
+    CHECK(IsWindowEnabled(form.hwnd()));
+    program.typeAndAdd(L"Bob");
+    CHECK(program.rows() == Rows{L"Bob"});
+    CHECK(IsWindowVisible(form.helpWindow()));
+}
+
+TEST_CASE("closing Help from its frame ends it; the next Help starts afresh")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    const HWND help = form.helpWindow();
+    SendMessageW(GetDlgItem(help, Form2::List1), LB_SETCURSEL, 3, 0);
+    SendMessageW(help, WM_SYSCOMMAND, SC_CLOSE, 0);
+    palkeep::win32::processPendingMessages();
+    CHECK(!IsWindow(help));
+    CHECK(form.helpWindow() == nullptr);
+    CHECK(IsWindowVisible(form.hwnd()));
+
+    program.chooseHelp();
+    REQUIRE(form.helpWindow());
+    CHECK(IsWindowVisible(form.helpWindow()));
+    CHECK(SendMessageW(GetDlgItem(form.helpWindow(), Form2::List1), LB_GETCURSEL, 0, 0) == LB_ERR);
+}
