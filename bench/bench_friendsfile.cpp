@@ -55,13 +55,15 @@ void loadBench(benchmark::State& state, const std::string& bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The save SAVE makes: it first reads the file back to see that no one else changed it.
 void saveBench(benchmark::State& state, const std::string& bytes)
 {
     Files files("save");
     files.write(bytes);
-    const FriendTable table = loaded(files);
+    FriendTable table;
+    LoadResult load = LoadFriends(table, files.friends, {});
     for (auto _ : state) {
-        if (SaveFriends(table, files.friends).outcome != SaveOutcome::Saved)
+        if (SaveFriends(table, files.friends, load, [] { return false; }).outcome != SaveOutcome::Saved)
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
