@@ -93,10 +93,15 @@ void Form1::load()
     m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
 
     const HWND list = control(lstFriend);
+    // Filled hidden, and without redrawing at each row: a visible list draws its scroll bar
+    // the moment it appears, dozens of trips to the window server on Wine. Nothing is
+    // painted before the message loop runs, so only the filled list is ever seen.
+    ShowWindow(list, SW_HIDE);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     for (int k = 1; k <= m_table.FriendCount; ++k)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowText(k).c_str()));
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ShowWindow(list, SW_SHOWNA);
 
     if (m_load.failure)
         ReportFailure(hwnd(), *m_load.failure);

@@ -39,6 +39,32 @@ TEST_CASE("start-up counts an empty list before the window shows, names in front
     }
 }
 
+TEST_CASE("a full list shows at start with its scroll bar over all the rows")
+{
+    Program program;
+    program.start(numberedNames(100));
+    REQUIRE(program.rows().size() == 100);
+    CHECK(program.rows().back() == L"Friend100");
+    CHECK(IsWindowVisible(program.list()));
+
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    REQUIRE(GetScrollBarInfo(program.list(), OBJID_VSCROLL, &bar));
+    CHECK(!(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)));
+    SCROLLINFO range{};
+    range.cbSize = sizeof range;
+    range.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    REQUIRE(GetScrollInfo(program.list(), SB_VERT, &range));
+    CHECK(range.nMin == 0);
+    CHECK(range.nMax == 99);
+    CHECK(range.nPos == 0);
+    RECT client{};
+    GetClientRect(program.list(), &client);
+    const auto rowHeight = static_cast<int>(SendMessageW(program.list(), LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(rowHeight > 0);
+    CHECK(range.nPage == static_cast<UINT>(client.bottom / rowHeight));
+}
+
 TEST_CASE("a missing friends file is created empty")
 {
     Program program;
