@@ -190,6 +190,40 @@ TEST_CASE("EXIT and closing the frame end the program at once, without saving")
     }
 }
 
+TEST_CASE("a file changed elsewhere is replaced only when the user says so")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.typeAndAdd(L"Bob");
+    program.messages.clear();
+    writeBytes(friendsFile, "Zed\r\n"); // the same size: only the bytes tell
+
+    program.save();
+    const std::wstring question = L"The friends file has changed since Palkeep last read or saved it: another program "
+                                  L"has written to it or replaced it.\rC:/program files/microsoft internet gaming "
+                                  L"zone/common/Friends.txt\rReplace it with the list shown here?";
+    CHECK(program.questions == Rows{question});
+    CHECK(readBytes(friendsFile) == "Zed\r\n");
+    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+    CHECK(program.rows() == Rows{L"Ann", L"Bob"});
+
+    program.answer = true;
+    program.save();
+    CHECK(program.questions == Rows{question, question});
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(program.rows() == Rows{L"Ann", L"Bob"});
+
+    // The file is now the one saved: the next SAVE asks nothing, and neither does EXIT.
+    program.save();
+    click(program.control(Form1::Command2));
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10000, endTheLoop);
+    CHECK(palkeep::win32::runMessageLoop() == 0);
+    KillTimer(nullptr, timer);
+    CHECK(program.questions.size() == 2);
+    CHECK(program.messages.empty());
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+}
+
 TEST_CASE("SAVE writes the table and shows nothing")
 {
     Program program;
