@@ -55,8 +55,11 @@ void Window::create(const wchar_t* className, const wchar_t* title, DWORD style,
         RegisterClassExW(&windowClass);
     }
     m_hasMenu = menu != nullptr;
-    CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                    menu, instance, this);
+    // Made in its place at the system DPI, which most monitors have: the layout then moves it
+    // only onto a monitor of another DPI. Each move costs trips to the window server on Wine.
+    const RECT rect = outerRect(dpiOf(nullptr), style, 0);
+    CreateWindowExW(0, className, title, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    owner, menu, instance, this);
 }
 
 HWND Window::addControl(const ControlSpec& spec)
@@ -88,9 +91,12 @@ void Window::applyLayout(int dpi)
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE));
     const SIZE client{twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi)};
-    SIZE size = windowSizeFor(client, style, exStyle, m_hasMenu, dpi);
-    SetWindowPos(m_hwnd, nullptr, twipsToPixels(place.left, dpi), twipsToPixels(place.top, dpi), size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT outer = outerRect(dpi, style, exStyle);
+    SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+    RECT now{};
+    GetWindowRect(m_hwnd, &now);
+    if (!EqualRect(&now, &outer))
+        SetWindowPos(m_hwnd, nullptr, outer.left, outer.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame drawn can differ from the one computed (a menu bar that wraps, a frame still
     // at the old DPI): the client area is what must match.
     RECT got{};
@@ -122,6 +128,16 @@ void Window::applyLayout(int dpi)
     }
     afterLayout(dpi);
     InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+RECT Window::outerRect(int dpi, DWORD style, DWORD exStyle) const
+{
+    const TwipsRect place = frame();
+    const SIZE size = windowSizeFor({twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi)}, style,
+                                    exStyle, m_hasMenu, dpi);
+    const int left = twipsToPixels(place.left, dpi);
+    const int top = twipsToPixels(place.top, dpi);
+    return {left, top, left + size.cx, top + size.cy};
 }
 
 void Window::fitLabel(HWND label, const FontMaker& maker, int dpi)

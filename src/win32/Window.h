@@ -38,7 +38,8 @@ public:
     void showWindow();
 
 protected:
-    // Registers the class on first use; the window starts hidden, placed by applyLayout.
+    // Registers the class on first use; the window starts hidden, in its frame's place at the
+    // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlSpec& spec);
 
@@ -66,6 +67,8 @@ protected:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseFonts();
+    // Where the window's frame puts it on the screen at dpi, its borders and menu bar included.
+    RECT outerRect(int dpi, DWORD style, DWORD exStyle) const;
     void fitLabel(HWND label, const FontMaker& maker, int dpi);
 
     HWND m_hwnd = nullptr;

@@ -134,6 +134,26 @@ TEST_CASE("both windows keep their layout at 100, 150 and 200 percent")
     }
 }
 
+TEST_CASE("each window starts on the screen where its frame puts it")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    REQUIRE(form.helpWindow());
+    const struct {
+        HWND window;
+        TwipsRect frame;
+    } windows[] = {{form.hwnd(), {4692, 636, 3864, 2352}}, {form.helpWindow(), {3648, 3300, 5784, 3324}}};
+    for (const auto& w : windows) {
+        const int dpi = palkeep::win32::dpiOf(w.window);
+        RECT outer{};
+        GetWindowRect(w.window, &outer);
+        CHECK(outer.left == twipsToPixels(w.frame.left, dpi));
+        CHECK(outer.top == twipsToPixels(w.frame.top, dpi));
+        checkLayout(w.window, w.frame, nullptr, nullptr, dpi);
+    }
+}
+
 TEST_CASE("a label too wide for its place gets a smaller font until it fits")
 {
     Program program;
