@@ -7,11 +7,12 @@
 #include "win32/ReportFailure.h"
 #include "win32/Text.h"
 
-#include <commctrl.h>
-
 namespace palkeep::win32 {
 
 namespace {
+
+// The list class's own procedure, which Form1::listProc hands messages on to.
+WNDPROC listDefault = nullptr;
 
 const wchar_t* addRefusal(AddOutcome outcome)
 {
@@ -77,7 +78,11 @@ Form1::Form1()
     addControl({Command2, L"BUTTON", L"EXIT", WS_TABSTOP | BS_PUSHBUTTON, 0, {3120, 1680, 612, 492}});
 
     SendMessageW(box, EM_SETLIMITTEXT, 0, 0); // no limit but the system's
-    SetWindowSubclass(list, listProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed by its window procedure: SetWindowSubclass finds its data in a window
+    // property at every message, a trip to the window server on Wine for each row added.
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listDefault = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc)));
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
 }
@@ -88,10 +93,15 @@ void Form1::load()
     m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
 
     const HWND list = control(lstFriend);
+    // Filled hidden, and without redrawing at each row: a visible list draws its scroll bar
+    // the moment it appears, dozens of trips to the window server on Wine. Nothing is
+    // painted before the message loop runs, so only the filled list is ever seen.
+    ShowWindow(list, SW_HIDE);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     for (int k = 1; k <= m_table.FriendCount; ++k)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowText(k).c_str()));
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ShowWindow(list, SW_SHOWNA);
 
     if (m_load.failure)
         ReportFailure(hwnd(), *m_load.failure);
@@ -211,15 +221,15 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return Window::handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* form = reinterpret_cast<Form1*>(self);
+    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
     case WM_LBUTTONDBLCLK: {
         // The list tells only that a double-click happened; the row is where it hit.
         form->m_doubleClickAt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         form->m_inDoubleClick = true;
-        const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(listDefault, list, message, wParam, lParam);
         form->m_inDoubleClick = false;
         return result;
     }
@@ -231,10 +241,11 @@ LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM 
         }
         break;
     case WM_NCDESTROY:
-        RemoveWindowSubclass(list, listProc, 0);
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault));
+        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
         break;
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return CallWindowProcW(listDefault, list, message, wParam, lParam);
 }
 
 } // namespace palkeep::win32

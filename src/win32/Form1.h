@@ -42,8 +42,7 @@ public:
 private:
     TwipsRect frame() const override { return {4692, 636, 3864, 2352}; }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR self);
+    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     void AddFriend();
     void DeleteFriend(int row);

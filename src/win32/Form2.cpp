@@ -39,9 +39,7 @@ Form2::Form2(HWND owner, std::function<void()> onOk)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
 
     // Where that face is missing, the system maps it to its nearest sans serif.
-    setLabelFont(Label2, [](int dpi, int pointsSmaller) {
-        return createFont(L"MS Sans Serif", 18 - pointsSmaller, FW_BOLD, dpi);
-    });
+    setLabelFont(Label2, [](int dpi) { return createFont(L"MS Sans Serif", 18, FW_BOLD, dpi); });
     m_focus = list;
     applyLayout(dpiOf(hwnd()));
 }

@@ -1,7 +1,6 @@
 #include "win32/Twips.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace palkeep::win32 {
 
@@ -62,7 +61,7 @@ SIZE windowSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dp
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-HFONT createSystemFont(int dpi, int pointsSmaller)
+HFONT createSystemFont(int dpi)
 {
     static const auto parametersForDpi = userFunction<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
@@ -71,14 +70,9 @@ HFONT createSystemFont(int dpi, int pointsSmaller)
     const bool atDpi = parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     if (!atDpi) {
         if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            return createFont(L"MS Shell Dlg 2", 8 - pointsSmaller, FW_NORMAL, dpi);
+            return createFont(L"MS Shell Dlg 2", 8, FW_NORMAL, dpi);
         font.lfHeight = MulDiv(font.lfHeight, dpi, systemDpi());
     }
-    // The height is in pixels, negative for the characters' own height, positive for the
-    // cell's: either way, smaller towards zero.
-    const int step = MulDiv(pointsSmaller, dpi, 72);
-    if (step > 0 && std::abs(font.lfHeight) > step)
-        font.lfHeight += font.lfHeight < 0 ? step : -step;
     return CreateFontIndirectW(&font);
 }
 
@@ -95,7 +89,8 @@ HFONT createFont(const wchar_t* face, int points, int weight, int dpi)
 
 SIZE textExtent(HFONT font, const wchar_t* text, int length)
 {
-    HDC dc = GetDC(nullptr);
+    // A memory DC measures as the screen does, without asking Wine's server for the screen.
+    HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32W(dc, text, length, &size);
@@ -103,7 +98,7 @@ SIZE textExtent(HFONT font, const wchar_t* text, int length)
     GetTextMetricsW(dc, &metrics);
     size.cy = metrics.tmHeight;
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     return size;
 }
 

@@ -19,9 +19,8 @@ int dpiOf(HWND window);
 // The outer size of a window whose client area (below the menu bar, if any) is `client`.
 SIZE windowSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
 
-// The desktop's message font at dpi, pointsSmaller points below its size. The caller
-// deletes it.
-HFONT createSystemFont(int dpi, int pointsSmaller = 0);
+// The desktop's message font at dpi. The caller deletes it.
+HFONT createSystemFont(int dpi);
 
 // A font of a given face, point size and weight at dpi. The caller deletes it.
 HFONT createFont(const wchar_t* face, int points, int weight, int dpi);

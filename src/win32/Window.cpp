@@ -1,20 +1,34 @@
 #include "win32/Window.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 namespace palkeep::win32 {
 
 namespace {
 
-constexpr int smallestReadablePoints = 6;
-
-bool isLabel(HWND control)
+bool isButton(HWND control)
 {
     wchar_t name[16] = {};
     GetClassNameW(control, name, 16);
-    return lstrcmpiW(name, L"Static") == 0 && GetWindowTextLengthW(control) > 0;
+    return lstrcmpiW(name, L"Button") == 0;
+}
+
+// Twips in pixels at dpi, the layout grown by scale.
+int scaled(int twips, int dpi, double scale)
+{
+    return static_cast<int>(std::lround(twips * dpi / 1440.0 * scale));
+}
+
+// Where a control goes, in its window's client area.
+RECT controlRect(const TwipsRect& twips, int dpi, double scale)
+{
+    const int left = scaled(twips.left, dpi, scale);
+    const int top = scaled(twips.top, dpi, scale);
+    if (twips.height == 0) // a straight line: two pixels high, centred on its twips line
+        return {left, top - 1, left + scaled(twips.width, dpi, scale), top + 1};
+    return {left, top, left + scaled(twips.width, dpi, scale), top + scaled(twips.height, dpi, scale)};
 }
 
 std::wstring windowText(HWND window)
@@ -55,8 +69,12 @@ void Window::create(const wchar_t* className, const wchar_t* title, DWORD style,
         RegisterClassExW(&windowClass);
     }
     m_hasMenu = menu != nullptr;
-    CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                    menu, instance, this);
+    // Made in its place at the system DPI, which most monitors have: the layout then moves it
+    // only onto a monitor of another DPI. Each move costs trips to the window server on Wine.
+    const int dpi = dpiOf(nullptr);
+    const RECT rect = outerRect(dpi, 1, framePlace(dpi), style, 0);
+    CreateWindowExW(0, className, title, style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    owner, menu, instance, this);
 }
 
 HWND Window::addControl(const ControlSpec& spec)
@@ -79,20 +97,42 @@ void Window::showWindow()
     SetForegroundWindow(m_hwnd);
 }
 
-void Window::applyLayout(int dpi)
+void Window::applyLayout(int dpi, const POINT* at)
 {
     releaseFonts();
     const HFONT font = m_fonts.emplace_back(createSystemFont(dpi));
+    for (const auto& [control, twips] : m_controls) {
+        const int id = GetDlgCtrlID(control);
+        const auto special = std::find_if(m_labelFonts.begin(), m_labelFonts.end(),
+                                          [id](const auto& entry) { return entry.first == id; });
+        const HFONT own = special != m_labelFonts.end() ? m_fonts.emplace_back(special->second(dpi)) : font;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+    }
 
-    const TwipsRect place = frame();
+    const POINT topLeft = at ? *at : framePlace(dpi);
+    placeAll(dpi, 1, topLeft);
+    const double scale = fittingScale(dpi);
+    if (scale > 1)
+        placeAll(dpi, scale, topLeft);
+    keepOnWorkArea();
+    afterLayout(dpi);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void Window::placeAll(int dpi, double scale, POINT topLeft)
+{
+    const TwipsRect twips = frame();
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE));
-    const SIZE client{twipsToPixels(place.width, dpi), twipsToPixels(place.height, dpi)};
-    SIZE size = windowSizeFor(client, style, exStyle, m_hasMenu, dpi);
-    SetWindowPos(m_hwnd, nullptr, twipsToPixels(place.left, dpi), twipsToPixels(place.top, dpi), size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT outer = outerRect(dpi, scale, topLeft, style, exStyle);
+    SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+    RECT now{};
+    GetWindowRect(m_hwnd, &now);
+    if (!EqualRect(&now, &outer))
+        SetWindowPos(m_hwnd, nullptr, outer.left, outer.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame drawn can differ from the one computed (a menu bar that wraps, a frame still
     // at the old DPI): the client area is what must match.
+    const SIZE client{scaled(twips.width, dpi, scale), scaled(twips.height, dpi, scale)};
     RECT got{};
     GetClientRect(m_hwnd, &got);
     if (got.right != client.cx || got.bottom != client.cy) {
@@ -101,51 +141,92 @@ void Window::applyLayout(int dpi)
         SetWindowPos(m_hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
 
-    for (const auto& [control, twips] : m_controls) {
-        RECT rect = twipsToPixels(twips, dpi);
-        if (twips.height == 0) {
-            // A straight line: two pixels high, centred on its twips line.
-            rect.top -= 1;
-            rect.bottom = rect.top + 2;
-        }
+    for (const auto& [control, twipsPlace] : m_controls) {
+        const RECT rect = controlRect(twipsPlace, dpi, scale);
         SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    for (const auto& [control, twips] : m_controls) {
-        if (!isLabel(control))
-            continue;
-        const int id = GetDlgCtrlID(control);
-        const auto special = std::find_if(m_labelFonts.begin(), m_labelFonts.end(),
-                                          [id](const auto& entry) { return entry.first == id; });
-        fitLabel(control, special != m_labelFonts.end() ? special->second : FontMaker(createSystemFont), dpi);
-    }
-    afterLayout(dpi);
-    InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
-void Window::fitLabel(HWND label, const FontMaker& maker, int dpi)
+double Window::fittingScale(int dpi) const
 {
-    RECT client{}, box{};
-    GetClientRect(m_hwnd, &client);
-    GetWindowRect(label, &box);
-    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&box), 2);
-    // Some labels reach past their window's edge; only the part inside is seen.
-    const int room = std::min(box.right, client.right) - box.left;
-    const std::wstring text = windowText(label);
-
-    HFONT font = nullptr;
-    constexpr int mostPointsSmaller = 6;
-    for (int smaller = 0; smaller <= mostPointsSmaller; ++smaller) {
-        font = m_fonts.emplace_back(maker(dpi, smaller));
-        LOGFONTW description{};
-        GetObjectW(font, sizeof description, &description);
-        const int points = MulDiv(std::abs(description.lfHeight), 72, dpi);
-        if (textExtent(font, text.c_str(), static_cast<int>(text.size())).cx <= room
-            || points - 1 < smallestReadablePoints)
-            break;
+    // What each text needs, in the font just given, and what its control keeps for itself
+    // (edges, scroll bars; a button's bevel and focus frame).
+    struct Need {
+        TwipsRect twips;
+        SIZE text;
+        SIZE kept;
+    };
+    std::vector<Need> needs;
+    for (const auto& [control, twipsPlace] : m_controls) {
+        if (twipsPlace.height == 0)
+            continue; // a line
+        std::wstring text = windowText(control);
+        text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        RECT outer{}, inner{};
+        GetWindowRect(control, &outer);
+        GetClientRect(control, &inner);
+        const int margin = isButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
+        const SIZE kept{outer.right - outer.left - inner.right + margin, outer.bottom - outer.top - inner.bottom + margin};
+        needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
     }
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const int frameWidth = frame().width;
+    const auto fits = [&](double scale) {
+        const int clientWidth = scaled(frameWidth, dpi, scale);
+        return std::all_of(needs.begin(), needs.end(), [&](const Need& need) {
+            const RECT rect = controlRect(need.twips, dpi, scale);
+            // Some labels reach past their window's edge; only the part inside is seen.
+            const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
+            return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
+        });
+    };
+    if (fits(1))
+        return 1;
+
+    // Grow until everything fits, then find the smallest such factor. A font too large for
+    // any sensible window stops the growth; its texts are then cut.
+    constexpr double largest = 16;
+    double low = 1;
+    double high = 1;
+    do {
+        low = high;
+        high = std::min(largest, high * 1.5);
+    } while (!fits(high) && high < largest);
+    while (high - low > 1.0 / 512) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+void Window::keepOnWorkArea()
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& area = monitor.rcWork;
+    RECT outer{};
+    GetWindowRect(m_hwnd, &outer);
+    const LONG left = std::max(area.left, std::min(outer.left, area.right - (outer.right - outer.left)));
+    const LONG top = std::max(area.top, std::min(outer.top, area.bottom - (outer.bottom - outer.top)));
+    if (left != outer.left || top != outer.top)
+        SetWindowPos(m_hwnd, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+POINT Window::framePlace(int dpi) const
+{
+    const TwipsRect place = frame();
+    return {twipsToPixels(place.left, dpi), twipsToPixels(place.top, dpi)};
+}
+
+RECT Window::outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const
+{
+    const TwipsRect place = frame();
+    const SIZE size = windowSizeFor({scaled(place.width, dpi, scale), scaled(place.height, dpi, scale)}, style,
+                                    exStyle, m_hasMenu, dpi);
+    return {topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy};
 }
 
 void Window::releaseFonts()
@@ -172,9 +253,8 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        applyLayout(LOWORD(wParam));
-        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        const POINT at{suggested->left, suggested->top};
+        applyLayout(LOWORD(wParam), &at);
         return 0;
     }
     default:

@@ -38,21 +38,23 @@ public:
     void showWindow();
 
 protected:
-    // Registers the class on first use; the window starts hidden, placed by applyLayout.
+    // Registers the class on first use; the window starts hidden, in its frame's place at the
+    // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlSpec& spec);
 
     // The client area's size in twips, and the window's place on the screen in twips.
     virtual TwipsRect frame() const = 0;
 
-    // Places the window and every control for dpi and gives them their fonts. A label whose
-    // text would be cut off, by its own edge or the window's, gets a smaller font until it
-    // fits: the layouts were drawn for a narrower font than most desktops use.
-    void applyLayout(int dpi);
+    // Gives every control its font at dpi and places it and the window, whose top-left goes
+    // to `at` (else to its frame's place). The layouts were drawn for a narrower font than
+    // most desktops use: where a text would be cut off, the whole window grows, proportions
+    // kept, by the smallest factor at which every text fits whole; text is never drawn
+    // smaller than its font. The window is then kept on its monitor's free area.
+    void applyLayout(int dpi, const POINT* at = nullptr);
 
-    // Makes a label's font at dpi, a number of points smaller than its own size. Labels
-    // without one get the desktop's message font.
-    using FontMaker = std::function<HFONT(int dpi, int pointsSmaller)>;
+    // Makes a label's font at dpi. Labels without one get the desktop's message font.
+    using FontMaker = std::function<HFONT(int dpi)>;
     void setLabelFont(int id, FontMaker maker);
 
     // Runs at the end of each layout, for what a window sizes by its fonts.
@@ -66,7 +68,17 @@ protected:
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseFonts();
-    void fitLabel(HWND label, const FontMaker& maker, int dpi);
+    // Where the window's frame puts its top-left corner on the screen at dpi.
+    POINT framePlace(int dpi) const;
+    // The window on the screen from topLeft, its client area the frame's grown by scale.
+    RECT outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const;
+    // Sizes the client area and places every control, the layout grown by scale.
+    void placeAll(int dpi, double scale, POINT topLeft);
+    // The smallest factor, 1 or more, by which the layout must grow for every text to fit.
+    double fittingScale(int dpi) const;
+    // Moves the window just far enough to lie within its monitor's free area (a window larger
+    // than the area goes to its top-left corner).
+    void keepOnWorkArea();
 
     HWND m_hwnd = nullptr;
     std::vector<std::pair<HWND, TwipsRect>> m_controls;

@@ -2,7 +2,8 @@
 
 // palkeep's main window on the friends file in drive C, driven through its real controls.
 // Every message is recorded instead of shown, with what the window showed at that moment;
-// recording it stands for the user pressing OK.
+// recording it stands for the user pressing OK. Questions are recorded apart, and answered
+// with `answer`.
 
 #include "friends/FriendTable.h"
 #include "win32/Form1.h"
@@ -140,7 +141,11 @@ public:
         InitCommonControlsEx(&controls);
         removeFriendsFolder();
         makeFriendsFolder();
-        palkeep::win32::setMessageObserver([this](const std::wstring& text, palkeep::win32::MessageKind) {
+        palkeep::win32::setMessageObserver([this](const std::wstring& text, palkeep::win32::MessageKind kind) {
+            if (kind == palkeep::win32::MessageKind::Question) {
+                questions.push_back(text);
+                return answer;
+            }
             const bool visible = form && form->hwnd() && IsWindowVisible(form->hwnd());
             messages.push_back({text, visible, form && form->hwnd() ? rows() : std::vector<std::wstring>()});
             return true;
@@ -227,6 +232,8 @@ public:
 
     std::unique_ptr<Form1> form;
     std::vector<Message> messages;
+    std::vector<std::wstring> questions;
+    bool answer = false; // Yes or No to every question
 };
 
 } // namespace test

@@ -1,9 +1,11 @@
 // Both windows keep their twips layout at 100 %, 150 % and 200 % (96, 144 and 192 DPI, as
 // Windows tells a per-monitor aware window when it moves to such a monitor): places and
-// sizes, nothing overlapping, and no control's text cut off in the font it is drawn with.
+// sizes, grown with the whole window where the desktop's font needs more room, nothing
+// overlapping, and no control's text cut off in the font it is drawn with.
 #include "Program.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace test;
 using palkeep::win32::TwipsRect;
@@ -52,12 +54,31 @@ SIZE textSize(HWND control)
     return palkeep::win32::textExtent(font, text.c_str(), static_cast<int>(text.size()));
 }
 
-void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed* end, int dpi)
+// Twips at dpi, grown by scale.
+int pixels(int twips, int dpi, double scale)
+{
+    return static_cast<int>(std::lround(twips * dpi / 1440.0 * scale));
+}
+
+// How much the window has grown its layout: 1 when its client area is the frame's.
+double scaleOf(HWND window, TwipsRect frame, int dpi)
 {
     RECT client{};
     GetClientRect(window, &client);
-    CHECK(client.right == twipsToPixels(frame.width, dpi));
-    CHECK(client.bottom == twipsToPixels(frame.height, dpi));
+    return client.right == twipsToPixels(frame.width, dpi) ? 1 : client.right / (frame.width * dpi / 1440.0);
+}
+
+// The controls at their twips places grown by the window's one factor, a small one at most:
+// exactly in place when it has not grown, else within the pixels that rounding moves.
+void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed* end, int dpi)
+{
+    const double scale = scaleOf(window, frame, dpi);
+    CAPTURE(scale);
+    CHECK(scale < 1.25);
+    const int slack = scale == 1 ? 0 : 2;
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(std::abs(client.bottom - pixels(frame.height, dpi, scale)) <= slack);
 
     std::vector<RECT> placed;
     for (const Placed* p = begin; p != end; ++p) {
@@ -65,11 +86,12 @@ void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed
         const HWND control = GetDlgItem(window, p->id);
         REQUIRE(control);
         const RECT rect = placeIn(window, control);
-        const RECT expected = twipsToPixels(p->twips, dpi);
-        CHECK(rect.left == expected.left);
-        CHECK(rect.top == expected.top);
-        CHECK(rect.right == expected.right);
-        CHECK(rect.bottom == expected.bottom);
+        const int left = pixels(p->twips.left, dpi, scale);
+        const int top = pixels(p->twips.top, dpi, scale);
+        CHECK(std::abs(rect.left - left) <= slack);
+        CHECK(std::abs(rect.top - top) <= slack);
+        CHECK(std::abs(rect.right - (left + pixels(p->twips.width, dpi, scale))) <= slack);
+        CHECK(std::abs(rect.bottom - (top + pixels(p->twips.height, dpi, scale))) <= slack);
         for (const RECT& other : placed) {
             RECT overlap{};
             CHECK(!IntersectRect(&overlap, &other, &rect));
@@ -134,19 +156,73 @@ TEST_CASE("both windows keep their layout at 100, 150 and 200 percent")
     }
 }
 
-TEST_CASE("a label too wide for its place gets a smaller font until it fits")
+TEST_CASE("each window starts on the screen where its frame puts it")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    REQUIRE(form.helpWindow());
+    const struct {
+        HWND window;
+        TwipsRect frame;
+    } windows[] = {{form.hwnd(), {4692, 636, 3864, 2352}}, {form.helpWindow(), {3648, 3300, 5784, 3324}}};
+    for (const auto& w : windows) {
+        const int dpi = palkeep::win32::dpiOf(w.window);
+        RECT outer{};
+        GetWindowRect(w.window, &outer);
+        CHECK(outer.left == twipsToPixels(w.frame.left, dpi));
+        CHECK(outer.top == twipsToPixels(w.frame.top, dpi));
+        checkLayout(w.window, w.frame, nullptr, nullptr, dpi);
+    }
+}
+
+TEST_CASE("a text too wide for its place grows the whole window, never shrinks")
 {
     Program program;
     Form1& form = program.start();
     const HWND label = program.control(Form1::Label1);
     const int dpi = palkeep::win32::dpiOf(form.hwnd());
-    // As a wider desktop font would make it: the text no longer fits in the message font.
+    const int font = fontHeight(label);
+    REQUIRE(scaleOf(form.hwnd(), {0, 0, 3864, 2352}, dpi) == 1);
+    // As a wider desktop font would make it: the text no longer fits in its place.
     SetWindowTextW(label, L"Current Friends, all of them");
-    REQUIRE(textSize(label).cx > placeIn(form.hwnd(), label).right - placeIn(form.hwnd(), label).left);
+    REQUIRE(textSize(label).cx > twipsToPixels(1812, dpi));
     moveToDpi(form.hwnd(), dpi); // lays the window out again
 
+    CHECK(fontHeight(label) == font);
+    const double scale = scaleOf(form.hwnd(), {0, 0, 3864, 2352}, dpi);
+    CHECK(scale > 1);
+    checkLayout(form.hwnd(), {0, 0, 3864, 2352}, std::begin(mainLayout), std::end(mainLayout), dpi);
+    // By the smallest factor: the text that needed it fills its grown place to a pixel or two.
     const RECT place = placeIn(form.hwnd(), label);
-    CHECK(textSize(label).cx <= place.right - place.left);
-    CHECK(fontHeight(label) < fontHeight(program.control(Form1::cmdAddFriend)));
-    CHECK(fontHeight(label) >= MulDiv(6, dpi, 72));
+    CHECK(place.right - place.left - textSize(label).cx <= 2);
+}
+
+TEST_CASE("each window is kept on the screen's free area, moved just far enough")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    REQUIRE(form.helpWindow());
+    for (const HWND window : {form.hwnd(), form.helpWindow()}) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        REQUIRE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT free = monitor.rcWork;
+        RECT before{};
+        GetWindowRect(window, &before);
+        REQUIRE(before.right - before.left < free.right - free.left);
+        REQUIRE(before.bottom - before.top < free.bottom - free.top);
+
+        // Sent to a place past the free area's bottom-right corner, as the system may suggest.
+        const int dpi = palkeep::win32::dpiOf(window);
+        RECT suggested{free.right - 20, free.bottom - 20, free.right + 500, free.bottom + 400};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT after{};
+        GetWindowRect(window, &after);
+        CHECK(after.right == free.right);
+        CHECK(after.bottom == free.bottom);
+        CHECK(after.right - after.left == before.right - before.left);
+        CHECK(after.bottom - after.top == before.bottom - before.top);
+    }
 }

@@ -39,6 +39,32 @@ TEST_CASE("start-up counts an empty list before the window shows, names in front
     }
 }
 
+TEST_CASE("a full list shows at start with its scroll bar over all the rows")
+{
+    Program program;
+    program.start(numberedNames(100));
+    REQUIRE(program.rows().size() == 100);
+    CHECK(program.rows().back() == L"Friend100");
+    CHECK(IsWindowVisible(program.list()));
+
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    REQUIRE(GetScrollBarInfo(program.list(), OBJID_VSCROLL, &bar));
+    CHECK(!(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)));
+    SCROLLINFO range{};
+    range.cbSize = sizeof range;
+    range.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    REQUIRE(GetScrollInfo(program.list(), SB_VERT, &range));
+    CHECK(range.nMin == 0);
+    CHECK(range.nMax == 99);
+    CHECK(range.nPos == 0);
+    RECT client{};
+    GetClientRect(program.list(), &client);
+    const auto rowHeight = static_cast<int>(SendMessageW(program.list(), LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(rowHeight > 0);
+    CHECK(range.nPage == static_cast<UINT>(client.bottom / rowHeight));
+}
+
 TEST_CASE("a missing friends file is created empty")
 {
     Program program;
@@ -162,6 +188,40 @@ TEST_CASE("EXIT and closing the frame end the program at once, without saving")
         CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
         CHECK(program.messages.size() == 2); // the count and the deletion; nothing at the end
     }
+}
+
+TEST_CASE("a file changed elsewhere is replaced only when the user says so")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.typeAndAdd(L"Bob");
+    program.messages.clear();
+    writeBytes(friendsFile, "Zed\r\n"); // the same size: only the bytes tell
+
+    program.save();
+    const std::wstring question = L"The friends file has changed since Palkeep last read or saved it: another program "
+                                  L"has written to it or replaced it.\rC:/program files/microsoft internet gaming "
+                                  L"zone/common/Friends.txt\rReplace it with the list shown here?";
+    CHECK(program.questions == Rows{question});
+    CHECK(readBytes(friendsFile) == "Zed\r\n");
+    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+    CHECK(program.rows() == Rows{L"Ann", L"Bob"});
+
+    program.answer = true;
+    program.save();
+    CHECK(program.questions == Rows{question, question});
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(program.rows() == Rows{L"Ann", L"Bob"});
+
+    // The file is now the one saved: the next SAVE asks nothing, and neither does EXIT.
+    program.save();
+    click(program.control(Form1::Command2));
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10000, endTheLoop);
+    CHECK(palkeep::win32::runMessageLoop() == 0);
+    KillTimer(nullptr, timer);
+    CHECK(program.questions.size() == 2);
+    CHECK(program.messages.empty());
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
 }
 
 TEST_CASE("SAVE writes the table and shows nothing")
