@@ -3,6 +3,7 @@
 // screen as shown. Run under Wine on a display (scripts/windows-screenshots.sh).
 //   screenshots_win32 PALKEEP_EXE FOLDER
 #include "win32/Form1.h"
+#include "win32/tests/WindowSearch.h"
 
 #include <windows.h>
 
@@ -16,35 +17,10 @@ namespace {
 using palkeep::win32::Form1;
 using palkeep::win32::Form2;
 
-struct Search {
-    DWORD process;
-    const wchar_t* className;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM search)
-{
-    auto& s = *reinterpret_cast<Search*>(search);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner == s.process && lstrcmpW(name, s.className) == 0 && IsWindowVisible(window)) {
-        s.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND waitForWindow(DWORD process, const wchar_t* className)
 {
-    for (int tries = 0; tries < 3000; ++tries) {
-        Search search{process, className};
-        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(10);
-    }
+    if (const HWND window = test::waitForWindow(process, className, 30))
+        return window;
     std::fwprintf(stderr, L"no %ls window\n", className);
     std::exit(1);
 }

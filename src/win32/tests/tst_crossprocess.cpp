@@ -1,6 +1,7 @@
 // palkeep.exe as another program sees it, the way a user's tools (a screen reader, an
 // automation script) do: find the "MS-Palkeep" box, read it, press OK, read the list.
 #include "Program.h"
+#include "WindowSearch.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,39 +9,6 @@
 using namespace test;
 
 namespace {
-
-struct Search {
-    DWORD process;
-    const wchar_t* className;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM search)
-{
-    auto& s = *reinterpret_cast<Search*>(search);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner == s.process && lstrcmpW(name, s.className) == 0 && IsWindowVisible(window)) {
-        s.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The process's visible top-level window of that class, waited for up to 20 seconds.
-HWND waitForWindow(DWORD process, const wchar_t* className)
-{
-    for (int tries = 0; tries < 2000; ++tries) {
-        Search search{process, className};
-        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(10);
-    }
-    return nullptr;
-}
 
 std::wstring palkeepExe()
 {
@@ -71,7 +39,7 @@ public:
     Palkeep& operator=(const Palkeep&) = delete;
 
     // Its visible top-level window of that class, waited for up to 20 seconds.
-    HWND waitForWindow(const wchar_t* className) const { return ::waitForWindow(m_process.dwProcessId, className); }
+    HWND waitForWindow(const wchar_t* className) const { return test::waitForWindow(m_process.dwProcessId, className, 20); }
 
     // Closes the main window and checks that the program ends, and ends well.
     void close(HWND main)
