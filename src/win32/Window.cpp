@@ -77,12 +77,12 @@ void Window::create(const wchar_t* className, const wchar_t* title, DWORD style,
                     owner, menu, instance, this);
 }
 
-HWND Window::addControl(const ControlSpec& spec)
+HWND Window::addControl(const ControlDescription& wanted)
 {
-    const HWND control = CreateWindowExW(spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style,
-                                         0, 0, 0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+    const HWND control = CreateWindowExW(wanted.exStyle, wanted.className, wanted.text, WS_CHILD | WS_VISIBLE | wanted.style,
+                                         0, 0, 0, 0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(wanted.id)),
                                          GetModuleHandleW(nullptr), nullptr);
-    m_controls.emplace_back(control, spec.place);
+    m_controls.emplace_back(control, wanted.place);
     return control;
 }
 

@@ -10,7 +10,7 @@
 namespace palkeep::win32 {
 
 // A control as a window's layout gives it: placed in twips inside the client area.
-struct ControlSpec {
+struct ControlDescription {
     int id;
     const wchar_t* className;
     const wchar_t* text;
@@ -41,7 +41,7 @@ protected:
     // Registers the class on first use; the window starts hidden, in its frame's place at the
     // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
-    HWND addControl(const ControlSpec& spec);
+    HWND addControl(const ControlDescription& wanted);
 
     // The client area's size in twips, and the window's place on the screen in twips.
     virtual TwipsRect frame() const = 0;
