@@ -117,7 +117,8 @@ Form1::Form1(QWidget* parent)
 
 void Form1::load()
 {
-    m_friendsPath = nativePath(FriendsPath);
+    m_drive = locateDriveC();
+    m_friendsPath = nativePath(FriendsPath, m_drive);
     lstFriend->setAccessibleDescription(
         QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
                        "to remove the selected friend.")
@@ -129,7 +130,7 @@ void Form1::load()
     lstFriend->addItems(rows);
 
     if (m_load.failure)
-        ReportFailure(this, *m_load.failure);
+        ReportFailure(this, *m_load.failure, m_drive);
     else
         showMessage(this, QStringLiteral("You currently have %1 friends.").arg(m_table.FriendCount));
 
@@ -198,7 +199,7 @@ void Form1::DeleteFriend(int row)
     try {
         palkeep::DeleteFriend(m_table, row);
     } catch (const FailureError& failure) {
-        ReportFailure(this, Failure{failure.kind(), {}, {}});
+        ReportFailure(this, Failure{failure.kind(), {}, {}}, m_drive);
         return;
     }
     delete lstFriend->takeItem(row);
@@ -214,7 +215,7 @@ void Form1::SaveFriends()
         showMessage(this, QString::fromStdString(saveRefusedText(m_load, m_friendsPath)));
         break;
     case SaveOutcome::Failed:
-        ReportFailure(this, *result.failure);
+        ReportFailure(this, *result.failure, m_drive);
         break;
     case SaveOutcome::SavedNotFlushed:
         showMessage(this, QString::fromStdString(notFlushedText(*result.failure)));

@@ -2,6 +2,7 @@
 
 #include "friends/FriendTable.h"
 #include "storage/FriendsStore.h"
+#include "storage/WindowsPath.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -44,6 +45,7 @@ private:
     QString rowText(int slot) const;
 
     FriendTable m_table;
+    DriveC m_drive; // looked up once: the load, the save and their reports use the same one
     std::string m_friendsPath;
     LoadResult m_load; // what the load read; a save compares the file with it
 

@@ -35,11 +35,6 @@ const Error& lastError()
     return error();
 }
 
-bool sameFile(const FileInfo& a, const FileInfo& b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
-}
-
 namespace detail {
 
 std::optional<testing::Fault> enter(const char* name, const std::string& target)

@@ -29,18 +29,14 @@ struct Error {
 };
 const Error& lastError();
 
-// What tells a file apart from others, and whether it changed since it was looked at.
+// What a load and a save need to know of a file: whether it is a plain file, its size, and
+// the rights a new file in its place must keep.
 struct FileInfo {
     bool regular = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0; // the file index on Windows
     std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
     std::uint32_t permissions = 0; // the mode's permission bits; 0 where there are none
-    std::uint32_t owner = 0;
     std::uint32_t group = 0;
 };
-bool sameFile(const FileInfo& a, const FileInfo& b); // same file, same size and time
 
 // Creates an empty file when nothing is at path; leaves whatever is there alone.
 bool createIfMissing(const std::string& path);

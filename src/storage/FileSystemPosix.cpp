@@ -71,12 +71,8 @@ FileInfo infoFrom(const struct stat& st)
 {
     FileInfo info;
     info.regular = S_ISREG(st.st_mode);
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
     info.size = static_cast<std::uint64_t>(st.st_size);
-    info.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     info.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
-    info.owner = st.st_uid;
     info.group = st.st_gid;
     return info;
 }

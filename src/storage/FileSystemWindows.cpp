@@ -108,14 +108,6 @@ bool wide(const std::string& path, std::wstring& result)
     return toWide(path, result) || failWith(ERROR_NO_UNICODE_TRANSLATION, path);
 }
 
-std::int64_t unixNanoseconds(const FILETIME& time)
-{
-    // FILETIME counts 100 ns steps since 1601; the POSIX layer counts from 1970.
-    constexpr std::int64_t from1601To1970 = 116444736000000000;
-    const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-    return (ticks - from1601To1970) * 100;
-}
-
 bool infoFromHandle(HANDLE file, FileInfo& info)
 {
     BY_HANDLE_FILE_INFORMATION st {};
@@ -123,11 +115,8 @@ bool infoFromHandle(HANDLE file, FileInfo& info)
         return false;
     info = FileInfo();
     info.regular = !(st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ::GetFileType(file) == FILE_TYPE_DISK;
-    info.device = st.dwVolumeSerialNumber;
-    info.inode = (std::uint64_t(st.nFileIndexHigh) << 32) | st.nFileIndexLow;
     info.size = (std::uint64_t(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
-    info.modifiedNs = unixNanoseconds(st.ftLastWriteTime);
-    return true; // no permission bits, owner or group: an ACL governs the file
+    return true; // no permission bits or group: an ACL governs the file
 }
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

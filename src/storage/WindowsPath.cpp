@@ -185,11 +185,6 @@ std::string nativePath(std::string_view windowsPath, const DriveC& drive)
 
 #endif
 
-std::string driveCOrigin()
-{
-    return locateDriveC().origin;
-}
-
 std::string nativePath(std::string_view windowsPath)
 {
     return nativePath(windowsPath, locateDriveC());

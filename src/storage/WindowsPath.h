@@ -36,9 +36,6 @@ struct DriveC {
 // On Windows drive C is the system's own and `prefix` is empty.
 DriveC locateDriveC();
 
-// locateDriveC().origin, for the message that says a load failed.
-std::string driveCOrigin();
-
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere it goes
 // into the prefix's drive_c (another letter into its drive_x). Each existing component is
 // matched regardless of ASCII letter case, as Windows would: the exact spelling wins, then

@@ -3,6 +3,8 @@
 #include "storage/FileSystemWindows.h"
 #include "storage/FriendsStore.h"
 
+#include "TempFolder.h"
+
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -51,27 +53,6 @@ struct TestFolder {
     }
 };
 
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    REQUIRE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    ::CloseHandle(file);
-}
-
-std::string readBytes(const std::string& path)
-{
-    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
-    std::string bytes(1 << 16, '\0');
-    DWORD n = 0;
-    REQUIRE(::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr));
-    ::CloseHandle(file);
-    bytes.resize(n);
-    return bytes;
-}
-
 // The names in the folder, the friends file's included.
 int entriesIn(const std::string& folder)
 {
@@ -86,14 +67,6 @@ int entriesIn(const std::string& folder)
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
     return n;
-}
-
-FriendTable tableOf(std::initializer_list<const char*> names)
-{
-    FriendTable table;
-    for (const char* name : names)
-        table.setSlot(++table.FriendCount, std::string(name));
-    return table;
 }
 
 // Holds the friends file open the way another program might: reading, without letting it be
@@ -198,24 +171,16 @@ TEST_CASE("a save and a load round trip with forward-slash paths")
     CHECK(readBytes(FriendsFile) == "Ann\r\n\"Smith, John\"\r\nZo\xeb\r\n");
     CHECK(entriesIn(Folder) == 1); // no scratch file left behind
 
-
     FriendTable loaded;
     REQUIRE(LoadFriends(loaded, FriendsFile, {}).complete());
     REQUIRE(loaded.FriendCount == 3);
     CHECK(*loaded.slot(2) == "Smith, John");
     CHECK(*loaded.slot(3) == "Zo\xeb");
 
-    // What infoOf reports tells the file apart and follows its changes.
-    fs::FileInfo before, after;
-    REQUIRE(fs::infoOf(FriendsFile, before));
-    CHECK(before.regular);
-    CHECK(before.size == readBytes(FriendsFile).size());
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    CHECK(std::abs(now - before.modifiedNs) < 60'000'000'000LL);
-    REQUIRE_FALSE(SaveFriends(tableOf({"Ann"}), FriendsFile).failure);
-    REQUIRE(fs::infoOf(FriendsFile, after));
-    CHECK_FALSE(fs::sameFile(before, after));
-    CHECK(fs::sameFile(after, after));
+    fs::FileInfo info;
+    REQUIRE(fs::infoOf(FriendsFile, info));
+    CHECK(info.regular);
+    CHECK(info.size == readBytes(FriendsFile).size());
 }
 
 TEST_CASE("a load reads the file while another program has it open for writing")

@@ -31,6 +31,8 @@ TEST_CASE("on Windows the paths are used as written")
 
 #include <unistd.h>
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,28 +72,6 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_saved;
-};
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "palkeep-path-XXXXXX").string();
-        REQUIRE(mkdtemp(pattern.data()) != nullptr);
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 void writeFile(const fs::path& path)
@@ -146,7 +126,7 @@ TEST_CASE("WINEPREFIX holds drive C, whatever the launchers' prefixes hold")
 
     CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
     CHECK(nativePath(RootFile) == rootFileOf(prefix));
-    CHECK(driveCOrigin() == "Drive C is " + (prefix / "drive_c").string() + ", because WINEPREFIX is " + prefix.string() + ".");
+    CHECK(locateDriveC().origin == "Drive C is " + (prefix / "drive_c").string() + ", because WINEPREFIX is " + prefix.string() + ".");
 }
 
 TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
@@ -159,7 +139,7 @@ TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
 
         CHECK(nativePath(FriendsPath) == friendsFileOf(home.path() / ".wine"));
         CHECK(nativePath(RootFile) == rootFileOf(home.path() / ".wine"));
-        const std::string origin = driveCOrigin();
+        const std::string origin = locateDriveC().origin;
         CHECK(contains(origin, "Drive C is " + (home.path() / ".wine/drive_c").string() + ","));
         CHECK(contains(origin, value ? "WINEPREFIX is empty" : "WINEPREFIX is not set"));
         CHECK(contains(origin, "no Wine prefix holds a friends file"));
@@ -228,7 +208,7 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
 
         CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
         CHECK(nativePath(RootFile) == rootFileOf(prefix));
-        CHECK(driveCOrigin()
+        CHECK(locateDriveC().origin
               == "Drive C is " + (prefix / "drive_c").string() + ", because WINEPREFIX is not set, "
                      + (home.path() / ".wine/drive_c").string()
                      + " holds no friends file, and of the launchers' Wine prefixes this one's friends file"
@@ -242,7 +222,7 @@ TEST_CASE("a friends file in ~/.wine wins over newer ones in launchers' prefixes
     const fs::path usual = home.addPrefix(".wine", 0, "Program Files/Microsoft Internet Gaming Zone/Common/friends.txt");
     home.addPrefix("Games/zone", 100);
     CHECK(nativePath(FriendsPath) == (usual / "drive_c/Program Files/Microsoft Internet Gaming Zone/Common/friends.txt").string());
-    CHECK(contains(driveCOrigin(), "because WINEPREFIX is not set and it holds the friends file"));
+    CHECK(contains(locateDriveC().origin, "because WINEPREFIX is not set and it holds the friends file"));
 }
 
 TEST_CASE("the friends file that changed last decides; ties go by launcher, then by name")
