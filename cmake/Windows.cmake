@@ -21,23 +21,18 @@ if(BUILD_TESTING)
         set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP palkeep_wineserver TIMEOUT 600)
         set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP palkeep_wineserver TIMEOUT 60)
     endif()
-    # Qt Test suites need Qt, which this build has not: they run in the Linux build only.
-    function(palkeep_qt_test)
-    endfunction()
     add_subdirectory(src/friends/tests)
     add_subdirectory(src/storage/tests)
 endif()
 
 # The Win32 windows and the program itself.
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
-    add_subdirectory(src/win32)
+add_subdirectory(src/win32)
+add_subdirectory(src/app)
+if(BUILD_TESTING)
+    add_subdirectory(src/win32/tests)
 endif()
 
 add_subdirectory(bench/windows)
-
-if(NOT TARGET palkeep)
-    return()
-endif()
 
 # Only Windows' own DLLs may be imported: the compiler's runtime is linked into each .exe.
 if(BUILD_TESTING)

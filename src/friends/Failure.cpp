@@ -42,14 +42,19 @@ std::string failureMessage(FailureKind kind)
         + failureDescription(kind);
 }
 
-std::string failureText(const Failure& failure)
+std::string failureDetails(const Failure& failure)
 {
-    std::string text = failureMessage(failure.kind);
+    std::string lines;
     for (const std::string* line : {&failure.path, &failure.reason}) {
         if (!line->empty())
-            text += "\r" + *line;
+            lines += "\r" + *line;
     }
-    return text;
+    return lines;
+}
+
+std::string failureText(const Failure& failure)
+{
+    return failureMessage(failure.kind) + failureDetails(failure);
 }
 
 FailureError::FailureError(FailureKind kind)

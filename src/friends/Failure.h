@@ -29,8 +29,10 @@ const char* failureDescription(FailureKind kind);
 // The text the user sees: "Action failed due to error no: N\rDescription".
 std::string failureMessage(FailureKind kind);
 
-// The whole text of a failure box: failureMessage's two lines, then a line each for the path
-// and the reason where there is one. Lines end in CR, like the first.
+// A line each for the path and the reason where there is one, each begun with CR.
+std::string failureDetails(const Failure& failure);
+
+// The whole text of a failure box: failureMessage's two lines, then failureDetails.
 std::string failureText(const Failure& failure);
 
 class FailureError : public std::runtime_error {

@@ -290,13 +290,9 @@ std::string changedFileQuestion(const std::string& friendsPath)
 
 std::string notFlushedText(const Failure& failure)
 {
-    std::string text = "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "
-                       "might not survive a power cut.";
-    for (const std::string* line : {&failure.path, &failure.reason}) {
-        if (!line->empty())
-            text += "\r" + *line;
-    }
-    return text;
+    return "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "
+           "might not survive a power cut."
+        + failureDetails(failure);
 }
 
 } // namespace palkeep

@@ -2,8 +2,6 @@
 
 #include "friends/CodePage.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 namespace palkeep::win32 {
@@ -35,6 +33,13 @@ std::u16string_view asUtf16(std::wstring_view text)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
     return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 } // namespace palkeep::win32

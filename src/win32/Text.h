@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,8 @@ std::wstring fromFileText(std::string_view bytes, std::size_t maxChars);
 std::wstring fromUtf8(std::string_view text);
 
 std::u16string_view asUtf16(std::wstring_view text);
+
+// A window's or control's text.
+std::wstring windowText(HWND window);
 
 } // namespace palkeep::win32

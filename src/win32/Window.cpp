@@ -1,5 +1,7 @@
 #include "win32/Window.h"
 
+#include "win32/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,13 +31,6 @@ RECT controlRect(const TwipsRect& twips, int dpi, double scale)
     if (twips.height == 0) // a straight line: two pixels high, centred on its twips line
         return {left, top - 1, left + scaled(twips.width, dpi, scale), top + 1};
     return {left, top, left + scaled(twips.width, dpi, scale), top + scaled(twips.height, dpi, scale)};
-}
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "win32/Form1.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
+#include "win32/Text.h"
 
 #include <doctest/doctest.h>
 
@@ -30,9 +31,7 @@ inline const std::wstring friendsFile = friendsFolder + L"/Friends.txt";
 
 inline std::wstring textOf(HWND window)
 {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return palkeep::win32::windowText(window);
 }
 
 inline std::vector<std::wstring> rowsOf(HWND list)
