@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace palkeep::qt {
 
@@ -136,7 +135,7 @@ public:
 
 int twipsToPixels(int twips, const QWidget* widget)
 {
-    return static_cast<int>(std::lround(twips * widget->logicalDpiX() / 1440.0));
+    return layout::twipsToPixels(twips, widget->logicalDpiX());
 }
 
 TwipsLayout::TwipsLayout(QWidget* client, int widthTwips, int heightTwips)
@@ -165,7 +164,7 @@ QFrame* TwipsLayout::line(const char* name, int left, int y, int right)
 
 int TwipsLayout::pixels(int twips) const
 {
-    return static_cast<int>(std::lround(twips * m_client->logicalDpiX() / 1440.0 * m_scale));
+    return layout::twipsToPixels(twips, m_client->logicalDpiX(), m_scale);
 }
 
 void TwipsLayout::setScale(qreal scale)
@@ -193,27 +192,14 @@ bool TwipsLayout::textsFit() const
 
 qreal TwipsLayout::apply()
 {
-    setScale(1);
-    if (textsFit())
-        return 1;
-
-    // Grow until everything fits, then find the smallest such factor. A font too large for
-    // any sensible window stops the growth; its texts are then cut.
-    constexpr qreal largest = 16;
-    qreal low = 1;
-    qreal high = 1;
-    do {
-        low = high;
-        high = std::min(largest, high * 1.5);
-        setScale(high);
-    } while (!textsFit() && high < largest);
-    while (high - low > 1.0 / 512) {
-        const qreal middle = (low + high) / 2;
-        setScale(middle);
-        (textsFit() ? high : low) = middle;
-    }
-    setScale(high);
-    return high;
+    // Each trial lays the controls out, since Qt measures a text in the control's own size.
+    const qreal scale = layout::smallestFittingScale([this](qreal trial) {
+        setScale(trial);
+        return textsFit();
+    });
+    if (scale != m_scale)
+        setScale(scale);
+    return scale;
 }
 
 void wrapRows(QListWidget* list)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/Twips.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -11,10 +13,7 @@ class QWidget;
 
 namespace palkeep::qt {
 
-// Layouts are given in twips, 1440 to the inch.
-struct TwipsRect {
-    int left, top, width, height;
-};
+using layout::TwipsRect;
 
 // Twips in pixels at the widget's screen's logical DPI.
 int twipsToPixels(int twips, const QWidget* widget);

@@ -1,6 +1,5 @@
 #include "win32/Twips.h"
 
-#include <cmath>
 
 namespace palkeep::win32 {
 
@@ -27,18 +26,6 @@ int systemDpi()
 }
 
 } // namespace
-
-int twipsToPixels(int twips, int dpi)
-{
-    return static_cast<int>(std::lround(twips * dpi / 1440.0));
-}
-
-RECT twipsToPixels(const TwipsRect& rect, int dpi)
-{
-    const int left = twipsToPixels(rect.left, dpi);
-    const int top = twipsToPixels(rect.top, dpi);
-    return {left, top, left + twipsToPixels(rect.width, dpi), top + twipsToPixels(rect.height, dpi)};
-}
 
 int dpiOf(HWND window)
 {

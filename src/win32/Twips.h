@@ -1,17 +1,16 @@
 #pragma once
 
+#include "layout/Twips.h"
+
 #include <windows.h>
 
 namespace palkeep::win32 {
 
 // Layouts are given in twips, 1440 to the inch, and scaled by the DPI of the window's
 // monitor, so a window keeps its proportions and nothing is cut off at any scale.
-struct TwipsRect {
-    int left, top, width, height;
-};
+using layout::TwipsRect;
+using layout::twipsToPixels;
 
-int twipsToPixels(int twips, int dpi);
-RECT twipsToPixels(const TwipsRect& rect, int dpi);
 
 // The DPI a window is drawn at: its monitor's, or the system's on Windows before 10.
 int dpiOf(HWND window);

@@ -3,7 +3,6 @@
 #include "win32/Text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace palkeep::win32 {
@@ -17,20 +16,15 @@ bool isButton(HWND control)
     return lstrcmpiW(name, L"Button") == 0;
 }
 
-// Twips in pixels at dpi, the layout grown by scale.
-int scaled(int twips, int dpi, double scale)
-{
-    return static_cast<int>(std::lround(twips * dpi / 1440.0 * scale));
-}
-
 // Where a control goes, in its window's client area.
 RECT controlRect(const TwipsRect& twips, int dpi, double scale)
 {
-    const int left = scaled(twips.left, dpi, scale);
-    const int top = scaled(twips.top, dpi, scale);
+    const int left = twipsToPixels(twips.left, dpi, scale);
+    const int top = twipsToPixels(twips.top, dpi, scale);
     if (twips.height == 0) // a straight line: two pixels high, centred on its twips line
-        return {left, top - 1, left + scaled(twips.width, dpi, scale), top + 1};
-    return {left, top, left + scaled(twips.width, dpi, scale), top + scaled(twips.height, dpi, scale)};
+        return {left, top - 1, left + twipsToPixels(twips.width, dpi, scale), top + 1};
+    return {left, top, left + twipsToPixels(twips.width, dpi, scale),
+            top + twipsToPixels(twips.height, dpi, scale)};
 }
 
 } // namespace
@@ -127,7 +121,7 @@ void Window::placeAll(int dpi, double scale, POINT topLeft)
         SetWindowPos(m_hwnd, nullptr, outer.left, outer.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame drawn can differ from the one computed (a menu bar that wraps, a frame still
     // at the old DPI): the client area is what must match.
-    const SIZE client{scaled(twips.width, dpi, scale), scaled(twips.height, dpi, scale)};
+    const SIZE client{twipsToPixels(twips.width, dpi, scale), twipsToPixels(twips.height, dpi, scale)};
     RECT got{};
     GetClientRect(m_hwnd, &got);
     if (got.right != client.cx || got.bottom != client.cy) {
@@ -168,7 +162,7 @@ double Window::fittingScale(int dpi) const
     }
     const int frameWidth = frame().width;
     const auto fits = [&](double scale) {
-        const int clientWidth = scaled(frameWidth, dpi, scale);
+        const int clientWidth = twipsToPixels(frameWidth, dpi, scale);
         return std::all_of(needs.begin(), needs.end(), [&](const Need& need) {
             const RECT rect = controlRect(need.twips, dpi, scale);
             // Some labels reach past their window's edge; only the part inside is seen.
@@ -176,23 +170,7 @@ double Window::fittingScale(int dpi) const
             return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
         });
     };
-    if (fits(1))
-        return 1;
-
-    // Grow until everything fits, then find the smallest such factor. A font too large for
-    // any sensible window stops the growth; its texts are then cut.
-    constexpr double largest = 16;
-    double low = 1;
-    double high = 1;
-    do {
-        low = high;
-        high = std::min(largest, high * 1.5);
-    } while (!fits(high) && high < largest);
-    while (high - low > 1.0 / 512) {
-        const double middle = (low + high) / 2;
-        (fits(middle) ? high : low) = middle;
-    }
-    return high;
+    return layout::smallestFittingScale(fits);
 }
 
 void Window::keepOnWorkArea()
@@ -219,8 +197,8 @@ POINT Window::framePlace(int dpi) const
 RECT Window::outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const
 {
     const TwipsRect place = frame();
-    const SIZE size = windowSizeFor({scaled(place.width, dpi, scale), scaled(place.height, dpi, scale)}, style,
-                                    exStyle, m_hasMenu, dpi);
+    const SIZE client{twipsToPixels(place.width, dpi, scale), twipsToPixels(place.height, dpi, scale)};
+    const SIZE size = windowSizeFor(client, style, exStyle, m_hasMenu, dpi);
     return {topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy};
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// What both front-ends' fixed layouts share, whatever window system draws them: places and
+// sizes in twips, and how far a layout must grow for all its texts to fit.
+namespace palkeep::layout {
+
+// A control's place and size in twips, 1440 to the inch.
+struct TwipsRect {
+    int left, top, width, height;
+};
+
+// Twips in pixels at dpi, the layout grown by scale.
+inline int twipsToPixels(int twips, double dpi, double scale = 1)
+{
+    return static_cast<int>(std::lround(twips * dpi / 1440.0 * scale));
+}
+
+// The smallest factor, 1 or more, at which `fits(factor)` holds, to within 1/512: the
+// layout grows by half again until it fits, then the gap is halved. A font too large for any
+// sensible window stops the growth at 16; its texts are then cut.
+template <typename Fits>
+double smallestFittingScale(Fits fits)
+{
+    if (fits(1.0))
+        return 1;
+    constexpr double largest = 16;
+    double low = 1;
+    double high = 1;
+    do {
+        low = high;
+        high = std::min(largest, high * 1.5);
+    } while (!fits(high) && high < largest);
+    while (high - low > 1.0 / 512) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+} // namespace palkeep::layout
