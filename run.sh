@@ -10,8 +10,7 @@ extra=()
 [ "$headless" -eq 0 ] || extra=(xvfb x11-utils scrot)
 
 scripts/setup.sh "${extra[@]}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build --target palkeep --parallel "$(nproc)"
+TARGET=palkeep scripts/build.sh build
 
 if [ "$headless" -eq 0 ]; then
     exec build/palkeep
