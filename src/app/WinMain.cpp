@@ -1,9 +1,13 @@
+#include "cli/CommandLine.h"
 #include "win32/Form1.h"
+#include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
+#include "win32/Text.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <cstdlib>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
@@ -11,7 +15,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
+    // The runtime has split the command line as Windows programs do.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i)
+        arguments.push_back(palkeep::win32::toUtf8(__wargv[i]));
+    const palkeep::Startup start = palkeep::startUp(arguments);
+    if (!start.openWindows) {
+        // A window program has no console to print to: what it has to say goes in its box.
+        palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(start.output + start.errors));
+        return start.exitStatus;
+    }
+
     palkeep::win32::Form1 form;
-    form.load();
+    form.load(start.location);
     return palkeep::win32::runMessageLoop();
 }

@@ -1,14 +1,25 @@
+#include "cli/CommandLine.h"
 #include "qt/Form1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // The arguments are settled before Qt starts, so --help and friends need no display.
+    const palkeep::Startup start = palkeep::startUp({argv + 1, argv + argc});
+    if (!start.openWindows) {
+        std::fputs(start.output.c_str(), stdout);
+        std::fputs(start.errors.c_str(), stderr);
+        return start.exitStatus;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
     palkeep::qt::Form1 form;
-    form.load();
+    form.load(start.location);
     return QApplication::exec();
 }

@@ -2,7 +2,6 @@
 
 #include "friends/FriendEdits.h"
 #include "storage/FriendsStore.h"
-#include "storage/WindowsPath.h"
 #include "qt/AppIcon.h"
 #include "qt/Form2.h"
 #include "qt/MessageBox.h"
@@ -115,10 +114,10 @@ Form1::Form1(QWidget* parent)
     connect(help, &QAction::triggered, this, &Form1::showHelp);
 }
 
-void Form1::load()
+void Form1::load(const FriendsLocation& location)
 {
-    m_drive = locateDriveC();
-    m_friendsPath = nativePath(FriendsPath, m_drive);
+    m_location = location;
+    m_friendsPath = location.path;
     lstFriend->setAccessibleDescription(
         QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
                        "to remove the selected friend.")
@@ -130,7 +129,7 @@ void Form1::load()
     lstFriend->addItems(rows);
 
     if (m_load.failure)
-        ReportFailure(this, *m_load.failure, m_drive);
+        ReportFailure(this, *m_load.failure, m_location.missingFolderAdvice);
     else
         showMessage(this, QStringLiteral("You currently have %1 friends.").arg(m_table.FriendCount));
 
@@ -199,7 +198,7 @@ void Form1::DeleteFriend(int row)
     try {
         palkeep::DeleteFriend(m_table, row);
     } catch (const FailureError& failure) {
-        ReportFailure(this, Failure{failure.kind(), {}, {}}, m_drive);
+        ReportFailure(this, Failure{failure.kind(), {}, {}}, m_location.missingFolderAdvice);
         return;
     }
     delete lstFriend->takeItem(row);
@@ -215,7 +214,7 @@ void Form1::SaveFriends()
         showMessage(this, QString::fromStdString(saveRefusedText(m_load, m_friendsPath)));
         break;
     case SaveOutcome::Failed:
-        ReportFailure(this, *result.failure, m_drive);
+        ReportFailure(this, *result.failure, m_location.missingFolderAdvice);
         break;
     case SaveOutcome::SavedNotFlushed:
         showMessage(this, QString::fromStdString(notFlushedText(*result.failure)));

@@ -2,7 +2,7 @@
 
 #include "friends/FriendTable.h"
 #include "storage/FriendsStore.h"
-#include "storage/WindowsPath.h"
+#include "storage/FriendsLocation.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,9 +22,9 @@ class Form1 : public QMainWindow {
 public:
     explicit Form1(QWidget* parent = nullptr);
 
-    // Reads the friends file, reports the count or the failure, and leaves the window
-    // showing with the focus in the name box.
-    void load();
+    // Reads the friends file at `location`, reports the count or the failure, and leaves
+    // the window showing with the focus in the name box.
+    void load(const FriendsLocation& location = locateFriendsFile());
 
     // Makes the window visible and brings it to the front.
     void showWindow();
@@ -45,7 +45,7 @@ private:
     QString rowText(int slot) const;
 
     FriendTable m_table;
-    DriveC m_drive; // looked up once: the load, the save and their reports use the same one
+    FriendsLocation m_location; // looked up once: the load, the save and their reports use the same one
     std::string m_friendsPath;
     LoadResult m_load; // what the load read; a save compares the file with it
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "friends/Failure.h"
-#include "storage/WindowsPath.h"
+
+#include <string>
 
 class QWidget;
 
 namespace palkeep::qt {
 
-// The failure box. A missing folder also says where drive C was taken from and what to do.
-void ReportFailure(QWidget* parent, const Failure& failure, const DriveC& drive);
+// The failure box. A missing folder also says where palkeep looked and what to do
+// (`missingFolderAdvice`).
+void ReportFailure(QWidget* parent, const Failure& failure, const std::string& missingFolderAdvice);
 
 } // namespace palkeep::qt

@@ -49,47 +49,83 @@ stdfs::path homeFolder()
     return "/";
 }
 
-// The entry of `folder` named `name` up to letter case, or nothing. An exact match wins,
-// then the first in name order, so the choice is the same on every run.
-std::optional<std::string> matchingEntry(const stdfs::path& folder, const std::string& name)
+// The entries of `folder` named `name` up to letter case: the exact spelling first, then
+// the others in name order, so the choice is the same on every run.
+std::vector<std::string> matchingEntries(const stdfs::path& folder, const std::string& name)
 {
+    std::vector<std::string> others;
     std::error_code ec;
-    if (stdfs::exists(folder / name, ec))
-        return name;
-    std::optional<std::string> best;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string candidate = it->path().filename().string();
-        if (equalsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
+        if (candidate != name && equalsIgnoringAsciiCase(candidate, name))
+            others.push_back(std::move(candidate));
+    }
+    std::sort(others.begin(), others.end());
+    // Asked for by name, so that a folder that may be entered but not listed still counts.
+    if (stdfs::symlink_status(folder / name, ec).type() != stdfs::file_type::not_found && !ec)
+        others.insert(others.begin(), name);
+    return others;
+}
+
+std::vector<std::string> componentsOf(std::string_view rest)
+{
+    std::vector<std::string> names;
+    while (!rest.empty()) {
+        const auto slash = rest.find_first_of("/\\");
+        if (slash != 0)
+            names.emplace_back(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return names;
+}
+
+struct Mapping {
+    stdfs::path path;
+    std::size_t existing = 0; // how many of the components are there
+};
+
+// names[i...] below root. Of several spellings of one component, the one that leads
+// furthest wins; then the earlier in matchingEntries' order. Missing components keep their
+// spelling. Each existing folder is visited once per spelling, so the work is bounded by
+// what is on disk.
+Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i)
+{
+    Mapping best{root};
+    for (std::size_t k = i; k < names.size(); ++k)
+        best.path /= names[k];
+    if (i == names.size())
+        return best;
+    for (const std::string& entry : matchingEntries(root, names[i])) {
+        Mapping candidate = mapFrom(root / entry, names, i + 1);
+        ++candidate.existing;
+        if (candidate.existing > best.existing)
             best = std::move(candidate);
+        if (best.existing == names.size() - i)
+            break;
     }
     return best;
 }
 
 // `windowsPath` after its "X:/" under `root`; `complete` tells whether every component
-// was there. Missing ones keep their spelling.
-stdfs::path mapUnder(stdfs::path root, std::string_view rest, bool& complete)
+// was there.
+stdfs::path mapUnder(const stdfs::path& root, std::string_view rest, bool& complete)
 {
-    complete = true;
-    while (!rest.empty()) {
-        const auto slash = rest.find_first_of("/\\");
-        const std::string name(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (name.empty())
-            continue;
-        const auto match = complete ? matchingEntry(root, name) : std::nullopt;
-        complete = complete && match;
-        root /= match ? *match : name;
-    }
-    return root;
+    const std::vector<std::string> names = componentsOf(rest);
+    Mapping mapping = mapFrom(root, names, 0);
+    complete = mapping.existing == names.size();
+    return std::move(mapping.path);
 }
 
+// The friends file of a prefix, at the first of the places that holds one.
 std::optional<stdfs::path> friendsFileIn(const stdfs::path& prefix)
 {
-    bool complete = false;
-    const stdfs::path file = mapUnder(prefix / "drive_c", FriendsPath.substr(3), complete);
-    std::error_code ec;
-    if (complete && stdfs::is_regular_file(file, ec))
-        return file;
+    for (std::string_view place : FriendsPlaces) {
+        bool complete = false;
+        const stdfs::path file = mapUnder(prefix / "drive_c", place.substr(3), complete);
+        std::error_code ec;
+        if (complete && stdfs::is_regular_file(file, ec))
+            return file;
+    }
     return std::nullopt;
 }
 

@@ -5,9 +5,17 @@
 
 namespace palkeep {
 
-// The friends file, as a Windows path.
+// Where the gaming service keeps its friends file, in the order palkeep looks: the system's
+// own Program Files first, then the one for 32-bit programs, where the service's installer
+// puts it on a 64-bit system (and in a 64-bit Wine prefix, Wine's default).
 inline constexpr std::string_view FriendsPath =
     "C:/program files/microsoft internet gaming zone/common/Friends.txt";
+inline constexpr std::string_view FriendsPathX86 =
+    "C:/Program Files (x86)/microsoft internet gaming zone/common/Friends.txt";
+inline constexpr std::string_view FriendsPlaces[] = {FriendsPath, FriendsPathX86};
+
+// The same file below a Program Files folder.
+inline constexpr std::string_view FriendsInProgramFiles = "microsoft internet gaming zone/common/Friends.txt";
 
 // The Wine prefix that holds drive C here, and why that one.
 struct DriveC {
@@ -22,9 +30,9 @@ struct DriveC {
 
 // Elsewhere than on Windows, drive C is $WINEPREFIX/drive_c when WINEPREFIX is set to an
 // absolute path; a relative one is refused, as Wine refuses it. Without WINEPREFIX (or
-// with an empty one) it is $HOME/.wine/drive_c when that holds a friends file; otherwise
-// the launcher prefix below whose friends file changed last, ties going to the first in
-// this order, each pattern's folders in name order:
+// with an empty one) it is $HOME/.wine/drive_c when that holds a friends file (at either
+// place above); otherwise the launcher prefix below whose friends file changed last, ties
+// going to the first in this order, each pattern's folders in name order:
 //   ~/Games/*/                                                   (Lutris)
 //   ~/Games/Heroic/Prefixes/*/                                   (Heroic)
 //   ~/.local/share/bottles/bottles/*/                            (Bottles)
@@ -38,8 +46,10 @@ DriveC locateDriveC();
 
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere it goes
 // into the prefix's drive_c (another letter into its drive_x). Each existing component is
-// matched regardless of ASCII letter case, as Windows would: the exact spelling wins, then
-// the first in name order. Missing components keep the given spelling.
+// matched regardless of ASCII letter case, as Windows would. Where several spellings of a
+// folder exist, the one that leads furthest wins (to the file itself before its folder
+// alone), then the exact spelling, then the first in name order. Missing components keep
+// the given spelling.
 std::string nativePath(std::string_view windowsPath, const DriveC& drive);
 
 // The same in the drive C that locateDriveC() finds now. Look the drive up once and pass

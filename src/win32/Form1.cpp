@@ -2,7 +2,6 @@
 
 #include "friends/FriendEdits.h"
 #include "storage/FriendsStore.h"
-#include "storage/WindowsPath.h"
 #include "win32/MessageBox.h"
 #include "win32/ReportFailure.h"
 #include "win32/Text.h"
@@ -80,9 +79,10 @@ Form1::Form1()
     applyLayout(dpiOf(hwnd()));
 }
 
-void Form1::load()
+void Form1::load(const FriendsLocation& location)
 {
-    m_friendsPath = nativePath(FriendsPath);
+    m_location = location;
+    m_friendsPath = location.path;
     m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
 
     const HWND list = control(lstFriend);
@@ -97,7 +97,7 @@ void Form1::load()
     ShowWindow(list, SW_SHOWNA);
 
     if (m_load.failure)
-        ReportFailure(hwnd(), *m_load.failure);
+        ReportFailure(hwnd(), *m_load.failure, m_location.missingFolderAdvice);
     else
         showMessage(hwnd(), L"You currently have " + std::to_wstring(m_table.FriendCount) + L" friends.");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "friends/FriendTable.h"
+#include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 #include "win32/Form2.h"
 #include "win32/Window.h"
@@ -32,7 +33,7 @@ public:
 
     // Reads the friends file, reports the count or the failure, and leaves the window
     // showing with the focus in the name box.
-    void load();
+    void load(const FriendsLocation& location = locateFriendsFile());
 
     const FriendTable& table() const { return m_table; }
 
@@ -53,6 +54,7 @@ private:
     std::wstring rowText(int slot) const;
 
     FriendTable m_table;
+    FriendsLocation m_location;
     std::string m_friendsPath;
     LoadResult m_load; // what the save checks the file against
     // Where the double-click now being handled hit the list, in the list's client area.

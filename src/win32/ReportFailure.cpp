@@ -5,9 +5,11 @@
 
 namespace palkeep::win32 {
 
-void ReportFailure(HWND owner, const Failure& failure)
+void ReportFailure(HWND owner, const Failure& failure, const std::string& missingFolderAdvice)
 {
     std::wstring text = fromUtf8(failureText(failure));
+    if (failure.kind == FailureKind::FolderNotFound && !missingFolderAdvice.empty())
+        text += L"\r" + fromUtf8(missingFolderAdvice);
     // The friends file lives under Program Files, where since Windows Vista only an
     // administrator may change files: the usual reason for a refusal, and one the user can fix.
     if (failure.kind == FailureKind::AccessRefused)

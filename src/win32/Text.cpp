@@ -29,6 +29,17 @@ std::wstring fromUtf8(std::string_view text)
     return wide;
 }
 
+std::string toUtf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
 std::u16string_view asUtf16(std::wstring_view text)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");

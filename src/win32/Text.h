@@ -14,6 +14,7 @@ std::wstring fromFileText(std::string_view bytes, std::size_t maxChars);
 
 // Program text, paths and the system's reasons are UTF-8 inside the program.
 std::wstring fromUtf8(std::string_view text);
+std::string toUtf8(std::wstring_view text);
 
 std::u16string_view asUtf16(std::wstring_view text);
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "storage/FriendsLocation.h"
+
+#include <string>
+#include <vector>
+
+namespace palkeep {
+
+// What palkeep was asked to do by its arguments, decided before any window or display is
+// needed.
+struct CommandLine {
+    enum class Action {
+        Run,     // open the windows on `file`, or on the friends file found by searching
+        Help,    // print the usage
+        Version, // print the version
+        Where,   // print which friends file would be used, and why
+        Error,   // a wrong argument: `error` says which
+    };
+    Action action = Action::Run;
+    std::string file;  // FILE, empty when none was given
+    std::string error; // for Error, one line without the program's name
+};
+
+// Options the GNU way: --help, --version, --where, "--" ends the options, "-" and anything
+// else not starting with "-" is FILE, at most one. On Windows "/?" asks for help too.
+// `arguments` leaves out the program's own name.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// What the program does before its windows: the text for the user and the exit status, or
+// nothing to say and the friends file to open.
+struct Startup {
+    bool openWindows = false;
+    FriendsLocation location; // where openWindows
+    int exitStatus = 0;
+    std::string output; // for standard output (or, on Windows, a message box)
+    std::string errors; // for standard error (or, on Windows, a message box)
+};
+Startup startUp(const std::vector<std::string>& arguments);
+
+std::string usageText();
+std::string versionText();
+
+} // namespace palkeep

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""palkeep's command line as a shell runs it: no display, no Qt platform, nothing on screen.
+
+    check_command_line.py PALKEEP VERSION
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def run(palkeep, args, env, cwd=None):
+    return subprocess.run([palkeep, *args], env=env, cwd=cwd, capture_output=True, text=True, timeout=60)
+
+
+def main(palkeep, version):
+    failures = []
+    checks = []
+
+    def check(what, condition):
+        checks.append(what)
+        if not condition:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory() as home:
+        # No display and no platform: were a window tried, Qt would abort.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX")}
+        env["HOME"] = home
+        env["QT_QPA_PLATFORM"] = "xcb"
+
+        r = run(palkeep, ["--help"], env)
+        check("--help exits 0", r.returncode == 0)
+        check("--help prints the usage", r.stdout.startswith("Usage: palkeep [FILE]\n") and "WINEPREFIX" in r.stdout)
+        check("--help prints nothing on standard error", r.stderr == "")
+
+        r = run(palkeep, ["--version"], env)
+        check("--version", (r.returncode, r.stdout, r.stderr) == (0, f"palkeep {version}\n", ""))
+
+        r = run(palkeep, ["--frobnicate"], env)
+        check("an unknown option exits 2", r.returncode == 2)
+        check("an unknown option names itself on standard error",
+              r.stdout == "" and r.stderr.startswith("palkeep: unrecognized option '--frobnicate'\n"))
+
+        r = run(palkeep, ["--where"], env)
+        check("--where with no friends file exits 1", r.returncode == 1)
+        check("--where says where it looked",
+              r.stdout.startswith("No friends file found.\n")
+              and f"{home}/.wine/drive_c/program files/microsoft internet gaming zone/common/Friends.txt: no such folder"
+              in r.stdout
+              and f"{home}/.wine/drive_c/Program Files (x86)/microsoft internet gaming zone/common/Friends.txt" in r.stdout)
+
+        common = os.path.join(home, ".wine/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common")
+        os.makedirs(common)
+        with open(os.path.join(common, "Friends.txt"), "wb") as f:
+            f.write(b"Ann\r\n")
+        r = run(palkeep, ["--where"], env)
+        check("--where finds the file under Program Files (x86)",
+              r.returncode == 0 and r.stdout.startswith(f"Friends file: {common}/Friends.txt\n"))
+
+        r = run(palkeep, ["--where", "mine.txt"], env, cwd=home)
+        check("--where FILE takes FILE relative to the current folder",
+              r.returncode == 1 and f"{home}/mine.txt: its folder, no friends file (used)" in r.stdout)
+
+    for failure in failures:
+        print("FAILED:", failure)
+    print(f"{len(checks) - len(failures)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))

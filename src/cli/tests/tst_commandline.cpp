@@ -1,0 +1,117 @@
+// The arguments, read the same way by both programs before any window exists.
+#include <doctest/doctest.h>
+
+#include "cli/CommandLine.h"
+
+#include "TempFolder.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace palkeep;
+using Action = CommandLine::Action;
+
+TEST_CASE("arguments are read the GNU way")
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, Action::Run, "", ""},
+        {{"list.txt"}, Action::Run, "list.txt", ""},
+        {{"-"}, Action::Run, "-", ""},
+        {{"--", "--where"}, Action::Run, "--where", ""},
+        {{"--help"}, Action::Help, "", ""},
+        {{"-h"}, Action::Help, "", ""},
+        {{"--version"}, Action::Version, "", ""},
+        {{"--version", "--help"}, Action::Help, "", ""},
+        {{"--where"}, Action::Where, "", ""},
+        {{"--where", "list.txt"}, Action::Where, "list.txt", ""},
+        {{"list.txt", "--where"}, Action::Where, "list.txt", ""},
+        {{"--wher"}, Action::Error, "", "unrecognized option '--wher'"},
+        {{"-x"}, Action::Error, "", "invalid option -- 'x'"},
+        {{"--help", "--bogus"}, Action::Error, "", "unrecognized option '--bogus'"},
+        {{"a.txt", "b.txt"}, Action::Error, "", "only one friends file can be given, but 'b.txt' follows 'a.txt'"},
+        {{""}, Action::Error, "", "the friends file's name is empty"},
+#ifdef _WIN32
+        {{"/?"}, Action::Help, "", ""},
+#else
+        {{"/?"}, Action::Run, "/?", ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += "[" + argument + "]";
+        CAPTURE(shown);
+        const CommandLine line = parseCommandLine(c.arguments);
+        CHECK(line.action == c.action);
+        CHECK(line.file == c.file);
+        CHECK(line.error == c.error);
+    }
+}
+
+TEST_CASE("what each action says, and its exit status")
+{
+#ifdef _WIN32
+    const std::string name = "palkeep.exe";
+#else
+    const std::string name = "palkeep";
+#endif
+    const Startup help = startUp({"--help"});
+    CHECK_FALSE(help.openWindows);
+    CHECK(help.exitStatus == 0);
+    CHECK(help.output.rfind("Usage: " + name + " [FILE]\n", 0) == 0);
+    for (const char* named : {"FILE", "--where", "--version", "--help"})
+        CHECK_MESSAGE(help.output.find(named) != std::string::npos, named);
+#ifndef _WIN32
+    CHECK(help.output.find("WINEPREFIX") != std::string::npos);
+#endif
+    CHECK(help.errors.empty());
+
+    const Startup version = startUp({"--version"});
+    CHECK(version.output == "palkeep " PALKEEP_VERSION "\n");
+    CHECK(version.exitStatus == 0);
+
+    const Startup wrong = startUp({"--bogus"});
+    CHECK_FALSE(wrong.openWindows);
+    CHECK(wrong.exitStatus == 2);
+    CHECK(wrong.output.empty());
+    CHECK(wrong.errors == name + ": unrecognized option '--bogus'\nTry '" + name + " --help' for more information.\n");
+}
+
+TEST_CASE("a named friends file is used as given, relative to the current folder")
+{
+    TempFolder folder;
+    const stdfs::path before = stdfs::current_path();
+    stdfs::current_path(folder.path());
+    const std::string absolute = (folder.path() / "mine.txt").u8string();
+
+    const Startup missing = startUp({"--where", "mine.txt"});
+    CHECK(missing.exitStatus == 1);
+    CHECK(missing.output
+          == "No friends file yet. Palkeep would create it at start: " + absolute
+                 + "\nIt was named on the command line.\nLooked at:\n  " + absolute
+                 + ": its folder, no friends file (used)\n");
+
+    std::ofstream(folder.path() / "mine.txt") << "Ann\r\n";
+    const Startup there = startUp({"--where", "mine.txt"});
+    CHECK(there.exitStatus == 0);
+    CHECK(there.output.rfind("Friends file: " + absolute + "\n", 0) == 0);
+
+    const Startup run = startUp({"mine.txt"});
+    CHECK(run.openWindows);
+    CHECK(run.location.path == absolute);
+    CHECK(run.output.empty());
+
+    const Startup noFolder = startUp({"--where", "nowhere/mine.txt"});
+    CHECK(noFolder.exitStatus == 1);
+    CHECK(noFolder.output.find("no such folder (used)") != std::string::npos);
+    CHECK(startUp({"nowhere/mine.txt"}).location.missingFolderAdvice.find((folder.path() / "nowhere").u8string())
+          != std::string::npos);
+    stdfs::current_path(before);
+}

@@ -1,0 +1,302 @@
+#include "storage/FriendsLocation.h"
+
+#include "storage/WindowsPath.h"
+
+#include <filesystem>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
+namespace palkeep {
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+stdfs::path fromUtf8(const std::string& path)
+{
+    return stdfs::u8path(path);
+}
+
+std::string toUtf8(const stdfs::path& path)
+{
+    return path.u8string();
+}
+
+std::string folderOf(const std::string& file)
+{
+    return toUtf8(fromUtf8(file).parent_path());
+}
+
+LookedAt::Found whatIsAt(const std::string& file)
+{
+    if (file.empty())
+        return LookedAt::Found::Nothing;
+    std::error_code ec;
+    // A link counts even when it leads nowhere: it is the file the user keeps there.
+    if (stdfs::symlink_status(fromUtf8(file), ec).type() != stdfs::file_type::not_found && !ec)
+        return LookedAt::Found::File;
+    if (stdfs::is_directory(fromUtf8(file).parent_path(), ec))
+        return LookedAt::Found::Folder;
+    return LookedAt::Found::Nothing;
+}
+
+bool isDirectory(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && stdfs::is_directory(fromUtf8(path), ec);
+}
+
+// The first place that holds a friends file; else the first whose folder exists; else the
+// first place. Places with a note are this user's copies, never chosen for their folder
+// alone: the service only reads a copy that holds the file.
+std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt)
+{
+    for (std::size_t i = 0; i < lookedAt.size(); ++i)
+        if (lookedAt[i].found == LookedAt::Found::File)
+            return i;
+    for (std::size_t i = 0; i < lookedAt.size(); ++i)
+        if (lookedAt[i].found == LookedAt::Found::Folder && lookedAt[i].note.empty())
+            return i;
+    return 0;
+}
+
+std::string choiceSentence(LookedAt::Found found)
+{
+    switch (found) {
+    case LookedAt::Found::File:
+        return "That is the first place that holds a friends file.";
+    case LookedAt::Found::Folder:
+        return "No place holds a friends file, so palkeep creates it in the first place whose folder exists.";
+    case LookedAt::Found::Nothing:
+        break;
+    }
+    return "No place holds a friends file or its folder.";
+}
+
+// "A and B", "A, B and C" of the folders looked in.
+std::string folderList(const std::vector<LookedAt>& lookedAt)
+{
+    std::vector<std::string> folders;
+    for (const LookedAt& place : lookedAt)
+        if (place.note.empty())
+            folders.push_back(folderOf(place.path));
+    std::string list;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+    return list;
+}
+
+FriendsLocation choose(std::vector<LookedAt> lookedAt, std::string driveOrigin)
+{
+    FriendsLocation location;
+    const std::size_t chosen = chosenPlace(lookedAt);
+    location.path = lookedAt[chosen].path;
+    location.origin = driveOrigin.empty() ? choiceSentence(lookedAt[chosen].found)
+                                          : driveOrigin + " " + choiceSentence(lookedAt[chosen].found);
+    location.lookedAt = std::move(lookedAt);
+    return location;
+}
+
+#ifdef _WIN32
+
+std::string toUtf8(const std::wstring& text)
+{
+    return toUtf8(stdfs::path(text));
+}
+
+std::wstring knownFolder(const KNOWNFOLDERID& id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
+        folder = path;
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
+// The system's own Program Files. A 32-bit palkeep on 64-bit Windows is told the one for
+// 32-bit programs, so it asks for the other by the name Windows gives it.
+std::wstring programFiles()
+{
+#ifndef _WIN64
+    BOOL wow64 = FALSE;
+    if (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64) {
+        wchar_t path[MAX_PATH];
+        const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", path, MAX_PATH);
+        if (length > 0 && length < MAX_PATH)
+            return path;
+    }
+#endif
+    return knownFolder(FOLDERID_ProgramFiles);
+}
+
+bool sameFolder(const std::wstring& a, const std::wstring& b)
+{
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
+{
+    std::wstring file = programFilesFolder;
+    if (!file.empty() && file.back() != L'\\')
+        file += L'\\';
+    for (const char c : FriendsInProgramFiles)
+        file += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return file;
+}
+
+// Where Windows keeps a standard user's copy of a file under Program Files that an old
+// program without a manifest wrote: the same path below the user's VirtualStore folder.
+std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& localAppData)
+{
+    if (localAppData.empty() || file.size() < 3 || file[1] != L':' || file[2] != L'\\')
+        return {};
+    return localAppData + L"\\VirtualStore" + file.substr(2);
+}
+
+#else
+
+// Where the service would read a new list: in its own folder where that is installed (at
+// the first place that has it), else below the Program Files that a 64-bit prefix gives
+// 32-bit programs, else at the first place.
+std::string newListFolder(const DriveC& drive)
+{
+    for (std::string_view place : FriendsPlaces) {
+        const std::string_view serviceFolder = place.substr(0, place.rfind("/common/"));
+        if (isDirectory(nativePath(serviceFolder, drive)))
+            return folderOf(nativePath(place, drive));
+    }
+    const std::string_view x86 = FriendsPathX86.substr(0, FriendsPathX86.find('/', 3));
+    return folderOf(nativePath(isDirectory(nativePath(x86, drive)) ? FriendsPathX86 : FriendsPath, drive));
+}
+
+#endif
+
+} // namespace
+
+bool FriendsLocation::exists() const
+{
+    return whatIsAt(path) == LookedAt::Found::File;
+}
+
+#ifdef _WIN32
+
+FriendsLocation locateFriendsFile()
+{
+    std::vector<std::wstring> folders{programFiles()};
+    const std::wstring x86 = knownFolder(FOLDERID_ProgramFilesX86);
+    if (!x86.empty() && !sameFolder(x86, folders.front()))
+        folders.push_back(x86);
+    const std::wstring localAppData = knownFolder(FOLDERID_LocalAppData);
+
+    std::vector<LookedAt> lookedAt;
+    std::vector<std::string> copies; // each place's VirtualStore copy, by its index in lookedAt
+    for (const std::wstring& folder : folders) {
+        const std::wstring file = friendsFileBelow(folder);
+        const std::string copy = toUtf8(virtualStoreCopy(file, localAppData));
+        if (!copy.empty()) {
+            lookedAt.push_back({copy, whatIsAt(copy), "this Windows user's copy"});
+            copies.push_back(std::string());
+        }
+        lookedAt.push_back({toUtf8(file), whatIsAt(toUtf8(file)), std::string()});
+        copies.push_back(copy);
+    }
+
+    FriendsLocation location = choose(lookedAt, std::string());
+    for (std::size_t i = 0; i < lookedAt.size(); ++i)
+        if (lookedAt[i].path == location.path)
+            location.perUserCopy = copies[i];
+    location.missingFolderAdvice =
+        "Palkeep looked for the friends list in " + folderList(location.lookedAt)
+        + ". Install the gaming service, or start Palkeep with the path of the friends file: palkeep.exe FILE.";
+    return location;
+}
+
+#else
+
+FriendsLocation locateFriendsFile()
+{
+    const DriveC drive = locateDriveC();
+    std::vector<LookedAt> lookedAt;
+    for (std::string_view place : FriendsPlaces) {
+        const std::string file = nativePath(place, drive);
+        lookedAt.push_back({file, whatIsAt(file), std::string()});
+    }
+    FriendsLocation location = choose(lookedAt, drive.origin);
+    if (drive.prefix.empty()) {
+        location.missingFolderAdvice = drive.origin
+            + " Set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed,"
+              " or start palkeep with the path of the friends file: palkeep FILE.";
+        return location;
+    }
+
+    location.missingFolderAdvice = "Palkeep looked for the friends list in " + folderList(location.lookedAt) + ". "
+        + drive.origin
+        + " Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed,"
+          " or start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
+        + newListFolder(drive) + ".";
+    return location;
+}
+
+#endif
+
+FriendsLocation givenFriendsFile(const std::string& argument)
+{
+    std::error_code ec;
+    stdfs::path path = stdfs::absolute(fromUtf8(argument), ec);
+    if (ec)
+        path = fromUtf8(argument);
+    const std::string file = toUtf8(path);
+    FriendsLocation location;
+    location.path = file;
+    location.origin = "It was named on the command line.";
+    location.lookedAt.push_back({file, whatIsAt(file), std::string()});
+    location.missingFolderAdvice =
+        "Palkeep was started with that friends file, but its folder does not exist. Check the path, or create the folder "
+        + folderOf(file) + " first.";
+    return location;
+}
+
+std::string whereText(const FriendsLocation& location)
+{
+    std::string text;
+    switch (whatIsAt(location.path)) {
+    case LookedAt::Found::File:
+        text = "Friends file: " + location.path + "\n";
+        break;
+    case LookedAt::Found::Folder:
+        text = "No friends file yet. Palkeep would create it at start: " + location.path + "\n";
+        break;
+    case LookedAt::Found::Nothing:
+        text = "No friends file found.\n";
+        break;
+    }
+    text += location.origin + "\n";
+    text += location.lookedAt.size() == 1 ? "Looked at:\n" : "Looked at, in this order:\n";
+    for (const LookedAt& place : location.lookedAt) {
+        text += "  " + place.path;
+        if (!place.note.empty())
+            text += " (" + place.note + ")";
+        switch (place.found) {
+        case LookedAt::Found::File:
+            text += ": a friends file";
+            break;
+        case LookedAt::Found::Folder:
+            text += ": its folder, no friends file";
+            break;
+        case LookedAt::Found::Nothing:
+            text += ": no such folder";
+            break;
+        }
+        text += place.path == location.path ? " (used)\n" : "\n";
+    }
+    return text;
+}
+
+} // namespace palkeep
