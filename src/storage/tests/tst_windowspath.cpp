@@ -1,6 +1,7 @@
 // Where the Windows paths land: the Wine prefix, the launchers' prefixes, letter case.
 #include <doctest/doctest.h>
 
+#include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 #include "storage/WindowsPath.h"
 
@@ -296,6 +297,142 @@ TEST_CASE("each existing component matches whatever its case")
             writeFile(zone / "COMMON" / spelling);
         CHECK(nativePath(FriendsPath) == (zone / "COMMON/FRIENDS.TXT").string());
     }
+}
+
+namespace {
+
+const std::string x86InDriveC = "Program Files (x86)/microsoft internet gaming zone/common/Friends.txt";
+
+// What a fresh prefix holds at each of the two places.
+enum class Holds { Nothing, Folder, File };
+
+void make(const fs::path& driveC, const std::string& place, Holds holds)
+{
+    if (holds == Holds::File)
+        writeFile(driveC / place);
+    else if (holds == Holds::Folder)
+        fs::create_directories((driveC / place).parent_path());
+}
+
+} // namespace
+
+TEST_CASE("the first place that holds a friends file wins, then the first whose folder exists")
+{
+    using Found = LookedAt::Found;
+    struct Case {
+        const char* name;
+        Holds programFiles, x86;
+        const std::string* chosen;
+        Found foundThere;
+    };
+    const Case cases[] = {
+        {"Program Files only", Holds::File, Holds::Nothing, &friendsInDriveC, Found::File},
+        {"Program Files (x86) only", Holds::Nothing, Holds::File, &x86InDriveC, Found::File},
+        {"both", Holds::File, Holds::File, &friendsInDriveC, Found::File},
+        {"an empty folder before a file", Holds::Folder, Holds::File, &x86InDriveC, Found::File},
+        {"two empty folders", Holds::Folder, Holds::Folder, &friendsInDriveC, Found::Folder},
+        {"only the second folder", Holds::Nothing, Holds::Folder, &x86InDriveC, Found::Folder},
+        {"nothing", Holds::Nothing, Holds::Nothing, &friendsInDriveC, Found::Nothing},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        TempFolder prefix;
+        EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+        const fs::path driveC = prefix.path() / "drive_c";
+        make(driveC, friendsInDriveC, c.programFiles);
+        make(driveC, x86InDriveC, c.x86);
+
+        const FriendsLocation location = locateFriendsFile();
+        CHECK(location.path == (driveC / *c.chosen).string());
+        REQUIRE(location.lookedAt.size() == 2);
+        CHECK(location.lookedAt[0].path == (driveC / friendsInDriveC).string());
+        CHECK(location.lookedAt[1].path == (driveC / x86InDriveC).string());
+        CHECK(location.lookedAt[&*c.chosen == &x86InDriveC].found == c.foundThere);
+        CHECK(location.exists() == (c.foundThere == Found::File));
+        CHECK(contains(location.origin, "Drive C is " + driveC.string()));
+    }
+}
+
+TEST_CASE("of several spellings, the one that leads to the friends file wins")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path driveC = prefix.path() / "drive_c";
+    // A folder made by hand beside Wine's own spelling, which holds the file.
+    fs::create_directories(driveC / "program files/microsoft internet gaming zone/common");
+    const fs::path wines = driveC / "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt";
+    writeFile(wines);
+    CHECK(nativePath(FriendsPath) == wines.string());
+    CHECK(locateFriendsFile().path == wines.string());
+
+    // With the file in both, the exact spelling wins again.
+    writeFile(driveC / friendsInDriveC);
+    CHECK(locateFriendsFile().path == (driveC / friendsInDriveC).string());
+}
+
+TEST_CASE("a prefix that holds the friends file only under Program Files (x86) counts")
+{
+    FakeHome home;
+    fs::create_directories(home.path() / ".wine/drive_c/Program Files (x86)");
+    const fs::path prefix = home.addPrefix("Games/zone", 0, "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt");
+    home.addPrefix(".PlayOnLinux/wineprefix/older", -100);
+
+    const FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
+    CHECK(contains(location.origin, "this one's friends file changed last"));
+
+    // In ~/.wine as well, where it wins over the launchers.
+    const fs::path usual = home.addPrefix(".wine", -200, x86InDriveC);
+    CHECK(locateFriendsFile().path == (usual / "drive_c" / x86InDriveC).string());
+}
+
+TEST_CASE("with no folder found, the advice names both places and a folder the service would read")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path driveC = prefix.path() / "drive_c";
+    const std::string todo = " Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it"
+                             " is installed, or start palkeep with the path of the friends file: palkeep FILE. To start"
+                             " a new list, create the folder ";
+    struct Case {
+        const char* name;
+        std::vector<const char*> folders; // made in drive C
+        std::string create;               // the folder the advice says to create
+    };
+    const Case cases[] = {
+        {"an empty drive C", {}, "program files/microsoft internet gaming zone/common"},
+        {"a 64-bit prefix", {"Program Files", "Program Files (x86)"}, "Program Files (x86)/microsoft internet gaming zone/common"},
+        {"the service installed without its common folder",
+         {"Program Files (x86)", "Program Files/Microsoft Internet Gaming Zone"},
+         "Program Files/Microsoft Internet Gaming Zone/common"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        fs::remove_all(driveC);
+        fs::create_directories(driveC);
+        for (const char* folder : c.folders)
+            fs::create_directories(driveC / folder);
+        const FriendsLocation location = locateFriendsFile();
+        const std::string looked = "Palkeep looked for the friends list in "
+            + fs::path(nativePath(FriendsPath)).parent_path().string() + " and "
+            + fs::path(nativePath(FriendsPathX86)).parent_path().string() + ". Drive C is " + driveC.string()
+            + ", because WINEPREFIX is " + prefix.path().string() + ".";
+        CHECK(location.path == nativePath(FriendsPath));
+        CHECK(location.missingFolderAdvice == looked + todo + (driveC / c.create).string() + ".");
+    }
+}
+
+TEST_CASE("a relative WINEPREFIX gets advice that points at WINEPREFIX, not at a path")
+{
+    EnvVar winePrefix("WINEPREFIX", "wine");
+    const FriendsLocation location = locateFriendsFile();
+    CHECK(location.path.empty());
+    CHECK(location.missingFolderAdvice
+          == "WINEPREFIX \"wine\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so"
+             " does palkeep. Set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is"
+             " installed, or start palkeep with the path of the friends file: palkeep FILE.");
 }
 
 #endif
