@@ -46,15 +46,9 @@ LookedAt::Found whatIsAt(const std::string& file)
     return LookedAt::Found::Nothing;
 }
 
-bool isDirectory(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && stdfs::is_directory(fromUtf8(path), ec);
-}
-
 // The first place that holds a friends file; else the first whose folder exists; else the
-// first place. Places with a note are this user's copies, never chosen for their folder
-// alone: the service only reads a copy that holds the file.
+// first place. Places with a note are this user's copies, chosen only when they hold the
+// file: the service reads a copy only once it has written one.
 std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt)
 {
     for (std::size_t i = 0; i < lookedAt.size(); ++i)
@@ -62,6 +56,9 @@ std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt)
             return i;
     for (std::size_t i = 0; i < lookedAt.size(); ++i)
         if (lookedAt[i].found == LookedAt::Found::Folder && lookedAt[i].note.empty())
+            return i;
+    for (std::size_t i = 0; i < lookedAt.size(); ++i)
+        if (lookedAt[i].note.empty())
             return i;
     return 0;
 }
@@ -161,6 +158,12 @@ std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& loca
 }
 
 #else
+
+bool isDirectory(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && stdfs::is_directory(fromUtf8(path), ec);
+}
 
 // Where the service would read a new list: in its own folder where that is installed (at
 // the first place that has it), else below the Program Files that a 64-bit prefix gives

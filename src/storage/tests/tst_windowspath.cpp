@@ -20,6 +20,87 @@ TEST_CASE("on Windows the paths are used as written")
     CHECK(nativePath(RootFile) == std::string(RootFile));
 }
 
+#include "TempFolder.h"
+
+#include <windows.h>
+
+namespace {
+
+// What the system says a folder is, through its environment rather than the known-folder
+// calls palkeep uses, in UTF-8.
+std::string fromEnvironment(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    REQUIRE(length > 0);
+    REQUIRE(length < MAX_PATH);
+    return stdfs::path(value).u8string();
+}
+
+const std::string inProgramFiles = "\\microsoft internet gaming zone\\common\\Friends.txt";
+
+void writeList(const std::string& path, const std::string& bytes)
+{
+    stdfs::create_directories(stdfs::u8path(path).parent_path());
+    std::ofstream(stdfs::u8path(path), std::ios::binary) << bytes;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(stdfs::u8path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
+{
+    const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
+    const std::string x86 = fromEnvironment(L"ProgramFiles(x86)") + inProgramFiles;
+    const std::string store = fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore";
+    const std::string programFilesCopy = store + programFiles.substr(2);
+    const std::string x86Copy = store + x86.substr(2);
+
+    FriendsLocation location = locateFriendsFile();
+    REQUIRE(location.lookedAt.size() == 4);
+    CHECK(location.lookedAt[0].path == programFilesCopy);
+    CHECK(location.lookedAt[0].note == "this Windows user's copy");
+    CHECK(location.lookedAt[1].path == programFiles);
+    CHECK(location.lookedAt[2].path == x86Copy);
+    CHECK(location.lookedAt[3].path == x86);
+    CHECK(location.path == programFiles);
+    CHECK_FALSE(location.exists());
+    CHECK(location.missingFolderAdvice.find(stdfs::u8path(x86).parent_path().u8string()) != std::string::npos);
+
+    // The service, installed as a 32-bit program, with the list an administrator saved.
+    writeList(x86, "Ann\r\n");
+    location = locateFriendsFile();
+    CHECK(location.path == x86);
+    CHECK(location.perUserCopy == x86Copy);
+
+    // The list the service saved for a standard user is the one it shows that user.
+    writeList(x86Copy, "Ann\r\nBob\r\n");
+    location = locateFriendsFile();
+    CHECK(location.path == x86Copy);
+    CHECK(location.perUserCopy.empty());
+
+    // So palkeep loads and saves that copy, and leaves the one in Program Files alone.
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, location.path, [] {});
+    REQUIRE(loaded.complete());
+    CHECK(table.FriendCount == 2);
+    table.FriendCount = 1;
+    CHECK(SaveFriends(table, location.path, loaded, [] { return false; }).outcome == SaveOutcome::Saved);
+    CHECK(bytesOf(x86Copy) == "Ann\r\n");
+    CHECK(bytesOf(x86) == "Ann\r\n");
+
+    // A copy of the first place wins over the second place's file.
+    writeList(programFilesCopy, "Cy\r\n");
+    CHECK(locateFriendsFile().path == programFilesCopy);
+    stdfs::remove_all(stdfs::u8path(store));
+    stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
 #else
 
 #include <chrono>

@@ -20,9 +20,9 @@ std::wstring palkeepExe()
 // palkeep.exe started afresh; ended by force should a test stop before the program does.
 class Palkeep {
 public:
-    Palkeep()
+    explicit Palkeep(const std::wstring& arguments = std::wstring())
     {
-        std::wstring command = L"\"" + palkeepExe() + L"\"";
+        std::wstring command = L"\"" + palkeepExe() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -49,6 +49,15 @@ public:
         DWORD exitCode = 1;
         GetExitCodeProcess(m_process.hProcess, &exitCode);
         CHECK(exitCode == 0);
+    }
+
+    // How the program ended, waited for up to 20 seconds; STILL_ACTIVE if it did not.
+    DWORD exitStatus() const
+    {
+        WaitForSingleObject(m_process.hProcess, 20000);
+        DWORD status = STILL_ACTIVE;
+        GetExitCodeProcess(m_process.hProcess, &status);
+        return status;
     }
 
 private:
@@ -104,6 +113,60 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
     removeFriendsFolder();
 }
 
+TEST_CASE("palkeep.exe answers its command line in its box, and ends with the status it gives")
+{
+    removeFriendsFolder();
+    struct Case {
+        const wchar_t* arguments;
+        const wchar_t* textStart;
+        DWORD status;
+    };
+    const Case cases[] = {
+        {L"--version", L"palkeep " PALKEEP_VERSION, 0},
+        {L"/?", L"Usage: palkeep.exe [FILE]", 0},
+        {L"--help", L"Usage: palkeep.exe [FILE]", 0},
+        {L"--where", L"No friends file found.", 1},
+        {L"--bogus", L"palkeep.exe: unrecognized option '--bogus'", 2},
+    };
+    for (const Case& c : cases) {
+        const std::wstring arguments = c.arguments;
+        CAPTURE(arguments);
+        Palkeep palkeep(c.arguments);
+        const HWND box = palkeep.waitForWindow(L"#32770");
+        REQUIRE(box);
+        CHECK(textOf(box) == L"MS-Palkeep");
+        CHECK(textOf(GetDlgItem(box, 0xFFFF)).rfind(c.textStart, 0) == 0);
+        pressOk(box);
+        CHECK(palkeep.exitStatus() == c.status);
+    }
+}
+
+TEST_CASE("palkeep.exe FILE loads and saves that file")
+{
+    wchar_t temp[MAX_PATH];
+    REQUIRE(GetTempPathW(MAX_PATH, temp) > 0);
+    const std::wstring folder = std::wstring(temp) + L"palkeep \u00E9 list";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"\\mine.txt";
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    REQUIRE(handle != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, "Ann\r\n", 5, &written, nullptr);
+    CloseHandle(handle);
+
+    Palkeep palkeep(L"\"" + file + L"\"");
+    const HWND box = palkeep.waitForWindow(L"#32770");
+    REQUIRE(box);
+    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 1 friends.");
+    pressOk(box);
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
+    REQUIRE(main);
+    CHECK(rowsOf(GetDlgItem(main, Form1::lstFriend)) == std::vector<std::wstring>{L"Ann"});
+    palkeep.close(main);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
 {
     const HMODULE exe
@@ -144,6 +207,7 @@ TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manif
     CHECK(value(L"ProductName") == L"Palkeep");
     CHECK(value(L"OriginalFilename") == L"palkeep.exe");
     CHECK(value(L"FileVersion") == L"" PALKEEP_VERSION);
+    CHECK(value(L"LegalCopyright") == L"Copyright \u00A9 2026 Palkeep developers");
 }
 
 TEST_CASE("palkeep.exe started on a desktop at 150 percent lays itself out at 150 percent")
