@@ -10,6 +10,8 @@
 
 #include <knownfolders.h>
 #include <shlobj.h>
+
+#include <initializer_list>
 #endif
 
 namespace palkeep {
@@ -107,30 +109,48 @@ std::string toUtf8(const std::wstring& text)
     return toUtf8(stdfs::path(text));
 }
 
-std::wstring knownFolder(const KNOWNFOLDERID& id)
+// A folder as the system names it for this user. Windows sets these variables from the
+// known folders at logon; reading them spares loading the shell at every start, which costs
+// more than the rest of the search. The shell is asked only where one is missing.
+std::wstring systemFolder(const wchar_t* variable, const KNOWNFOLDERID& id)
 {
-    PWSTR path = nullptr;
+    wchar_t value[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(variable, value, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return value;
+
+    using GetKnownFolderPath = HRESULT(WINAPI*)(const KNOWNFOLDERID&, DWORD, HANDLE, PWSTR*);
+    using FreeMemory = void(WINAPI*)(void*);
     std::wstring folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
-        folder = path;
-    ::CoTaskMemFree(path);
+    const HMODULE shell = ::LoadLibraryW(L"shell32.dll");
+    const HMODULE com = ::LoadLibraryW(L"ole32.dll");
+    if (shell && com) {
+        const auto get = reinterpret_cast<GetKnownFolderPath>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(shell, "SHGetKnownFolderPath")));
+        const auto release = reinterpret_cast<FreeMemory>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(com, "CoTaskMemFree")));
+        PWSTR path = nullptr;
+        if (get && release && SUCCEEDED(get(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) {
+            folder = path;
+            release(path);
+        }
+    }
+    for (const HMODULE module : {shell, com})
+        if (module)
+            ::FreeLibrary(module);
     return folder;
 }
 
 // The system's own Program Files. A 32-bit palkeep on 64-bit Windows is told the one for
-// 32-bit programs, so it asks for the other by the name Windows gives it.
+// 32-bit programs under that name, so it asks for the other by the name Windows gives it.
 std::wstring programFiles()
 {
 #ifndef _WIN64
     BOOL wow64 = FALSE;
-    if (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64) {
-        wchar_t path[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", path, MAX_PATH);
-        if (length > 0 && length < MAX_PATH)
-            return path;
-    }
+    if (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64)
+        return systemFolder(L"ProgramW6432", FOLDERID_ProgramFiles);
 #endif
-    return knownFolder(FOLDERID_ProgramFiles);
+    return systemFolder(L"ProgramFiles", FOLDERID_ProgramFiles);
 }
 
 bool sameFolder(const std::wstring& a, const std::wstring& b)
@@ -193,10 +213,10 @@ bool FriendsLocation::exists() const
 FriendsLocation locateFriendsFile()
 {
     std::vector<std::wstring> folders{programFiles()};
-    const std::wstring x86 = knownFolder(FOLDERID_ProgramFilesX86);
+    const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    const std::wstring localAppData = knownFolder(FOLDERID_LocalAppData);
+    const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 
     std::vector<LookedAt> lookedAt;
     std::vector<std::string> copies; // each place's VirtualStore copy, by its index in lookedAt
