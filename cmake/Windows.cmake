@@ -43,10 +43,13 @@ endif()
 
 # Delivery: a portable zip and an installer (cpack in the build folder, or scripts/windows.sh).
 install(TARGETS palkeep RUNTIME DESTINATION .)
-install(FILES packaging/windows/README.txt DESTINATION .)
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+# Text files a Windows user opens in Notepad: CR LF line ends.
+configure_file(packaging/windows/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_VERBATIM_VARIABLES ON) # the NSIS commands below carry quotes
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME palkeep)
 set(CPACK_PACKAGE_VENDOR "Palkeep developers")
@@ -61,6 +64,8 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME palkeep.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/install.nsh\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/uninstall.nsh\"")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     # A 64-bit installer, so that it installs into the 64-bit Program Files (and runs under
     # the 64-bit Wine).

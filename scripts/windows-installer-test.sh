@@ -26,7 +26,16 @@ WINEPREFIX="$prefix" "$wineserver" -w
 cmp -s "$program" "$(dirname "$installer")/_CPack_Packages/"*/NSIS/*/palkeep.exe ||
   fail "the installed palkeep.exe is not the one packaged"
 grep -qa 'palkeep.exe' "$shortcut" || fail "the Start-menu entry does not lead to palkeep.exe"
-echo "installed: $program"
+# What Windows' list of programs reads, and the installer's own key.
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Palkeep'
+vendor_key='HKLM\Software\Palkeep developers'
+reg() { "$wine" exec "$prefix" reg "$@" 2>/dev/null </dev/null | tr -d '\r'; }
+reg query "$uninstall_key" /v InstallLocation | grep -q 'InstallLocation.*REG_SZ.*C:\\Program Files\\Palkeep$' ||
+  fail "no InstallLocation in $uninstall_key"
+size=$(reg query "$uninstall_key" /v EstimatedSize | sed -n 's/.*EstimatedSize.*REG_DWORD[[:space:]]*//p')
+[ -n "$size" ] && [ $((size)) -gt 0 ] || fail "no EstimatedSize in $uninstall_key"
+reg query "$vendor_key\Palkeep" | grep -q 'Program Files' || fail "no install folder in $vendor_key\Palkeep"
+echo "installed: $program ($((size)) KiB, as the list of programs says)"
 echo "Start menu: $shortcut"
 
 # The uninstaller copies itself elsewhere and runs from there; wait for every process to end.
@@ -35,4 +44,10 @@ WINEPREFIX="$prefix" "$wineserver" -w
 [ ! -e "$program" ] || fail "$program is still there after uninstalling"
 [ ! -e "$shortcut" ] || fail "$shortcut is still there after uninstalling"
 [ ! -e "$drive/Program Files/Palkeep" ] || fail "the Palkeep folder is still there after uninstalling"
-echo "uninstalled: both gone"
+# reg query fails only where the key is missing: an empty key left behind still counts.
+for key in "$uninstall_key" "$vendor_key"; do
+  if "$wine" exec "$prefix" reg query "$key" >/dev/null 2>&1 </dev/null; then
+    fail "$key is still there after uninstalling"
+  fi
+done
+echo "uninstalled: program, Start-menu entry and registry keys all gone"

@@ -30,6 +30,18 @@ fi
 echo "== Zip and installer"
 for arch in win64 win32; do
   (cd "build-$arch" && cpack | grep 'package:')
+  # The zip's text files are for Notepad: every line ends in CR LF.
+  python3 - build-$arch/palkeep-*-$arch.zip <<'EOF'
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    texts = [name for name in z.namelist() if name.endswith(".txt")]
+    for name in texts:
+        text = z.read(name)
+        if re.search(rb"(?<!\r)\n", text) or not text.endswith(b"\r\n"):
+            sys.exit(f"{sys.argv[1]}: {name} has a line that does not end in CR LF")
+    if len(texts) != 2:
+        sys.exit(f"{sys.argv[1]}: README.txt and LICENSE.txt expected, found {texts}")
+EOF
 done
 
 if [ $tests = 1 ]; then
