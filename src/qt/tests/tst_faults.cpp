@@ -129,9 +129,12 @@ private slots:
         m_program->start({}, false);
         const QString expected = "Action failed due to error no: 4\rFolder not found\r" + m_program->drive.friendsFile()
             + "\r" + QString::fromLatin1(std::strerror(ENOENT))
-            + "\rPalkeep looked for the friends list there. Drive C is " + m_program->drive.driveC()
-            + ", because WINEPREFIX is " + m_program->drive.driveC().chopped(8) + ". Install the gaming service in that Wine prefix, or set "
-              "WINEPREFIX to the prefix where it is installed, or create the folder to start a new list.";
+            + "\rPalkeep looked for the friends list in " + m_program->drive.friendsFolder() + " and "
+            + m_program->drive.driveC() + "/Program Files (x86)/microsoft internet gaming zone/common. Drive C is "
+            + m_program->drive.driveC() + ", because WINEPREFIX is " + m_program->drive.driveC().chopped(8)
+            + ". Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed, or"
+              " start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
+            + m_program->drive.friendsFolder() + ".";
         QCOMPARE(m_program->texts(), QStringList{expected});
 
         // The added lines are the box's own text, so a screen reader reads them with the rest.
