@@ -3,7 +3,6 @@
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
 
-#include "storage/FileSystem.h"
 #include "storage/FriendsStore.h"
 
 #include <QMessageBox>
@@ -70,6 +69,13 @@ private slots:
             m_program->save();
             fstest::stopRecording();
 
+            if (failing == "remove") {
+                // The old list the swap took out could not be removed: the list is saved all the
+                // same, and the next save removes the leftover. Nothing to tell.
+                QVERIFY(m_program->messages.isEmpty());
+                QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
+                continue;
+            }
             QVERIFY2(m_program->messages.size() == 1, qPrintable(failing));
             const QString text = m_program->texts()[0];
             if (failing == "syncFolder") {
