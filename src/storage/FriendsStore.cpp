@@ -291,11 +291,13 @@ struct Save {
     const SaveQuestions* questions; // null for a save that checks nothing and asks nothing
     const Fingerprint* loaded;      // what the load read, for a checked save
     Fingerprint written;
+    SaveStep step = SaveStep::Looking;
+    std::string folder; // of the file replaced
 
     SaveResult run(const std::string& friendsPath)
     {
         const std::string target = files.resolveLinks(friendsPath);
-        const std::string folder = folderOf(target);
+        folder = folderOf(target);
         const std::optional<fs::FileInfo> old = currentFile(files, target);
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));
@@ -308,7 +310,9 @@ struct Save {
                 return {SaveOutcome::KeptChanged, {}};
         }
         if (old) {
+            step = SaveStep::Changing;
             check(files.checkWritable(target));
+            step = SaveStep::Looking;
             const std::string owner = files.ownerLostBySave(*old);
             if (!owner.empty()) {
                 if (!questions || !questions->takeFromOwner)
@@ -318,8 +322,10 @@ struct Save {
             }
         }
 
+        step = SaveStep::NewFile;
         Scratch scratch(files, folder);
         written = scratch.write(table, old, counter);
+        step = SaveStep::Replacing;
         if (questions) {
             if (!putInPlace(scratch, target, expected, counter))
                 return {SaveOutcome::KeptChanged, {}};
@@ -413,13 +419,19 @@ SaveResult saveGuarded(Save& save, const std::string& friendsPath)
 {
     if (friendsPath.empty())
         return failed(noDriveC());
+    SaveResult result;
     try {
         return save.run(friendsPath);
     } catch (const Failed& error) {
-        return failed(error.failure);
+        result = failed(error.failure);
     } catch (const std::bad_alloc&) {
-        return failed(outOfMemory(friendsPath));
+        result = failed(outOfMemory(friendsPath));
     }
+    result.step = save.step;
+    // The new file is gone by now: the failure is told of the folder it was made in.
+    if (save.step == SaveStep::NewFile)
+        result.failure->path = save.folder;
+    return result;
 }
 
 } // namespace
@@ -468,7 +480,7 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
 
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, FileSystem& files)
 {
-    Save save{files, table, nullptr, nullptr, {}};
+    Save save{files, table, nullptr, nullptr, {}, SaveStep::Looking, {}};
     return saveGuarded(save, friendsPath);
 }
 
@@ -478,7 +490,7 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
     if (!loaded.complete())
         return {SaveOutcome::Refused, {}};
     const Fingerprint before {loaded.size, loaded.hash};
-    Save save{files, table, &questions, &before, {}};
+    Save save{files, table, &questions, &before, {}, SaveStep::Looking, {}};
     const SaveResult result = saveGuarded(save, friendsPath);
     if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
         loaded.size = save.written.size;
@@ -493,20 +505,75 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
     return SaveFriends(table, friendsPath, loaded, SaveQuestions{replaceChanged, {}, {}});
 }
 
-std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
+namespace {
+
+// The failure a load ended with, in words: "File operation failed: No space left on device".
+std::string whyLoadStopped(const LoadResult& loaded)
 {
     const Failure failure = loaded.failure.value_or(Failure{});
-    if (failure.kind == FailureKind::IndexOutOfRange) {
+    std::string why = failureDescription(failure.kind);
+    if (!failure.reason.empty())
+        why += ": " + failure.reason;
+    return why;
+}
+
+} // namespace
+
+std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
+{
+    if (loaded.failure && loaded.failure->kind == FailureKind::IndexOutOfRange) {
         return "Nothing was saved.\rThe friends file " + friendsPath
             + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
               "\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.";
     }
-    std::string why = failureDescription(failure.kind);
-    if (!failure.reason.empty())
-        why += ": " + failure.reason;
+    if (loaded.fieldsRead == 0) {
+        return "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + friendsPath + " ("
+            + whyLoadStopped(loaded)
+            + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
+              "shown here.\rSolve that problem, then start Palkeep again.";
+    }
     return "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + friendsPath + " ("
-        + why + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
+        + whyLoadStopped(loaded) + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
+}
+
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath)
+{
+    if (loaded.complete())
+        return {};
+    if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
+        return "The friends file " + friendsPath
+            + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
+              "would drop the others: to change this list, first cut the file down to 100 names in a text editor, "
+              "then start Palkeep again.";
+    }
+    if (loaded.fieldsRead == 0) {
+        return "Palkeep could not read the friends file " + friendsPath
+            + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+              "Palkeep again.";
+    }
+    return "Palkeep read " + std::to_string(loaded.fieldsRead) + " names from the friends file " + friendsPath
+        + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve that "
+          "problem, then start Palkeep again.";
+}
+
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath)
+{
+    const Failure failure = result.failure.value_or(Failure{});
+    std::string text = failureText(failure);
+    if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
+        text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
+                "place of "
+            + friendsPath
+            + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right "
+              "to change the folder, then save again.";
+    } else if (result.step == SaveStep::NewFile) {
+        text += "\rPalkeep was writing the new list to a new file in that folder; that file is removed again.";
+    } else if (result.step == SaveStep::Changing) {
+        text += "\rPalkeep may not change that file (it is read-only, or on a disk that is): make it writable, "
+                "then save again.";
+    }
+    return text + "\r" + friendsPath + " keeps its old list.";
 }
 
 std::string changedFileQuestion(const std::string& friendsPath)

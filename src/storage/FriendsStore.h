@@ -45,9 +45,19 @@ enum class SaveOutcome {
     KeptOwned,       // the file belongs to another user, and the user left it theirs
 };
 
+// Where a failed save stopped.
+enum class SaveStep {
+    Looking,   // at the file: what it holds now, who owns it
+    Changing,  // the file may not be changed (read-only, or on a read-only disk)
+    NewFile,   // writing the new list to a new file beside it; the failure names that file's
+               // folder, since the file is removed again
+    Replacing, // putting the new file in the old one's place
+};
+
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Failure> failure; // why, for Failed and SavedNotFlushed
+    SaveStep step = SaveStep::Looking; // for Failed
 };
 
 // Writes the table to a fresh scratch file beside the file the friends path leads to (through
@@ -86,5 +96,12 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
 std::string changedFileQuestion(const std::string& friendsPath);
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
 std::string notFlushedText(const Failure& failure);
+// The whole box for a Failed save: the failure's lines (failureText), what the failed step
+// was for and what to do where that helps, and that the file keeps its old list.
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
+
+// The lines that go below the failure lines of the start box after an incomplete load: that
+// SAVE will not replace the file, and why. Empty after a complete load.
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath);
 
 } // namespace palkeep

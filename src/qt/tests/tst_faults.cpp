@@ -118,12 +118,15 @@ private slots:
             m_program->typeAndAdd("Bob");
             QVERIFY(!m_program->list()->findItems("Bob", Qt::MatchExactly).isEmpty());
             m_program->save();
-            const int read = failing == "close" ? 3 : 0;
-            QCOMPARE(m_program->texts().value(1),
-                     "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
-                         + " (File operation failed: " + diskFull + "). Names read before it stopped: "
-                         + QString::number(read)
-                         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.");
+            const QString refused = failing == "close"
+                ? "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
+                    + " (File operation failed: " + diskFull
+                    + "). Names read before it stopped: 3. Saving now could drop names it did not read."
+                : "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + path
+                    + " (File operation failed: " + diskFull
+                    + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
+                      "shown here.";
+            QCOMPARE(m_program->texts().value(1), refused + "\rSolve that problem, then start Palkeep again.");
             QCOMPARE(readBytes(path), oldFile);
         }
     }

@@ -479,6 +479,95 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
              "survive a power cut.\r/f\rPermission denied");
 }
 
+// A code each system gives for a refused access.
+#ifdef _WIN32
+constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+#else
+constexpr int accessDenied = EACCES;
+#endif
+
+TEST_CASE("a failed save says which step failed, on which file or folder, and that the file keeps its list")
+{
+    const std::string keeps = " keeps its old list.";
+    const struct {
+        const char* failing;
+        int code;
+        SaveStep step;
+        bool namesFolder;
+        std::string advice; // the line between the failure's lines and the last
+    } table[] = {
+        {"checkWritable", accessDenied, SaveStep::Changing, false,
+         "Palkeep may not change that file (it is read-only, or on a disk that is): make it writable, then save again."},
+        {"createScratch", accessDenied, SaveStep::NewFile, true,
+         "To save safely, Palkeep writes the new list to a new file in that folder and then puts it in the place of "
+         "<friends>: it must be allowed to create files in the folder, not only to change the file. Ask for the right "
+         "to change the folder, then save again."},
+        {"write", diskFull, SaveStep::NewFile, true,
+         "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
+        {"replace", diskFull, SaveStep::Replacing, false, ""},
+    };
+    for (const auto& row : table) {
+        CAPTURE(row.failing);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Old\r\n");
+        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
+        writeBytes(drive.friends, "Old\r\n");
+        int at = 1;
+        while (calls.at(at - 1).name != row.failing)
+            ++at;
+        SaveResult result;
+        {
+            Recording failing(at, fstest::Fault::Fail, row.code);
+            result = SaveFriends(tableOf({"Ann"}), drive.friends, files());
+        }
+        REQUIRE(result.outcome == SaveOutcome::Failed);
+        CHECK(result.step == row.step);
+        CHECK(result.failure->path == (row.namesFolder ? drive.folder : drive.friends)); // never the removed new file
+        std::string advice = row.advice;
+        if (const auto at = advice.find("<friends>"); at != std::string::npos)
+            advice.replace(at, 9, drive.friends);
+        CHECK(saveFailedText(result, drive.friends)
+              == failureText(*result.failure) + (advice.empty() ? "" : "\r" + advice) + "\r" + drive.friends + keeps);
+        CHECK(readBytes(drive.friends) == "Old\r\n");
+        CHECK(drive.others() == "");
+    }
+}
+
+TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")
+{
+    FriendsFolder drive;
+    const std::string& f = drive.friends;
+    LoadResult loaded;
+    CHECK(incompleteLoadText(loaded, f) == "");
+
+    loaded.failure = Failure{FailureKind::IndexOutOfRange, f, {}};
+    loaded.fieldsRead = 100;
+    CHECK(incompleteLoadText(loaded, f)
+          == "The friends file " + f
+              + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
+                "that would drop the others: to change this list, first cut the file down to 100 names in a text "
+                "editor, then start Palkeep again.");
+
+    loaded.failure = Failure{FailureKind::OtherFileFailure, f, "Input/output error"};
+    loaded.fieldsRead = 7;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep read 7 names from the friends file " + f
+              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
+                "that problem, then start Palkeep again.");
+
+    // Nothing read at all: no count of names read "before it stopped".
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
+    loaded.fieldsRead = 0;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep could not read the friends file " + f
+              + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+                "Palkeep again.");
+    CHECK(saveRefusedText(loaded, f)
+          == "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + f
+              + " (File access refused: Permission denied), so it cannot tell which names the file holds: saving now "
+                "could replace them all with the list shown here.\rSolve that problem, then start Palkeep again.");
+}
+
 #ifndef _WIN32
 
 // The POSIX layer's share of the failure texts: which errno gives which failure.
@@ -571,6 +660,63 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
 #define PALKEEP_ASAN 1
 #endif
 #endif
+
+// What /proc/self/status says of a memory figure, in bytes ("VmHWM", "VmRSS").
+std::uint64_t statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0 && line[std::strlen(field)] == ':')
+            return std::stoull(line.substr(std::strlen(field) + 1)) * 1024; // in kB
+    }
+    return 0;
+}
+
+// The figure the README quotes: the process's peak memory while it saves a 100 MiB list it
+// has loaded, against the file's size. The names themselves are most of it.
+TEST_CASE("a save's peak memory stays within 1.2 times the file, the loaded names included")
+{
+#ifdef PALKEEP_ASAN
+    MESSAGE("skipped: the address sanitizer's shadow memory and quarantine are not the program's");
+#else
+    FriendsFolder drive;
+    {
+        FriendTable big;
+        for (int k = 1; k <= 100; ++k)
+            big.setSlot(++big.FriendCount, std::string(1 << 20, char('a' + k % 26)));
+        REQUIRE(SaveFriends(big, drive.friends, files()).outcome == SaveOutcome::Saved);
+    }
+    const std::uint64_t size = stdfs::file_size(drive.friends);
+    int figures[2];
+    REQUIRE(pipe(figures) == 0);
+    const pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        // A process of its own, so that nothing the suite did before counts.
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, drive.friends, {}, files());
+        table.setSlot(1, std::string(1 << 20, 'z'));
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const std::uint64_t before = statusBytes("VmRSS");
+        const bool saved = loaded.complete() && save(table, drive.friends, loaded).outcome == SaveOutcome::Saved;
+        const std::uint64_t told[3] = {saved, before, statusBytes("VmHWM")};
+        (void)!::write(figures[1], told, sizeof told);
+        _exit(0);
+    }
+    ::close(figures[1]);
+    std::uint64_t told[3] = {};
+    REQUIRE(::read(figures[0], told, sizeof told) == sizeof told);
+    ::close(figures[0]);
+    REQUIRE(waitpid(child, nullptr, 0) == child);
+    CHECK(told[0] == 1);
+    const double mib = 1024.0 * 1024.0;
+    MESSAGE("a save of a " << size / mib << " MiB file: the process held " << told[1] / mib << " MiB before it and "
+                           << told[2] / mib << " MiB at its peak, " << double(told[2]) / double(size)
+                           << " times the file");
+    CHECK(told[2] > 0);
+    CHECK(double(told[2]) <= 1.2 * double(size));
+#endif
+}
 
 // A save streams the table to the file: it needs no copy of the list, so memory far smaller
 // than the list is enough.
