@@ -302,10 +302,10 @@ struct Save {
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));
 
+        // A file removed since holds nothing to lose: it is simply written again.
         Expected expected;
         if (old && questions) {
             expected = fingerprintOf(files, target, *old, counter);
-            // A file removed since holds nothing a save could overwrite.
             if (expected != *loaded && !ask(questions->replaceChanged))
                 return {SaveOutcome::KeptChanged, {}};
         }
@@ -395,7 +395,7 @@ struct Save {
                 takenOut = fingerprintOf(files, scratch.path(), info, counter);
             } catch (...) {
                 // Swapped back unread; should that fail, the old list is kept where it is.
-                if (!files.exchange(scratch.path(), target, swapped) || !swapped)
+                if (!swapBack(scratch, target))
                     scratch.placed();
                 throw;
             }
@@ -407,10 +407,27 @@ struct Save {
                 }
                 return true;
             }
-            check(files.exchange(scratch.path(), target, swapped));
+            if (!swapBack(scratch, target)) {
+                // The other program's file stays under the scratch name rather than be lost.
+                const std::string kept = scratch.path();
+                scratch.placed();
+                throw Failed{{FailureKind::OtherFileFailure, kept,
+                              "Another program changed the friends file during the save, and its file could not be "
+                              "put back; it is kept here"}};
+            }
             if (!ask(questions->replaceChanged))
                 return false;
             expected = takenOut;
+        }
+    }
+
+    bool swapBack(Scratch& scratch, const std::string& target) noexcept
+    {
+        try {
+            bool swapped = false;
+            return files.exchange(scratch.path(), target, swapped).ok() && swapped;
+        } catch (...) {
+            return false;
         }
     }
 };
