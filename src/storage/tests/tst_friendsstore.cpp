@@ -304,6 +304,37 @@ TEST_CASE("a save makes its calls in order, on the right files")
     CHECK(readBytes(f) == "Ann\r\nBob\r\n");
 }
 
+// The first check runs before the scratch file is written, which may take seconds; the file is
+// checked again after that, just before it is replaced, on every system.
+TEST_CASE("a file changed while the new list is written is found by the last check, and the user asked")
+{
+    for (const bool answer : {false, true}) {
+        CAPTURE(answer);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        int asked = 0;
+        SaveResult result;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                if (call.name == "sync") // the new list is written, not yet on disk
+                    writeBytes(drive.friends, "Zed\r\n");
+            });
+            result = save(table, drive.friends, loaded, [&] {
+                ++asked;
+                return answer;
+            });
+        }
+        CHECK(asked == 1);
+        CHECK(result.outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+        CHECK(readBytes(drive.friends) == (answer ? "Ann\r\nBob\r\n" : "Zed\r\n"));
+        CHECK(drive.others() == "");
+    }
+}
+
 TEST_CASE("short and interrupted reads and writes still move every byte")
 {
     FriendsFolder drive;
