@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The few file-system calls that load and save make, as an interface: one implementation per
 // system (FileSystemPosix.cpp, FileSystemWindows.cpp) handed to the load and the save, which
