@@ -380,7 +380,10 @@ struct Save {
                 return true;
             }
             bool swapped = false;
-            check(files.exchange(scratch.path(), target, swapped));
+            const fs::Status exchanged = files.exchange(scratch.path(), target, swapped);
+            if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound)
+                continue; // removed since the last check: look again
+            check(exchanged);
             if (!swapped) {
                 check(files.replace(scratch.path(), target));
                 scratch.placed();
