@@ -17,6 +17,9 @@
 # in which root owns Program Files, and the gaming service's folder in it holds a Friends.txt
 # with two names (as a Windows Vista or later machine with the service installed has it).
 # PALKEEP_STANDARD_USER=1 tells the program so. Only root can set this up; others get 77.
+# That user may not be able to reach the build folder at all (a clone in a private folder, as
+# `mktemp -d` makes): its prefix lives in its own home, and the program is run from a copy in
+# the prefix's drive C.
 set -euo pipefail
 
 command=$1
@@ -38,10 +41,13 @@ if [ "$command" = standard-user ]; then
     echo "wine.sh: only root can run a program as a standard user; skipped" >&2
     exit 77
   fi
-  prefix="$prefix-standard-user"
   id "$standard_user" >/dev/null 2>&1 ||
     useradd --system --create-home --home-dir "/var/lib/$standard_user" --shell /usr/sbin/nologin "$standard_user"
-  as=(runuser -u "$standard_user" -- env HOME="/var/lib/$standard_user")
+  home=$(getent passwd "$standard_user" | cut -d: -f6)
+  # One prefix per build folder, named after where that folder is.
+  prefix="$home/prefixes/$(printf '%s' "$prefix" | sha256sum | cut -c1-16)-standard-user"
+  install -d -o "$standard_user" -g "$(id -gn "$standard_user")" "$home/prefixes"
+  as=(runuser -u "$standard_user" -- env HOME="$home")
   export PALKEEP_STANDARD_USER=1
 fi
 export WINEPREFIX="$prefix"
@@ -55,9 +61,13 @@ make_prefix() {
     rm -rf "$prefix"
     mkdir "$prefix"
     [ ${#as[@]} -eq 0 ] || chown "$standard_user:" "$prefix"
-    "${as[@]}" "$wine" wineboot --init >/dev/null 2>&1 </dev/null
-    "${as[@]}" "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
-    "${as[@]}" "$wineserver" -w
+    if ! (cd "$prefix" && "${as[@]}" "$wine" wineboot --init >"$prefix.log" 2>&1 </dev/null); then
+      echo "wine.sh: could not make the Wine prefix $prefix:" >&2
+      tail -n 20 "$prefix.log" >&2
+      exit 1
+    fi
+    (cd "$prefix" && "${as[@]}" "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null)
+    (cd "$prefix" && "${as[@]}" "$wineserver" -w)
     ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
     if [ ${#as[@]} -gt 0 ]; then
       local service="$prefix/drive_c/Program Files/Microsoft Internet Gaming Zone/common"
@@ -103,11 +113,17 @@ exec)
 standard-user)
   make_prefix
   reset_drive
+  # The program runs from a copy the user may read, in a folder of the prefix's own.
+  program=$1
+  shift
+  copy="$prefix/drive_c/palkeep-program/$(basename "$program")"
+  install -D -m 0755 -o "$standard_user" "$program" "$copy"
   # This user's server is not the one kept running: end it, and all it started, with the
   # program, so that nothing holds on to the test's output.
   status=0
-  "${as[@]}" "$wine" "$@" || status=$?
-  "${as[@]}" "$wineserver" -k >/dev/null 2>&1 || true
+  (cd "$prefix" && "${as[@]}" "$wine" "$copy" "$@") || status=$?
+  rm -rf "$prefix/drive_c/palkeep-program"
+  (cd "$prefix" && "${as[@]}" "$wineserver" -k >/dev/null 2>&1) || true
   exit $status
   ;;
 *)

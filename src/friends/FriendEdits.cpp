@@ -1,7 +1,6 @@
 #include "friends/FriendEdits.h"
 
 #include "friends/CodePage.h"
-#include "friends/Failure.h"
 
 namespace palkeep {
 
@@ -47,10 +46,10 @@ AddOutcome AddFriend(FriendTable& table, std::u16string_view typed)
     return AddOutcome::Added;
 }
 
-void DeleteFriend(FriendTable& table, int row)
+DeleteOutcome DeleteFriend(FriendTable& table, int row)
 {
     if (row < 0 || row >= table.FriendCount)
-        throw FailureError(FailureKind::InvalidArgument);
+        return DeleteOutcome::NoSuchRow;
 
     const int removed = row + 1;
     table.setSlot(removed, std::string());
@@ -58,6 +57,7 @@ void DeleteFriend(FriendTable& table, int row)
     // The last old value stays above the count as a leftover; it is never shown or saved.
     for (int j = removed; j <= table.FriendCount; ++j)
         table.setSlot(j, table.slot(j + 1));
+    return DeleteOutcome::Deleted;
 }
 
 } // namespace palkeep

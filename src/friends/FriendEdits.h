@@ -21,8 +21,13 @@ enum class AddOutcome {
 // table is full, the box is empty, or the file could not hold the name.
 AddOutcome AddFriend(FriendTable& table, std::u16string_view typed);
 
-// Removes the entry shown in list row `row` (counted from 0) and closes the gap.
-// Throws FailureError(InvalidArgument) when no entry stands in that row.
-void DeleteFriend(FriendTable& table, int row);
+enum class DeleteOutcome {
+    Deleted,
+    NoSuchRow, // reported as an invalid argument
+};
+
+// Removes the entry shown in list row `row` (counted from 0) and closes the gap, unless no
+// entry stands in that row.
+DeleteOutcome DeleteFriend(FriendTable& table, int row);
 
 } // namespace palkeep

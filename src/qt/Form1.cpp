@@ -53,8 +53,9 @@ QString addRefusal(AddOutcome outcome, const QString& typed)
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(QWidget* parent, FileSystem& files)
     : QMainWindow(parent)
+    , m_files(files)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("                 Palkeep"));
@@ -122,7 +123,7 @@ void Form1::load(const FriendsLocation& location)
         QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
                        "to remove the selected friend.")
             .arg(QString::fromLocal8Bit(m_friendsPath)));
-    m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); });
+    m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); }, m_files);
     QStringList rows;
     for (int k = 1; k <= m_table.FriendCount; ++k)
         rows << rowText(k);
@@ -195,10 +196,8 @@ void Form1::DeleteFriend(int row)
         return;
     showMessage(this, QStringLiteral("Deleting '") + nameForMessage(item->text())
                           + QStringLiteral("' from your friends list."));
-    try {
-        palkeep::DeleteFriend(m_table, row);
-    } catch (const FailureError& failure) {
-        ReportFailure(this, Failure{failure.kind(), {}, {}}, m_location.missingFolderAdvice);
+    if (palkeep::DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
+        ReportFailure(this, Failure{FailureKind::InvalidArgument, {}, {}}, m_location.missingFolderAdvice);
         return;
     }
     delete lstFriend->takeItem(row);
@@ -206,9 +205,11 @@ void Form1::DeleteFriend(int row)
 
 void Form1::SaveFriends()
 {
-    const SaveResult result = palkeep::SaveFriends(m_table, m_friendsPath, m_load, [this] {
+    SaveQuestions questions;
+    questions.replaceChanged = [this] {
         return askQuestion(this, QString::fromStdString(changedFileQuestion(m_friendsPath)));
-    });
+    };
+    const SaveResult result = palkeep::SaveFriends(m_table, m_friendsPath, m_load, questions, m_files);
     switch (result.outcome) {
     case SaveOutcome::Refused:
         showMessage(this, QString::fromStdString(saveRefusedText(m_load, m_friendsPath)));
@@ -221,6 +222,7 @@ void Form1::SaveFriends()
         break;
     case SaveOutcome::Saved:
     case SaveOutcome::KeptChanged:
+    case SaveOutcome::KeptOwned:
         break;
     }
 }

@@ -20,7 +20,8 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // `files` is the file system the load and the saves use; a test hands in its own.
+    explicit Form1(QWidget* parent = nullptr, FileSystem& files = systemFileSystem());
 
     // Reads the friends file at `location`, reports the count or the failure, and leaves
     // the window showing with the focus in the name box.
@@ -44,6 +45,7 @@ private:
     // What row slot - 1 of the list shows.
     QString rowText(int slot) const;
 
+    FileSystem& m_files;
     FriendTable m_table;
     FriendsLocation m_location; // looked up once: the load, the save and their reports use the same one
     std::string m_friendsPath;

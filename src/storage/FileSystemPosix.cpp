@@ -1,18 +1,27 @@
-#include "storage/FileSystemRecorder.h"
+#include "storage/FileSystem.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace palkeep::fs {
 
 namespace {
 
-using testing::Fault;
+const std::string scratchStem = ".Friends.txt.palkeep-";
+constexpr std::size_t scratchRandomLength = 6; // mkostemp's XXXXXX
 
 std::string folderOf(const std::string& path)
 {
@@ -41,30 +50,24 @@ FailureKind kindOf(int code, const std::string& path)
     }
 }
 
-bool failWith(int code, const std::string& path)
+Error errorFor(int code, const std::string& path)
 {
-    return detail::fail(kindOf(code, path), code, path, std::strerror(code));
+    return Error{kindOf(code, path), code, path, std::strerror(code), code == EINTR};
+}
+
+// The errno of the call that just failed.
+Error failed(const std::string& path)
+{
+    return errorFor(errno, path);
 }
 
 // A call on a folder: reported against the folder, its kind as for a file in it (a missing
 // folder is "folder not found", not "file not found").
-bool failInFolder(int code, const std::string& folder)
+Error failedInFolder(int code, const std::string& folder)
 {
-    return detail::fail(kindOf(code, folder + "/x"), code, folder, std::strerror(code));
-}
-
-// The errno of a failed call, or the one a test injected in its place.
-bool failed(const std::string& path)
-{
-    return failWith(errno, path);
-}
-
-bool injectedFailure(const std::optional<Fault>& fault, const std::string& path)
-{
-    if (fault != Fault::Fail)
-        return false;
-    failWith(detail::injectedCode(), path);
-    return true;
+    Error error = errorFor(code, folder + "/x");
+    error.path = folder;
+    return error;
 }
 
 FileInfo infoFrom(const struct stat& st)
@@ -73,220 +76,345 @@ FileInfo infoFrom(const struct stat& st)
     info.regular = S_ISREG(st.st_mode);
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+    info.owner = st.st_uid;
     info.group = st.st_gid;
     return info;
 }
 
-int fdOf(Handle file)
+int fdOf(const File& file)
 {
-    return static_cast<int>(file);
+    return static_cast<int>(file.handle);
 }
 
-// A read or write that a signal cuts short before it moves a byte is simply made again.
-template <typename Call>
-long retryingInterrupts(const std::optional<Fault>& fault, std::size_t& size, Call call)
+// The mode bits a file created now gets: 0666 less the process's umask. Read from /proc where
+// it can be, since setting the umask to learn it would race with other threads creating files.
+mode_t newFileMode()
 {
-    if (fault == Fault::Short)
-        size = size > 1 ? size / 2 : size;
-    bool interrupt = fault == Fault::Interrupted;
-    long n;
-    do {
-        if (interrupt) {
-            interrupt = false;
-            n = -1;
-            errno = EINTR;
-            continue;
-        }
-        n = call(size);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
+
+bool isScratchName(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    if (length != scratchStem.size() + scratchRandomLength || std::strncmp(name, scratchStem.c_str(), scratchStem.size()) != 0)
+        return false;
+    for (const char* c = name + scratchStem.size(); *c; ++c) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+class PosixFileSystem final : public FileSystem {
+public:
+    Status createIfMissing(const std::string& path) override
+    {
+        // O_EXCL: an existing file, however read-only, and a link, wherever it points, are left alone.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return {};
+        }
+        const int code = errno;
+        struct stat st {};
+        if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
+            return {}; // something is there: opening it will tell what
+        return errorFor(code, path);
+    }
+
+    Status openForReading(const std::string& path, File& file, FileInfo& info) override
+    {
+        // Without O_NONBLOCK a FIFO would hold the program here until someone writes to it.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return failed(path);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const Error error = failed(path);
+            ::close(fd);
+            return error;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            if (S_ISDIR(st.st_mode))
+                return errorFor(EISDIR, path);
+            return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+        }
+        info = infoFrom(st);
+        file = File{fd, path};
+        return {};
+    }
+
+    Status infoOf(const std::string& path, FileInfo& info) override
+    {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return failed(path);
+        info = infoFrom(st);
+        return {};
+    }
+
+    std::string resolveLinks(const std::string& path) override
+    {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) != nullptr)
+            return resolved;
+        // A link to a file that is not there (yet): follow the chain by hand to the name it
+        // ends at, so that a save writes that file rather than putting a file in the link's place.
+        std::string current = path;
+        for (int hops = 0; hops < 40; ++hops) {
+            if (::lstat(current.c_str(), &st) != 0)
+                return errno == ENOENT ? current : path;
+            if (!S_ISLNK(st.st_mode))
+                return path; // something else stops it (a loop through folders, no rights)
+            std::vector<char> target(PATH_MAX);
+            const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+                return path;
+            const std::string next(target.data(), static_cast<std::size_t>(n));
+            current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+        }
+        return path; // a loop: the calls on path will say so
+    }
+
+    std::string ownerLostBySave(const FileInfo& info) override
+    {
+        const uid_t me = ::geteuid();
+        if (me == 0 || info.owner == me)
+            return {};
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(info.owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            return found->pw_name;
+        return "user " + std::to_string(info.owner);
+    }
+
+    Status checkWritable(const std::string& path) override
+    {
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+            return {};
+        return failed(path);
+    }
+
+    Status createScratch(const std::string& folder, File& file) override
+    {
+        removeStaleScratch(folder);
+        for (int attempt = 0;; ++attempt) {
+            std::string name = folder + "/" + scratchStem + "XXXXXX";
+            // mkostemp creates the name exclusively, with mode 0600, and never follows a link.
+            const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd < 0)
+                return failedInFolder(errno, folder);
+            // Locked at once: a save cleaning up takes only files it can lock, and a name it
+            // locked first is left to it while this save draws another.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                if (lock < 0) {
+                    const Error error = failedInFolder(errno, folder);
+                    ::unlink(name.c_str());
+                    ::close(fd);
+                    return error;
+                }
+                holdLock(name, lock);
+                file = File{fd, name};
+                return {};
+            }
+            const int code = errno;
+            ::close(fd);
+            if (code != EWOULDBLOCK || attempt == 100)
+                return failedInFolder(code, folder);
+        }
+    }
+
+    Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
+    {
+        if (!like) {
+            if (::fchmod(fdOf(file), newFileMode()) != 0)
+                return failed(file.path);
+            return {};
+        }
+        std::uint32_t permissions = like->permissions & 0777;
+        struct stat st {};
+        if (::fstat(fdOf(file), &st) != 0)
+            return failed(file.path);
+        if (::geteuid() == 0) {
+            // An administrator's save keeps the file its owner's.
+            if ((st.st_uid != like->owner || st.st_gid != like->group) && ::fchown(fdOf(file), like->owner, like->group) != 0)
+                return failed(file.path);
+        } else if (st.st_gid != like->group && ::fchown(fdOf(file), static_cast<uid_t>(-1), like->group) != 0) {
+            // Where the group cannot be given, the group's rights would reach other people.
+            permissions &= ~std::uint32_t(070);
+        }
+        if (::fchmod(fdOf(file), permissions) != 0)
+            return failed(file.path);
+        return {};
+    }
+
+    Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override
+    {
+        moved = 0;
+        const ssize_t n = ::read(fdOf(file), buffer, size);
+        if (n < 0)
+            return failed(file.path);
+        moved = static_cast<std::size_t>(n);
+        return {};
+    }
+
+    Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override
+    {
+        moved = 0;
+        const ssize_t n = ::write(fdOf(file), data, size);
+        if (n < 0)
+            return failed(file.path);
+        moved = static_cast<std::size_t>(n);
+        return {};
+    }
+
+    Status sync(const File& file) override
+    {
+        if (::fsync(fdOf(file)) != 0)
+            return failed(file.path);
+        return {};
+    }
+
+    Status close(File& file) override
+    {
+        const int fd = fdOf(file);
+        file.handle = NoHandle;
+        // Never closed twice, even when it fails: the number may already be another file's.
+        if (::close(fd) != 0 && errno != EINTR)
+            return failed(file.path);
+        return {};
+    }
+
+    Status replace(const std::string& from, const std::string& to) override
+    {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return failed(to);
+        releaseLock(from);
+        return {};
+    }
+
+    Status exchange(const std::string& from, const std::string& to, bool& swapped) override
+    {
+        swapped = false;
+        // The file taken out gets the lock under its new name, so no other save cleans it away
+        // while this one compares it; a file someone else holds locked is swapped all the same.
+        const int held = ::open(to.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (held >= 0)
+            ::flock(held, LOCK_EX | LOCK_NB); // held elsewhere: swapped all the same, unlocked
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+            const int code = errno;
+            if (held >= 0)
+                ::close(held);
+            if (code == EINVAL || code == ENOSYS || code == ENOTSUP)
+                return {}; // this file system cannot swap: the caller replaces instead
+            return errorFor(code, to);
+        }
+        swapped = true;
+        releaseLock(from);
+        if (held >= 0)
+            holdLock(from, held);
+        return {};
+    }
+
+    Status remove(const std::string& path) override
+    {
+        const bool removed = ::unlink(path.c_str()) == 0;
+        const Error error = removed ? Error() : failed(path);
+        releaseLock(path);
+        if (!removed)
+            return error;
+        return {};
+    }
+
+    void release(const std::string& scratchPath) override { releaseLock(scratchPath); }
+
+    Status syncFolder(const std::string& folder) override
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return failedInFolder(errno, folder);
+        const bool ok = ::fsync(fd) == 0;
+        const int code = errno;
+        ::close(fd);
+        if (!ok)
+            return failedInFolder(code, folder);
+        return {};
+    }
+
+    Error errorOf(int code, const std::string& path, About about) const override
+    {
+        return about == About::Folder ? failedInFolder(code, path) : fs::errorFor(code, path);
+    }
+
+private:
+    // A save killed outright leaves its scratch file; one that nobody holds locked is such a
+    // leftover, and it goes. Anything else (another name, a link, a folder) stays.
+    void removeStaleScratch(const std::string& folder)
+    {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return; // a folder the user may write but not read: nothing can be found to remove
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            if (isScratchName(entry->d_name))
+                names.push_back(folder + "/" + entry->d_name);
+        }
+        ::closedir(dir);
+        for (const std::string& name : names) {
+            const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat opened {};
+            struct stat there {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+                && ::lstat(name.c_str(), &there) == 0 && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino)
+                ::unlink(name.c_str());
+            ::close(fd);
+        }
+    }
+
+    void holdLock(const std::string& path, int fd)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto old = m_locks.find(path);
+        if (old != m_locks.end())
+            ::close(old->second);
+        m_locks[path] = fd;
+    }
+
+    void releaseLock(const std::string& path)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto held = m_locks.find(path);
+        if (held == m_locks.end())
+            return;
+        ::close(held->second);
+        m_locks.erase(held);
+    }
+
+    std::mutex m_mutex;
+    std::map<std::string, int> m_locks; // scratch file -> the descriptor holding its lock
+};
 
 } // namespace
 
-bool createIfMissing(const std::string& path)
-{
-    const auto fault = detail::enter("create", path);
-    if (injectedFailure(fault, path))
-        return false;
-    // O_EXCL: an existing file, however read-only, and a link, wherever it points, are left alone.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    const int code = errno;
-    struct stat st {};
-    if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
-        return true; // something is there: opening it will tell what
-    return failWith(code, path);
-}
-
-bool checkWritable(const std::string& path)
-{
-    const auto fault = detail::enter("checkWritable", path);
-    if (injectedFailure(fault, path))
-        return false;
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
-        return true;
-    return failed(path);
-}
-
-Handle openForReading(const std::string& path, FileInfo& info)
-{
-    const auto fault = detail::enter("open", path);
-    if (injectedFailure(fault, path))
-        return NoHandle;
-    // Without O_NONBLOCK a FIFO would hold the program here until someone writes to it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failed(path);
-        return NoHandle;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        failed(path);
-        ::close(fd);
-        return NoHandle;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(st.st_mode))
-            failWith(EISDIR, path);
-        else
-            detail::fail(FailureKind::OtherFileFailure, 0, path, "Not a regular file");
-        return NoHandle;
-    }
-    info = infoFrom(st);
-    detail::opened(fd, path);
-    return fd;
-}
-
-bool infoOf(const std::string& path, FileInfo& info)
-{
-    const auto fault = detail::enter("stat", path);
-    if (injectedFailure(fault, path))
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return failed(path);
-    info = infoFrom(st);
-    return true;
-}
-
-std::string resolveLinks(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return path;
-    return resolved;
-}
-
-Handle createScratch(const std::string& folder, std::string& scratchPath)
-{
-    std::string name = folder + "/.Friends.txt.palkeep-XXXXXX";
-    const auto fault = detail::enter("createScratch", name);
-    if (fault == Fault::Fail) {
-        failInFolder(detail::injectedCode(), folder);
-        return NoHandle;
-    }
-    // mkostemp creates the name exclusively, with mode 0600, and never follows a link.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        failInFolder(errno, folder);
-        return NoHandle;
-    }
-    scratchPath = name;
-    detail::opened(fd, name);
-    return fd;
-}
-
-bool copyPermissions(Handle file, const FileInfo& like)
-{
-    const auto fault = detail::enter("copyPermissions", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return false;
-    std::uint32_t permissions = like.permissions & 0777;
-    // Where the group cannot be given, the group's rights would reach other people.
-    struct stat st {};
-    if (::fstat(fdOf(file), &st) == 0 && st.st_gid != like.group && ::fchown(fdOf(file), static_cast<uid_t>(-1), like.group) != 0)
-        permissions &= ~std::uint32_t(070);
-    if (::fchmod(fdOf(file), permissions) != 0)
-        return failed(detail::pathOf(file));
-    return true;
-}
-
-long readFile(Handle file, char* buffer, std::size_t size)
-{
-    const auto fault = detail::enter("read", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return -1;
-    const long n = retryingInterrupts(fault, size, [&](std::size_t count) { return ::read(fdOf(file), buffer, count); });
-    if (n < 0)
-        failed(detail::pathOf(file));
-    return n;
-}
-
-long writeFile(Handle file, const char* data, std::size_t size)
-{
-    const auto fault = detail::enter("write", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return -1;
-    const long n = retryingInterrupts(fault, size, [&](std::size_t count) { return ::write(fdOf(file), data, count); });
-    if (n < 0)
-        failed(detail::pathOf(file));
-    return n;
-}
-
-bool syncFile(Handle file)
-{
-    const auto fault = detail::enter("sync", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return false;
-    return ::fsync(fdOf(file)) == 0 || failed(detail::pathOf(file));
-}
-
-bool closeFile(Handle file)
-{
-    const auto fault = detail::enter("close", file);
-    const std::string path = detail::pathOf(file);
-    detail::closed(file);
-    const int result = ::close(fdOf(file)); // the descriptor must not leak even when a test fails the call
-    if (injectedFailure(fault, path))
-        return false;
-    return result == 0 || failed(path);
-}
-
-bool replaceFile(const std::string& from, const std::string& to)
-{
-    const auto fault = detail::enter("replace", to);
-    if (injectedFailure(fault, to))
-        return false;
-    return ::rename(from.c_str(), to.c_str()) == 0 || failed(to);
-}
-
-bool removeFile(const std::string& path)
-{
-    const auto fault = detail::enter("remove", path);
-    if (injectedFailure(fault, path))
-        return false;
-    return ::unlink(path.c_str()) == 0 || failed(path);
-}
-
-bool syncFolder(const std::string& folder)
-{
-    const auto fault = detail::enter("syncFolder", folder);
-    if (fault == Fault::Fail)
-        return failInFolder(detail::injectedCode(), folder);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return failInFolder(errno, folder);
-    const bool ok = ::fsync(fd) == 0 || failInFolder(errno, folder);
-    ::close(fd);
-    return ok;
-}
-
 } // namespace palkeep::fs
+
+palkeep::FileSystem& palkeep::systemFileSystem()
+{
+    static fs::PosixFileSystem instance;
+    return instance;
+}

@@ -1,16 +1,16 @@
-#include "storage/FileSystemRecorder.h"
 #include "storage/FileSystemWindows.h"
 
 #include <windows.h>
 
 #include <deque>
+#include <map>
+#include <mutex>
 #include <random>
+#include <vector>
 
 namespace palkeep::fs {
 
 namespace {
-
-using testing::Fault;
 
 // Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well.
 bool toWide(const std::string& text, std::wstring& wide)
@@ -74,28 +74,20 @@ FailureKind kindOf(DWORD code)
     }
 }
 
-bool failWith(DWORD code, const std::string& path)
+Error errorFor(DWORD code, const std::string& path)
 {
-    return detail::fail(kindOf(code), static_cast<int>(code), path, reasonFor(code));
+    return Error{kindOf(code), static_cast<int>(code), path, reasonFor(code)};
 }
 
 // The code of the call that just failed.
-bool failed(const std::string& path)
+Error failed(const std::string& path)
 {
-    return failWith(::GetLastError(), path);
+    return errorFor(::GetLastError(), path);
 }
 
-bool injectedFailure(const std::optional<Fault>& fault, const std::string& path)
+HANDLE handleOf(const File& file)
 {
-    if (fault != Fault::Fail)
-        return false;
-    failWith(static_cast<DWORD>(detail::injectedCode()), path);
-    return true;
-}
-
-HANDLE handleOf(Handle file)
-{
-    return reinterpret_cast<HANDLE>(file);
+    return reinterpret_cast<HANDLE>(file.handle);
 }
 
 Handle handleFrom(HANDLE file)
@@ -103,9 +95,11 @@ Handle handleFrom(HANDLE file)
     return file == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(file);
 }
 
-bool wide(const std::string& path, std::wstring& result)
+Status wide(const std::string& path, std::wstring& result)
 {
-    return toWide(path, result) || failWith(ERROR_NO_UNICODE_TRANSLATION, path);
+    if (!toWide(path, result))
+        return errorFor(ERROR_NO_UNICODE_TRANSLATION, path);
+    return {};
 }
 
 bool infoFromHandle(HANDLE file, FileInfo& info)
@@ -116,118 +110,132 @@ bool infoFromHandle(HANDLE file, FileInfo& info)
     info = FileInfo();
     info.regular = !(st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ::GetFileType(file) == FILE_TYPE_DISK;
     info.size = (std::uint64_t(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
-    return true; // no permission bits or group: an ACL governs the file
+    return true; // no permission bits, owner or group: an ACL governs the file
 }
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // ReadFile and WriteFile take a DWORD count.
-DWORD chunk(std::size_t size, const std::optional<Fault>& fault)
+DWORD chunk(std::size_t size)
 {
-    if (fault == Fault::Short)
-        size = size > 1 ? size / 2 : size;
     return static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
 }
 
-std::deque<std::string>& givenSuffixes()
-{
-    static std::deque<std::string> suffixes;
-    return suffixes;
-}
+const std::string scratchStem = ".Friends.txt.palkeep-";
+constexpr std::size_t scratchRandomLength = 8;
 
-std::string scratchName(const std::string& folder)
+bool isScratchName(const std::wstring& name)
 {
-    std::string name = folder + "/.Friends.txt.palkeep-";
-    if (!givenSuffixes().empty()) {
-        name += givenSuffixes().front();
-        givenSuffixes().pop_front();
-        return name;
+    if (name.size() != scratchStem.size() + scratchRandomLength
+        || name.compare(0, scratchStem.size(), std::wstring(scratchStem.begin(), scratchStem.end())) != 0)
+        return false;
+    for (std::size_t i = scratchStem.size(); i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')))
+            return false;
     }
-    thread_local std::mt19937_64 random {std::random_device {}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int i = 0; i < 8; ++i)
-        name += letters[random() % (sizeof letters - 1)];
-    return name;
+    return true;
 }
 
 } // namespace
 
-bool createIfMissing(const std::string& path)
+class WindowsFileSystem::Locks {
+public:
+    void hold(const std::string& path, HANDLE lock)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto old = m_held.find(path);
+        if (old != m_held.end())
+            ::CloseHandle(old->second);
+        m_held[path] = lock;
+    }
+    void release(const std::string& path)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto held = m_held.find(path);
+        if (held == m_held.end())
+            return;
+        ::CloseHandle(held->second);
+        m_held.erase(held);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, HANDLE> m_held;
+};
+
+WindowsFileSystem::WindowsFileSystem()
+    : m_locks(std::make_unique<Locks>())
 {
-    const auto fault = detail::enter("create", path);
-    if (injectedFailure(fault, path))
-        return false;
+}
+
+WindowsFileSystem::~WindowsFileSystem() = default;
+
+Status WindowsFileSystem::createIfMissing(const std::string& path)
+{
     std::wstring name;
-    if (!wide(path, name))
-        return false;
+    if (Status converted = wide(path, name); !converted)
+        return converted;
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
-        return true;
+        return {};
     }
     const DWORD code = ::GetLastError();
     // Whatever is there already (a file, a folder) is left for the open to judge.
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    return failWith(code, path);
+        return {};
+    return errorFor(code, path);
 }
 
-Handle openForReading(const std::string& path, FileInfo& info)
+Status WindowsFileSystem::openForReading(const std::string& path, File& file, FileInfo& info)
 {
-    const auto fault = detail::enter("open", path);
-    if (injectedFailure(fault, path))
-        return NoHandle;
     std::wstring name;
-    if (!wide(path, name))
-        return NoHandle;
+    if (Status converted = wide(path, name); !converted)
+        return converted;
     // Others may go on reading, writing, even replacing the file while it is read.
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(name.c_str());
         // Opening a folder as a file is refused as access denied; say what it really is.
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            detail::fail(FailureKind::OtherFileFailure, 0, path, "Is a directory");
-        else
-            failWith(code, path);
-        return NoHandle;
+            return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
+        return errorFor(code, path);
     }
     // A pipe or a device (CON, a COM port) could hold the program up: only disk files are read.
-    FileInfo opened;
-    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    const bool known = disk && infoFromHandle(file, opened);
+    FileInfo found;
+    const bool disk = ::GetFileType(opened) == FILE_TYPE_DISK;
+    const bool known = disk && infoFromHandle(opened, found);
     const DWORD code = ::GetLastError();
-    if (!known || !opened.regular) {
-        ::CloseHandle(file);
+    if (!known || !found.regular) {
+        ::CloseHandle(opened);
         if (disk && !known)
-            failWith(code, path);
-        else
-            detail::fail(FailureKind::OtherFileFailure, 0, path, "Not a regular file");
-        return NoHandle;
+            return errorFor(code, path);
+        return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
     }
-    info = opened;
-    detail::opened(handleFrom(file), path);
-    return handleFrom(file);
+    info = found;
+    file = File{handleFrom(opened), path};
+    return {};
 }
 
-bool infoOf(const std::string& path, FileInfo& info)
+Status WindowsFileSystem::infoOf(const std::string& path, FileInfo& info)
 {
-    const auto fault = detail::enter("stat", path);
-    if (injectedFailure(fault, path))
-        return false;
     std::wstring name;
-    if (!wide(path, name))
-        return false;
+    if (Status converted = wide(path, name); !converted)
+        return converted;
     // No access asked for, so no one's sharing stands in the way; folders open too.
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return failed(path);
-    const bool ok = infoFromHandle(file, info) || failed(path);
+    Status status;
+    if (!infoFromHandle(file, info))
+        status = failed(path);
     ::CloseHandle(file);
-    return ok;
+    return status;
 }
 
-std::string resolveLinks(const std::string& path)
+std::string WindowsFileSystem::resolveLinks(const std::string& path)
 {
     std::wstring name;
     if (!toWide(path, name))
@@ -256,151 +264,209 @@ std::string resolveLinks(const std::string& path)
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
-bool checkWritable(const std::string& path)
+std::string WindowsFileSystem::ownerLostBySave(const FileInfo&)
 {
-    const auto fault = detail::enter("checkWritable", path);
-    if (injectedFailure(fault, path))
-        return false;
-    std::wstring name;
-    if (!wide(path, name))
-        return false;
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return true; // nothing there to protect; the save's own calls report what is wrong
-    // MoveFileExW would replace a read-only file all the same, since only its folder counts.
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        return failWith(ERROR_ACCESS_DENIED, path);
-    return true;
+    return {}; // the new file takes the folder's inherited ACL, as the old one did
 }
 
-Handle createScratch(const std::string& folder, std::string& scratchPath)
+Status WindowsFileSystem::checkWritable(const std::string& path)
 {
-    const auto fault = detail::enter("createScratch", folder + "/.Friends.txt.palkeep-XXXXXX");
-    if (injectedFailure(fault, folder))
-        return NoHandle;
+    std::wstring name;
+    if (Status converted = wide(path, name); !converted)
+        return converted;
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {}; // nothing there to protect; the save's own calls report what is wrong
+    // MoveFileExW would replace a read-only file all the same, since only its folder counts.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return errorFor(ERROR_ACCESS_DENIED, path);
+    return {};
+}
+
+std::string WindowsFileSystem::scratchName(const std::string& folder)
+{
+    std::string name = folder + "/" + scratchStem;
+    if (!m_suffixes.empty()) {
+        name += m_suffixes.front();
+        m_suffixes.pop_front();
+        return name;
+    }
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (std::size_t i = 0; i < scratchRandomLength; ++i)
+        name += letters[m_random() % (sizeof letters - 1)];
+    return name;
+}
+
+// A save killed outright leaves its scratch file. One that no handle holds open is such a
+// leftover: opening it for deletion with no sharing succeeds only then, and closing deletes it.
+void WindowsFileSystem::removeStaleScratch(const std::string& folder)
+{
+    std::wstring pattern;
+    if (!toWide(folder + "/" + scratchStem + "*", pattern))
+        return;
+    std::wstring base;
+    if (!toWide(folder + "/", base))
+        return;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> names;
+    do {
+        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(entry.cFileName))
+            names.push_back(base + entry.cFileName);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    for (const std::wstring& name : names) {
+        const HANDLE file = ::CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+    }
+}
+
+Status WindowsFileSystem::createScratch(const std::string& folder, File& file)
+{
+    removeStaleScratch(folder);
     // CREATE_NEW never opens, follows or empties what is there; a clash just draws another name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = scratchName(folder);
         std::wstring name;
-        if (!wide(path, name))
-            return NoHandle;
-        const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            scratchPath = path;
-            detail::opened(handleFrom(file), path);
-            return handleFrom(file);
+        if (Status converted = wide(path, name); !converted)
+            return converted;
+        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            // A second handle holds the file until it is renamed or removed: another save's
+            // clean-up cannot open it for deletion meanwhile, and this save's own rename can.
+            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (lock == INVALID_HANDLE_VALUE) {
+                const Error error = errorFor(::GetLastError(), folder);
+                ::CloseHandle(created);
+                ::DeleteFileW(name.c_str());
+                return error;
+            }
+            m_locks->hold(path, lock);
+            file = File{handleFrom(created), path};
+            return {};
         }
         const DWORD code = ::GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-            failWith(code, folder);
-            return NoHandle;
-        }
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            return errorFor(code, folder);
     }
-    failWith(ERROR_FILE_EXISTS, folder);
-    return NoHandle;
+    return errorFor(ERROR_FILE_EXISTS, folder);
 }
 
-bool copyPermissions(Handle file, const FileInfo&)
+Status WindowsFileSystem::copyPermissions(const File&, const std::optional<FileInfo>&)
 {
-    const auto fault = detail::enter("copyPermissions", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return false;
     // The scratch file was made in the friends file's folder and took that folder's inherited
     // ACL, as the friends file did when it was made: there are no permission bits to carry
     // over, and copying an explicit ACL would need rights a standard user does not have.
-    return true;
+    return {};
 }
 
-long readFile(Handle file, char* buffer, std::size_t size)
+Status WindowsFileSystem::read(const File& file, char* buffer, std::size_t size, std::size_t& moved)
 {
-    const auto fault = detail::enter("read", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return -1;
-    // Fault::Interrupted has nothing to do here: Windows calls are not cut short by signals.
     DWORD n = 0;
-    if (!::ReadFile(handleOf(file), buffer, chunk(size, fault), &n, nullptr)) {
-        failed(detail::pathOf(file));
-        return -1;
-    }
-    return static_cast<long>(n);
+    moved = 0;
+    if (!::ReadFile(handleOf(file), buffer, chunk(size), &n, nullptr))
+        return failed(file.path);
+    moved = n;
+    return {};
 }
 
-long writeFile(Handle file, const char* data, std::size_t size)
+Status WindowsFileSystem::write(const File& file, const char* data, std::size_t size, std::size_t& moved)
 {
-    const auto fault = detail::enter("write", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return -1;
     DWORD n = 0;
-    if (!::WriteFile(handleOf(file), data, chunk(size, fault), &n, nullptr)) {
-        failed(detail::pathOf(file));
-        return -1;
-    }
-    return static_cast<long>(n);
+    moved = 0;
+    if (!::WriteFile(handleOf(file), data, chunk(size), &n, nullptr))
+        return failed(file.path);
+    moved = n;
+    return {};
 }
 
-bool syncFile(Handle file)
+Status WindowsFileSystem::sync(const File& file)
 {
-    const auto fault = detail::enter("sync", file);
-    if (injectedFailure(fault, detail::pathOf(file)))
-        return false;
-    return ::FlushFileBuffers(handleOf(file)) || failed(detail::pathOf(file));
+    if (!::FlushFileBuffers(handleOf(file)))
+        return failed(file.path);
+    return {};
 }
 
-bool closeFile(Handle file)
+Status WindowsFileSystem::close(File& file)
 {
-    const auto fault = detail::enter("close", file);
-    const std::string path = detail::pathOf(file);
-    detail::closed(file);
-    const bool ok = ::CloseHandle(handleOf(file)); // the handle must not leak even when a test fails the call
-    if (injectedFailure(fault, path))
-        return false;
-    return ok || failed(path);
+    const HANDLE handle = handleOf(file);
+    file.handle = NoHandle;
+    if (!::CloseHandle(handle))
+        return failed(file.path);
+    return {};
 }
 
-bool replaceFile(const std::string& from, const std::string& to)
+Status WindowsFileSystem::replace(const std::string& from, const std::string& to)
 {
-    const auto fault = detail::enter("replace", to);
-    if (injectedFailure(fault, to))
-        return false;
     std::wstring source, target;
-    if (!wide(from, source) || !wide(to, target))
-        return false;
+    if (Status converted = wide(from, source); !converted)
+        return converted;
+    if (Status converted = wide(to, target); !converted)
+        return converted;
     // One rename over the old file, so the friends file is never missing. A virus scanner or
     // an indexer that has the file open refuses it for a moment: try again for about a second.
     for (int attempt = 0;; ++attempt) {
-        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            m_locks->release(from);
+            return {};
+        }
         const DWORD code = ::GetLastError();
         if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 20)
-            return failWith(code, to);
+            return errorFor(code, to);
         ::Sleep(50);
     }
 }
 
-bool removeFile(const std::string& path)
+Status WindowsFileSystem::exchange(const std::string&, const std::string&, bool& swapped)
 {
-    const auto fault = detail::enter("remove", path);
-    if (injectedFailure(fault, path))
-        return false;
+    swapped = false; // Windows has no swap of two names in one step
+    return {};
+}
+
+Status WindowsFileSystem::remove(const std::string& path)
+{
     std::wstring name;
-    if (!wide(path, name))
-        return false;
-    return ::DeleteFileW(name.c_str()) || failed(path);
+    if (Status converted = wide(path, name); !converted)
+        return converted;
+    // The lock shares deletion: the file goes when the lock lets go of it.
+    const bool removed = ::DeleteFileW(name.c_str());
+    const DWORD code = ::GetLastError();
+    m_locks->release(path);
+    if (!removed)
+        return errorFor(code, path);
+    return {};
 }
 
-bool syncFolder(const std::string& folder)
+void WindowsFileSystem::release(const std::string& scratchPath)
 {
-    const auto fault = detail::enter("syncFolder", folder);
-    if (injectedFailure(fault, folder))
-        return false;
-    // Nothing more to do: MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,
+    m_locks->release(scratchPath);
+}
+
+Status WindowsFileSystem::syncFolder(const std::string&)
+{
+    // Nothing to do: MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,
     // and Windows gives ordinary programs no way to flush a folder.
-    return true;
+    return {};
 }
 
-void testing::useScratchSuffixes(std::vector<std::string> suffixes)
+Error WindowsFileSystem::errorOf(int code, const std::string& path, About) const
 {
-    givenSuffixes().assign(suffixes.begin(), suffixes.end());
+    return fs::errorFor(static_cast<DWORD>(code), path);
+}
+
+void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)
+{
+    m_suffixes.assign(suffixes.begin(), suffixes.end());
 }
 
 } // namespace palkeep::fs
+
+palkeep::FileSystem& palkeep::systemFileSystem()
+{
+    static fs::WindowsFileSystem instance;
+    return instance;
+}

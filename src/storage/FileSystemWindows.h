@@ -1,13 +1,52 @@
 #pragma once
 
+#include "storage/FileSystem.h"
+
+#include <deque>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
-// What only the Windows file layer offers its tests.
-namespace palkeep::fs::testing {
+namespace palkeep::fs {
 
-// The next scratch names end in these, in order, before random ones are drawn again: a test
-// can make a name clash with a file that is already there.
-void useScratchSuffixes(std::vector<std::string> suffixes);
+// The file system of Windows (and of Wine), on the Win32 calls. systemFileSystem() is one.
+class WindowsFileSystem final : public FileSystem {
+public:
+    WindowsFileSystem();
+    ~WindowsFileSystem() override;
 
-} // namespace palkeep::fs::testing
+    Status createIfMissing(const std::string& path) override;
+    Status openForReading(const std::string& path, File& file, FileInfo& info) override;
+    Status infoOf(const std::string& path, FileInfo& info) override;
+    std::string resolveLinks(const std::string& path) override;
+    std::string ownerLostBySave(const FileInfo& info) override;
+    Status checkWritable(const std::string& path) override;
+    Status createScratch(const std::string& folder, File& file) override;
+    Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override;
+    Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override;
+    Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override;
+    Status sync(const File& file) override;
+    Status close(File& file) override;
+    Status replace(const std::string& from, const std::string& to) override;
+    Status exchange(const std::string& from, const std::string& to, bool& swapped) override;
+    Status remove(const std::string& path) override;
+    void release(const std::string& scratchPath) override;
+    Status syncFolder(const std::string& folder) override;
+    Error errorOf(int code, const std::string& path, About about) const override;
+
+    // The next scratch names end in these, in order, before random ones are drawn again: a
+    // test can make a name clash with a file that is already there.
+    void useScratchSuffixes(std::vector<std::string> suffixes);
+
+private:
+    class Locks;
+    std::string scratchName(const std::string& folder);
+    void removeStaleScratch(const std::string& folder);
+
+    std::unique_ptr<Locks> m_locks; // scratch file -> the handle that keeps it from other saves' clean-up
+    std::deque<std::string> m_suffixes;
+    std::mt19937_64 m_random {std::random_device {}()};
+};
+
+} // namespace palkeep::fs

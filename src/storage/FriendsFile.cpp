@@ -20,21 +20,54 @@ constexpr auto isQuote = [](int c) { return c == '"'; };
 // name loaded from a quoted field then survives a save. Everything up to the name's first
 // quote goes inside them and the rest follows the closing one, which reads back whole for
 // every name the reader can produce; names typed by the user never need quotes.
-void appendEntry(std::string& bytes, std::string_view text)
+struct Line {
+    bool quoted = false;
+    std::string_view inside; // the whole name when not quoted
+    std::string_view after;
+};
+
+Line lineOf(std::string_view text)
 {
     const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
         && (text.empty() || (text.front() != ' ' && text.front() != '"'));
-    if (plainLineReadsBack) {
-        bytes += text;
-    } else {
-        const std::size_t quote = std::min(text.find('"'), text.size());
-        bytes += '"';
-        bytes += text.substr(0, quote);
-        bytes += '"';
-        bytes += text.substr(quote);
-    }
-    bytes += "\r\n";
+    if (plainLineReadsBack)
+        return {false, text, {}};
+    const std::size_t quote = std::min(text.find('"'), text.size());
+    return {true, text.substr(0, quote), text.substr(quote)};
 }
+
+// Gathers small pieces into one buffer; a long name goes to the sink straight from the table.
+class Pieces {
+public:
+    explicit Pieces(const ByteSink& sink)
+        : m_sink(sink)
+    {
+        m_buffer.reserve(bufferSize);
+    }
+    bool add(std::string_view bytes)
+    {
+        if (m_buffer.size() + bytes.size() <= bufferSize) {
+            m_buffer.append(bytes.data(), bytes.size());
+            return true;
+        }
+        if (!flush())
+            return false;
+        if (bytes.size() >= bufferSize / 2)
+            return m_sink(bytes.data(), bytes.size());
+        m_buffer.append(bytes.data(), bytes.size());
+        return true;
+    }
+    bool flush()
+    {
+        const bool ok = m_buffer.empty() || m_sink(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return ok;
+    }
+
+private:
+    const ByteSink& m_sink;
+    std::string m_buffer;
+};
 
 } // namespace
 
@@ -146,12 +179,37 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
     }
 }
 
+bool writeFriends(const FriendTable& table, const ByteSink& sink)
+{
+    Pieces pieces(sink);
+    for (int k = 1; k <= table.FriendCount; ++k) {
+        const Line line = lineOf(textForm(table.slot(k)));
+        const bool ok = line.quoted ? pieces.add("\"") && pieces.add(line.inside) && pieces.add("\"") && pieces.add(line.after)
+                                    : pieces.add(line.inside);
+        if (!ok || !pieces.add("\r\n"))
+            return false;
+    }
+    return pieces.flush();
+}
+
 std::string writeFriends(const FriendTable& table)
 {
     std::string bytes;
-    for (int k = 1; k <= table.FriendCount; ++k)
-        appendEntry(bytes, textForm(table.slot(k)));
+    writeFriends(table, [&](const char* piece, std::size_t size) {
+        bytes.append(piece, size);
+        return true;
+    });
     return bytes;
+}
+
+std::uint64_t writtenSize(const FriendTable& table)
+{
+    std::uint64_t size = 0;
+    for (int k = 1; k <= table.FriendCount; ++k) {
+        const Line line = lineOf(textForm(table.slot(k)));
+        size += line.inside.size() + line.after.size() + (line.quoted ? 2 : 0) + 2;
+    }
+    return size;
 }
 
 } // namespace palkeep

@@ -3,6 +3,7 @@
 #include "friends/FriendTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,5 +58,13 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
 // One line per entry in use, each ended by CR LF. A name goes in quotes only where its
 // plain line would read back as something else.
 std::string writeFriends(const FriendTable& table);
+
+// The same bytes handed to `sink` piece by piece, never more than a small buffer at a time
+// beyond the names themselves; stops when the sink returns false. False then.
+using ByteSink = std::function<bool(const char* bytes, std::size_t size)>;
+bool writeFriends(const FriendTable& table, const ByteSink& sink);
+
+// How many bytes writeFriends gives for the table.
+std::uint64_t writtenSize(const FriendTable& table);
 
 } // namespace palkeep

@@ -6,15 +6,17 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace palkeep {
 
 namespace {
 
-Failure lastFailure()
+constexpr std::size_t pieceSize = 64 * 1024;
+
+Failure failureOf(const fs::Error& error)
 {
-    const fs::Error& error = fs::lastError();
     return {error.kind, error.path, error.reason};
 }
 
@@ -43,26 +45,73 @@ private:
     std::uint64_t m_value = 0xcbf29ce484222325u;
 };
 
-// Thrown out of the reader's refill, so the load ends where the file failed.
-struct ReadFailed {
+// What a file held: its size and the hash of its bytes.
+struct Fingerprint {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Fingerprint& other) const { return size == other.size && hash == other.hash; }
+    bool operator!=(const Fingerprint& other) const { return !(*this == other); }
+};
+
+// Thrown out of the reader's refill and the save's steps, so they end where the file failed.
+struct Failed {
     Failure failure;
 };
 
-// A friends file open for reading, closed on every way out. It hands out no more than the
-// size the file had when opened, so a file that keeps growing cannot keep the load going.
+void check(const fs::Status& status)
+{
+    if (!status)
+        throw Failed{failureOf(status.error())};
+}
+
+// Counts bytes against the total of a load or a save and tells the caller.
+class Counter {
+public:
+    Counter(const Progress& progress, std::uint64_t total)
+        : m_progress(progress)
+        , m_total(total)
+    {
+    }
+    void setTotal(std::uint64_t total) { m_total = total; }
+    void add(std::uint64_t bytes)
+    {
+        m_done += bytes;
+        if (m_progress)
+            m_progress(m_done, m_total < m_done ? m_done : m_total);
+    }
+
+    // The whole is done: some of what was counted on may not have been needed.
+    void finish()
+    {
+        if (m_done < m_total)
+            add(m_total - m_done);
+    }
+
+private:
+    Progress m_progress;
+    std::uint64_t m_total;
+    std::uint64_t m_done = 0;
+};
+
+// A friends file open for reading, closed once on every way out. It hands out no more than
+// the size the file had when opened, so a file that keeps growing cannot keep the load going,
+// and hashes what it hands out as it goes.
 class ReadingFile {
 public:
-    explicit ReadingFile(const std::string& path)
-        : m_file(fs::openForReading(path, m_info))
+    ReadingFile(FileSystem& files, const std::string& path, Counter* counter = nullptr)
+        : m_files(files)
+        , m_counter(counter)
     {
-        if (m_file == fs::NoHandle)
-            throw ReadFailed{lastFailure()};
+        check(files.openForReading(path, m_file, m_info));
         m_left = m_info.size;
     }
     ~ReadingFile()
     {
-        if (m_file != fs::NoHandle)
-            fs::closeFile(m_file);
+        try {
+            if (m_file.isOpen())
+                (void)m_files.close(m_file);
+        } catch (...) { // out of memory: the file is closed all the same
+        }
     }
     ReadingFile(const ReadingFile&) = delete;
     ReadingFile& operator=(const ReadingFile&) = delete;
@@ -71,47 +120,46 @@ public:
     {
         if (m_left < size)
             size = static_cast<std::size_t>(m_left);
-        if (size == 0)
-            return 0;
-        const long n = fs::readFile(m_file, buffer, size);
-        if (n < 0)
-            throw ReadFailed{lastFailure()};
-        m_left -= static_cast<std::uint64_t>(n);
-        m_read += static_cast<std::uint64_t>(n);
-        m_hash.add(buffer, static_cast<std::size_t>(n));
-        return static_cast<std::size_t>(n);
+        for (;;) {
+            if (size == 0)
+                return 0;
+            std::size_t n = 0;
+            const fs::Status status = m_files.read(m_file, buffer, size, n);
+            if (!status && status.error().retry)
+                continue;
+            check(status);
+            m_left -= n;
+            m_read.size += n;
+            m_hash.add(buffer, n);
+            m_read.hash = m_hash.value();
+            if (m_counter)
+                m_counter->add(n);
+            return n;
+        }
     }
 
-    void close()
+    // Reads to the end, for a file only compared.
+    void readAll()
     {
-        const fs::Handle file = m_file;
-        m_file = fs::NoHandle;
-        if (!fs::closeFile(file))
-            throw ReadFailed{lastFailure()};
+        std::vector<char> buffer(pieceSize);
+        while (read(buffer.data(), buffer.size()) > 0) {
+        }
     }
 
-    std::uint64_t bytesRead() const { return m_read; }
-    std::uint64_t hash() const { return m_hash.value(); }
+    void close() { check(m_files.close(m_file)); } // the file is gone even when this throws
+
+    const fs::FileInfo& info() const { return m_info; }
+    Fingerprint fingerprint() const { return m_read; }
 
 private:
+    FileSystem& m_files;
+    Counter* m_counter;
+    fs::File m_file;
     fs::FileInfo m_info;
-    fs::Handle m_file;
     std::uint64_t m_left = 0;
-    std::uint64_t m_read = 0;
+    Fingerprint m_read {0, Hash().value()};
     Hash m_hash;
 };
-
-bool writeAll(fs::Handle file, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long n = fs::writeFile(file, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 Failure noDriveC()
 {
@@ -124,79 +172,320 @@ SaveResult failed(Failure failure)
 }
 
 // The file a save replaces, as it is now: nullopt when nothing is there (the folder is).
-std::optional<fs::FileInfo> currentFile(const std::string& target, std::optional<Failure>& failure)
+std::optional<fs::FileInfo> currentFile(FileSystem& files, const std::string& target)
 {
     fs::FileInfo info;
-    if (fs::infoOf(target, info))
+    const fs::Status status = files.infoOf(target, info);
+    if (status)
         return info;
-    if (fs::lastError().kind != FailureKind::FileNotFound)
-        failure = lastFailure();
-    return std::nullopt;
+    if (status.error().kind == FailureKind::FileNotFound)
+        return std::nullopt;
+    throw Failed{failureOf(status.error())}; // names the file the links lead to, in the folder that is missing
 }
 
-// Whether the file still holds exactly the bytes the load read.
-bool holdsWhatWasLoaded(const std::string& target, const fs::FileInfo& now, const LoadResult& loaded)
+// What a file holds now, read whole; nullopt for anything but a regular file.
+std::optional<Fingerprint> fingerprintOf(FileSystem& files, const std::string& path, const fs::FileInfo& info,
+                                         Counter& counter)
 {
-    if (!now.regular || now.size != loaded.size)
-        return false;
-    ReadingFile file(target);
-    std::vector<char> buffer(64 * 1024);
-    while (file.read(buffer.data(), buffer.size()) > 0) {
-    }
+    if (!info.regular)
+        return std::nullopt;
+    ReadingFile file(files, path, &counter);
+    file.readAll();
     file.close();
-    return file.bytesRead() == loaded.size && file.hash() == loaded.hash;
+    return file.fingerprint();
 }
 
-// The scratch file gets the old file's permissions before any byte goes in, and takes the
-// old file's place only once it is whole and on disk.
-SaveResult writeOver(const std::string& bytes, const std::string& target, const std::optional<fs::FileInfo>& old)
-{
-    const std::string folder = folderOf(target);
-    if (old && !fs::checkWritable(target))
-        return failed(lastFailure());
-
-    std::string scratch;
-    const fs::Handle file = fs::createScratch(folder, scratch);
-    if (file == fs::NoHandle)
-        return failed(lastFailure());
-
-    std::optional<Failure> failure;
-    if ((old && !fs::copyPermissions(file, *old)) || !writeAll(file, bytes) || !fs::syncFile(file))
-        failure = lastFailure();
-    if (!fs::closeFile(file) && !failure)
-        failure = lastFailure();
-    if (!failure && !fs::replaceFile(scratch, target))
-        failure = lastFailure();
-    if (failure) {
-        fs::removeFile(scratch);
-        return failed(std::move(*failure));
+// A scratch file beside the file it replaces: written, flushed and closed by write(), then put
+// in the file's place; removed on every other way out.
+class Scratch {
+public:
+    Scratch(FileSystem& files, const std::string& folder)
+        : m_files(files)
+    {
+        check(files.createScratch(folder, m_file));
+        m_path = m_file.path;
     }
-    // The file holds the new list from here on; without this the rename may not survive a
-    // power cut, which the user is told, but the save is not undone.
-    if (!fs::syncFolder(folder))
-        return {SaveOutcome::SavedNotFlushed, lastFailure()};
-    return {};
+    ~Scratch()
+    {
+        try {
+            if (m_file.isOpen())
+                (void)m_files.close(m_file);
+        } catch (...) {
+        }
+        if (!m_path.empty())
+            remove(m_path);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+    // The permissions go on before any byte goes in. Returns what was written.
+    Fingerprint write(const FriendTable& table, const std::optional<fs::FileInfo>& like, Counter& counter)
+    {
+        check(m_files.copyPermissions(m_file, like));
+        Hash hash;
+        Fingerprint written;
+        writeFriends(table, [&](const char* bytes, std::size_t size) {
+            hash.add(bytes, size);
+            written.size += size;
+            while (size > 0) {
+                std::size_t n = 0;
+                const fs::Status status = m_files.write(m_file, bytes, size, n);
+                if (!status && status.error().retry)
+                    continue;
+                check(status);
+                if (n == 0)
+                    throw Failed{failureOf({FailureKind::OtherFileFailure, 0, m_path, std::strerror(EIO)})};
+                bytes += n;
+                size -= n;
+                counter.add(n);
+            }
+            return true;
+        });
+        written.hash = hash.value();
+        check(m_files.sync(m_file));
+        check(m_files.close(m_file));
+        return written;
+    }
+
+    // Now the file's own: nothing to remove any more.
+    void placed() { m_path.clear(); }
+
+    // Removes it now, reporting a failure.
+    void removeNow()
+    {
+        const std::string path = std::exchange(m_path, std::string());
+        if (!remove(path))
+            throw Failed{};
+    }
+
+private:
+    // A file that stays is let go of, so that the clean-up of a later save can remove it.
+    bool remove(const std::string& path) noexcept
+    {
+        try {
+            if (m_files.remove(path))
+                return true;
+        } catch (...) {
+        }
+        m_files.release(path);
+        return false;
+    }
+
+public:
+
+private:
+    FileSystem& m_files;
+    fs::File m_file;
+    std::string m_path;
+};
+
+// What a save expects at the file's place just before it replaces it: nullopt for nothing
+// there, else what the file held when it was last looked at.
+using Expected = std::optional<Fingerprint>;
+
+struct Save {
+    FileSystem& files;
+    const FriendTable& table;
+    const SaveQuestions* questions; // null for a save that checks nothing and asks nothing
+    const Fingerprint* loaded;      // what the load read, for a checked save
+    Fingerprint written;
+    SaveStep step = SaveStep::Looking;
+    std::string folder; // of the file replaced
+
+    SaveResult run(const std::string& friendsPath)
+    {
+        const std::string target = files.resolveLinks(friendsPath);
+        folder = folderOf(target);
+        const std::optional<fs::FileInfo> old = currentFile(files, target);
+        const std::uint64_t oldSize = old ? old->size : 0;
+        Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));
+
+        // A file removed since holds nothing to lose: it is simply written again.
+        Expected expected;
+        if (old && questions) {
+            expected = fingerprintOf(files, target, *old, counter);
+            if (expected != *loaded && !ask(questions->replaceChanged))
+                return {SaveOutcome::KeptChanged, {}};
+        }
+        if (old) {
+            step = SaveStep::Changing;
+            check(files.checkWritable(target));
+            step = SaveStep::Looking;
+            const std::string owner = files.ownerLostBySave(*old);
+            if (!owner.empty()) {
+                if (!questions || !questions->takeFromOwner)
+                    return failed({FailureKind::AccessRefused, target, ownedText(owner)});
+                if (!questions->takeFromOwner(owner))
+                    return {SaveOutcome::KeptOwned, {}};
+            }
+        }
+
+        step = SaveStep::NewFile;
+        Scratch scratch(files, folder);
+        written = scratch.write(table, old, counter);
+        step = SaveStep::Replacing;
+        if (questions) {
+            if (!putInPlace(scratch, target, expected, counter))
+                return {SaveOutcome::KeptChanged, {}};
+        } else {
+            check(files.replace(scratch.path(), target));
+            scratch.placed();
+        }
+        counter.finish();
+        // The file holds the new list from here on; without this the rename may not survive a
+        // power cut, which the user is told, but the save is not undone.
+        try {
+            const fs::Status flushed = files.syncFolder(folder);
+            if (!flushed)
+                return {SaveOutcome::SavedNotFlushed, failureOf(flushed.error())};
+        } catch (const std::bad_alloc&) {
+            return {SaveOutcome::SavedNotFlushed, outOfMemory(folder)};
+        }
+        return {};
+    }
+
+    bool ask(const std::function<bool()>& question) const { return question && question(); }
+
+    static std::string ownedText(const std::string& owner)
+    {
+        return "The file belongs to " + owner + ", and saving would make it yours.";
+    }
+
+    // Puts the scratch file in the file's place if the file still holds what is expected; asks
+    // again when another program got in. False when the user then keeps the other's file.
+    bool putInPlace(Scratch& scratch, const std::string& target, Expected expected, Counter& counter)
+    {
+        for (;;) {
+            // Checked again as late as can be, so that the window left for another program is
+            // the few calls from here to the rename.
+            const std::optional<fs::FileInfo> now = currentFile(files, target);
+            if (now && !now->regular) {
+                // A folder or a device in the file's place: the rename says what is wrong.
+                check(files.replace(scratch.path(), target));
+                scratch.placed();
+                return true;
+            }
+            const Expected there = now ? fingerprintOf(files, target, *now, counter) : std::nullopt;
+            if (there != expected) {
+                if (!ask(questions->replaceChanged))
+                    return false;
+                expected = there;
+                continue;
+            }
+            if (!now) {
+                check(files.replace(scratch.path(), target));
+                scratch.placed();
+                return true;
+            }
+            bool swapped = false;
+            const fs::Status exchanged = files.exchange(scratch.path(), target, swapped);
+            if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound)
+                continue; // removed since the last check: look again
+            check(exchanged);
+            if (!swapped) {
+                check(files.replace(scratch.path(), target));
+                scratch.placed();
+                return true;
+            }
+            // The scratch name holds what was taken out. Anything but the file just checked
+            // means another program wrote in between: its file goes back, and the user decides.
+            std::optional<Fingerprint> takenOut;
+            try {
+                fs::FileInfo info;
+                check(files.infoOf(scratch.path(), info));
+                takenOut = fingerprintOf(files, scratch.path(), info, counter);
+            } catch (...) {
+                // Swapped back unread; should that fail, the old list is kept where it is.
+                if (!swapBack(scratch, target))
+                    scratch.placed();
+                throw;
+            }
+            if (takenOut == expected) {
+                // The old list is no one's any more; should it stay, the next save removes it.
+                try {
+                    scratch.removeNow();
+                } catch (...) {
+                }
+                return true;
+            }
+            if (!swapBack(scratch, target)) {
+                // The other program's file stays under the scratch name rather than be lost.
+                const std::string kept = scratch.path();
+                scratch.placed();
+                throw Failed{{FailureKind::OtherFileFailure, kept,
+                              "Another program changed the friends file during the save, and its file could not be "
+                              "put back; it is kept here"}};
+            }
+            if (!ask(questions->replaceChanged))
+                return false;
+            expected = takenOut;
+        }
+    }
+
+    bool swapBack(Scratch& scratch, const std::string& target) noexcept
+    {
+        try {
+            bool swapped = false;
+            return files.exchange(scratch.path(), target, swapped).ok() && swapped;
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
+SaveResult saveGuarded(Save& save, const std::string& friendsPath)
+{
+    if (friendsPath.empty())
+        return failed(noDriveC());
+    SaveResult result;
+    try {
+        return save.run(friendsPath);
+    } catch (const Failed& error) {
+        result = failed(error.failure);
+    } catch (const std::bad_alloc&) {
+        result = failed(outOfMemory(friendsPath));
+    }
+    result.step = save.step;
+    // The new file is gone by now: the failure is told of the folder it was made in.
+    if (save.step == SaveStep::NewFile)
+        result.failure->path = save.folder;
+    return result;
 }
 
 } // namespace
 
-LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
-                       const std::function<void()>& beforeFirstField)
+LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const std::function<void()>& beforeFirstField,
+                       FileSystem& files, const Progress& progress)
 {
     LoadResult result;
     try {
         // No drive C to look in (say, a relative Wine prefix): nothing relative to the current folder is touched.
         if (friendsPath.empty())
-            throw ReadFailed{noDriveC()};
-        if (!fs::createIfMissing(friendsPath))
-            throw ReadFailed{lastFailure()};
-        ReadingFile file(friendsPath);
-        FieldReader reader([&](char* buffer, std::size_t size) { return file.read(buffer, size); });
+            throw Failed{noDriveC()};
+        check(files.createIfMissing(friendsPath));
+        Counter counter(progress, 0);
+        std::optional<ReadingFile> file;
+        try {
+            file.emplace(files, friendsPath, &counter);
+            counter.setTotal(file->info().size);
+        } catch (const Failed& failed) {
+            // A link to a file that is not there: name the file that is missing, not the link.
+            const std::string target = files.resolveLinks(friendsPath);
+            if (target == friendsPath || (failed.failure.kind != FailureKind::FileNotFound && failed.failure.kind != FailureKind::FolderNotFound))
+                throw;
+            Failure missing = failed.failure;
+            missing.path = target;
+            missing.reason += " (" + friendsPath + " is a link to it)";
+            throw Failed{missing};
+        }
+        FieldReader reader([&](char* buffer, std::size_t size) { return file->read(buffer, size); });
         readFriends(reader, table, beforeFirstField);
-        file.close();
-        result.size = file.bytesRead();
-        result.hash = file.hash();
-    } catch (const ReadFailed& failed) {
+        file->close();
+        result.size = file->fingerprint().size;
+        result.hash = file->fingerprint().hash;
+    } catch (const Failed& failed) {
         result.failure = failed.failure;
     } catch (const FailureError& failure) {
         result.failure = Failure{failure.kind(), friendsPath, {}};
@@ -209,76 +498,102 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
     return result;
 }
 
-namespace {
-
-// A save of the table over the file the friends path leads to. `mayReplace` is asked about
-// a file that is there; `bytes` gets what was written.
-template <typename MayReplace>
-SaveResult saveOver(const FriendTable& table, const std::string& friendsPath, MayReplace mayReplace, std::string& bytes)
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, FileSystem& files)
 {
-    if (friendsPath.empty())
-        return failed(noDriveC());
-    try {
-        bytes = writeFriends(table);
-        const std::string target = fs::resolveLinks(friendsPath);
-        std::optional<Failure> failure;
-        const std::optional<fs::FileInfo> old = currentFile(target, failure);
-        if (failure)
-            return failed(std::move(*failure));
-        // A file removed since holds nothing a save could overwrite.
-        if (old && !mayReplace(target, *old))
-            return {SaveOutcome::KeptChanged, {}};
-        return writeOver(bytes, target, old);
-    } catch (const ReadFailed& error) {
-        return failed(error.failure);
-    } catch (const std::bad_alloc&) {
-        return failed(outOfMemory(friendsPath));
-    }
+    Save save{files, table, nullptr, nullptr, {}, SaveStep::Looking, {}};
+    return saveGuarded(save, friendsPath);
 }
 
-} // namespace
-
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath)
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
+                       const SaveQuestions& questions, FileSystem& files)
 {
-    std::string bytes;
-    return saveOver(table, friendsPath, [](const std::string&, const fs::FileInfo&) { return true; }, bytes);
+    if (!loaded.complete())
+        return {SaveOutcome::Refused, {}};
+    const Fingerprint before {loaded.size, loaded.hash};
+    Save save{files, table, &questions, &before, {}, SaveStep::Looking, {}};
+    const SaveResult result = saveGuarded(save, friendsPath);
+    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
+        loaded.size = save.written.size;
+        loaded.hash = save.written.hash;
+    }
+    return result;
 }
 
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
                        const std::function<bool()>& replaceChanged)
 {
-    if (!loaded.complete())
-        return {SaveOutcome::Refused, {}};
-    std::string bytes;
-    const SaveResult result = saveOver(
-        table, friendsPath,
-        [&](const std::string& target, const fs::FileInfo& old) {
-            return holdsWhatWasLoaded(target, old, loaded) || (replaceChanged && replaceChanged());
-        },
-        bytes);
-    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
-        Hash hash;
-        hash.add(bytes.data(), bytes.size());
-        loaded.size = bytes.size();
-        loaded.hash = hash.value();
-    }
-    return result;
+    return SaveFriends(table, friendsPath, loaded, SaveQuestions{replaceChanged, {}, {}});
 }
+
+namespace {
+
+// The failure a load ended with, in words: "File operation failed: No space left on device".
+std::string whyLoadStopped(const LoadResult& loaded)
+{
+    const Failure failure = loaded.failure.value_or(Failure{});
+    std::string why = failureDescription(failure.kind);
+    if (!failure.reason.empty())
+        why += ": " + failure.reason;
+    return why;
+}
+
+} // namespace
 
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
 {
-    const Failure failure = loaded.failure.value_or(Failure{});
-    if (failure.kind == FailureKind::IndexOutOfRange) {
+    if (loaded.failure && loaded.failure->kind == FailureKind::IndexOutOfRange) {
         return "Nothing was saved.\rThe friends file " + friendsPath
             + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
               "\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.";
     }
-    std::string why = failureDescription(failure.kind);
-    if (!failure.reason.empty())
-        why += ": " + failure.reason;
+    if (loaded.fieldsRead == 0) {
+        return "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + friendsPath + " ("
+            + whyLoadStopped(loaded)
+            + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
+              "shown here.\rSolve that problem, then start Palkeep again.";
+    }
     return "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + friendsPath + " ("
-        + why + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
+        + whyLoadStopped(loaded) + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
+}
+
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath)
+{
+    if (loaded.complete())
+        return {};
+    if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
+        return "The friends file " + friendsPath
+            + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
+              "would drop the others: to change this list, first cut the file down to 100 names in a text editor, "
+              "then start Palkeep again.";
+    }
+    if (loaded.fieldsRead == 0) {
+        return "Palkeep could not read the friends file " + friendsPath
+            + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+              "Palkeep again.";
+    }
+    return "Palkeep read " + std::to_string(loaded.fieldsRead) + " names from the friends file " + friendsPath
+        + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve that "
+          "problem, then start Palkeep again.";
+}
+
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath)
+{
+    const Failure failure = result.failure.value_or(Failure{});
+    std::string text = failureText(failure);
+    if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
+        text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
+                "place of "
+            + friendsPath
+            + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right "
+              "to change the folder, then save again.";
+    } else if (result.step == SaveStep::NewFile) {
+        text += "\rPalkeep was writing the new list to a new file in that folder; that file is removed again.";
+    } else if (result.step == SaveStep::Changing) {
+        text += "\rPalkeep may not change that file (it is read-only, or on a disk that is): make it writable, "
+                "then save again.";
+    }
+    return text + "\r" + friendsPath + " keeps its old list.";
 }
 
 std::string changedFileQuestion(const std::string& friendsPath)
@@ -286,6 +601,14 @@ std::string changedFileQuestion(const std::string& friendsPath)
     return "The friends file has changed since Palkeep last read or saved it: another program has written to "
            "it or replaced it.\r"
         + friendsPath + "\rReplace it with the list shown here?";
+}
+
+std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner)
+{
+    return "The friends file belongs to " + owner + ".\r" + friendsPath
+        + "\rSaving puts a new file in its place, and that file will be yours: " + owner
+        + " may then no longer be able to change it. Only an administrator can give it back.\r"
+          "Save it anyway?";
 }
 
 std::string notFlushedText(const Failure& failure)

@@ -10,6 +10,9 @@
 
 namespace palkeep {
 
+class FileSystem;
+FileSystem& systemFileSystem();
+
 // What a load found: whether it read the whole file, and what that file held, so that a
 // save can tell whether someone else has changed the file since.
 struct LoadResult {
@@ -21,13 +24,17 @@ struct LoadResult {
     bool complete() const { return !failure; }
 };
 
+// How far a long load or save has come: bytes done of the bytes it moves in all (a save reads
+// the old file back and writes the new one). Called after each piece, from the calling thread.
+using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // Creates the friends file when nothing is there (an existing file, even a read-only one,
 // is only read), then reads every field into the table. Only a regular file is read, and
 // never past the size it had when opened. `beforeFirstField` runs once, when the file turns
 // out not to be empty. On a failure the entries read so far stay and FriendCount counts
-// them; the file is released.
-LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath,
-                       const std::function<void()>& beforeFirstField);
+// them; the file is released. A link to a missing file fails naming the missing file.
+LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const std::function<void()>& beforeFirstField,
+                       FileSystem& files = systemFileSystem(), const Progress& progress = {});
 
 enum class SaveOutcome {
     Saved,
@@ -35,29 +42,66 @@ enum class SaveOutcome {
     Failed,          // the file keeps its old bytes
     Refused,         // the load was incomplete: saving would drop the names not read
     KeptChanged,     // the file had changed since the load, and the user kept it
+    KeptOwned,       // the file belongs to another user, and the user left it theirs
+};
+
+// Where a failed save stopped.
+enum class SaveStep {
+    Looking,   // at the file: what it holds now, who owns it
+    Changing,  // the file may not be changed (read-only, or on a read-only disk)
+    NewFile,   // writing the new list to a new file beside it; the failure names that file's
+               // folder, since the file is removed again
+    Replacing, // putting the new file in the old one's place
 };
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Failure> failure; // why, for Failed and SavedNotFlushed
+    SaveStep step = SaveStep::Looking; // for Failed
 };
 
 // Writes the table to a fresh scratch file beside the file the friends path leads to (through
-// symbolic links), gives it that file's permissions, flushes it to disk and renames it over
-// that file in one step, then flushes the folder: the file always holds a whole list. On a
-// failure the scratch file is removed and the friends file keeps its bytes.
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath);
+// symbolic links, to a missing file too), gives it that file's permissions and owner (a new
+// file's mode where there is none), flushes it to disk and renames it over that file in one
+// step, then flushes the folder: the file always holds a whole list. On a failure the scratch
+// file is removed and the friends file keeps its bytes. No question is asked.
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
+                       FileSystem& files = systemFileSystem());
 
-// The save the user asks for after `loaded`: refused when that load was incomplete; when
-// the file holds other bytes than those loaded, saves only if `replaceChanged` returns true
-// (a file removed since is simply written again).
-// After a save `loaded` describes the file as written.
+// What a save the user asks for may ask, and where it tells how far it has come. A question
+// left empty is answered No.
+struct SaveQuestions {
+    // The file holds other bytes than those last loaded or saved (changedFileQuestion).
+    std::function<bool()> replaceChanged;
+    // The file belongs to `owner`, and a save would make it the user's (takeFileQuestion).
+    std::function<bool(const std::string& owner)> takeFromOwner;
+    Progress progress;
+};
+
+// The save the user asks for after `loaded`: refused when that load was incomplete. When the
+// file holds other bytes than those loaded, it saves only if the user says so (a file removed
+// since is simply written again); the file is checked again immediately before it is
+// replaced and, where the system can swap the two files in one step, once more in what the
+// swap took out, which is swapped back if another program got in meanwhile, and the user is
+// asked again. After a save `loaded` describes the file as written.
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
+                       const SaveQuestions& questions, FileSystem& files = systemFileSystem());
+// The same with only the changed-file question; a file of another owner is then not taken:
+// the save fails with access refused, saying whose it is.
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
                        const std::function<bool()>& replaceChanged);
 
 // What the user is told of a save that did not happen or did not fully happen.
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
 std::string changedFileQuestion(const std::string& friendsPath);
+std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
 std::string notFlushedText(const Failure& failure);
+// The whole box for a Failed save: the failure's lines (failureText), what the failed step
+// was for and what to do where that helps, and that the file keeps its old list.
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
+
+// The lines that go below the failure lines of the start box after an incomplete load: that
+// SAVE will not replace the file, and why. Empty after a complete load.
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath);
 
 } // namespace palkeep

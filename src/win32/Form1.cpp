@@ -130,10 +130,8 @@ void Form1::DeleteFriend(int row)
     if (row < 0 || row >= SendMessageW(list, LB_GETCOUNT, 0, 0))
         return;
     showMessage(hwnd(), L"Deleting '" + listRow(list, row) + L"' from your friends list.");
-    try {
-        palkeep::DeleteFriend(m_table, row);
-    } catch (const FailureError& failure) {
-        ReportFailure(hwnd(), Failure{failure.kind(), {}, {}});
+    if (palkeep::DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
+        ReportFailure(hwnd(), Failure{FailureKind::InvalidArgument, {}, {}});
         return;
     }
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
@@ -156,6 +154,7 @@ void Form1::SaveFriends()
         break;
     case SaveOutcome::Saved:
     case SaveOutcome::KeptChanged:
+    case SaveOutcome::KeptOwned:
         break;
     }
 }

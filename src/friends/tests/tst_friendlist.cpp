@@ -210,7 +210,7 @@ TEST_CASE("adding stops at 100 names, and one deletion makes room again")
     CHECK(table.FriendCount == 100);
     CHECK(table.slot(100) == EntryValue("last"));
 
-    DeleteFriend(table, 0);
+    CHECK(DeleteFriend(table, 0) == DeleteOutcome::Deleted);
     CHECK(AddFriend(table, u"fits again") == AddOutcome::Added);
     CHECK(table.FriendCount == 100);
     CHECK(table.slot(99) == EntryValue("last"));
@@ -275,7 +275,7 @@ TEST_CASE("deleting a row removes its entry and closes the gap")
     for (const auto& row : rows) {
         CAPTURE(row.name);
         FriendTable table = tableOf(row.before);
-        DeleteFriend(table, row.row);
+        CHECK(DeleteFriend(table, row.row) == DeleteOutcome::Deleted);
         CHECK(describe(table) == row.after);
     }
 }
@@ -288,7 +288,7 @@ TEST_CASE("deleting from a full table keeps the other 99 in order")
     for (const int row : {0, 49, 99}) {
         CAPTURE(row);
         FriendTable table = tableOf(names);
-        DeleteFriend(table, row);
+        CHECK(DeleteFriend(table, row) == DeleteOutcome::Deleted);
         std::vector<EntryValue> rest = names;
         rest.erase(rest.begin() + row);
         CHECK(describe(table) == describe(rest));
@@ -310,7 +310,7 @@ TEST_CASE("deleting a row that is not there fails and changes nothing")
         CAPTURE(describe(row.before));
         CAPTURE(row.row);
         FriendTable table = tableOf(row.before);
-        CHECK(failureOf([&] { DeleteFriend(table, row.row); }) == FailureKind::InvalidArgument);
+        CHECK(DeleteFriend(table, row.row) == DeleteOutcome::NoSuchRow);
         CHECK(describe(table) == describe(row.before));
     }
 }

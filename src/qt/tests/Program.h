@@ -5,6 +5,7 @@
 
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
+#include "storage/tests/RecordingFileSystem.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,7 +47,8 @@ public:
     {
         if (writeFile)
             writeBytes(drive.friendsFile(), file);
-        form = std::make_unique<palkeep::qt::Form1>();
+        // Its files go through the recorder, which only passes them on until a test starts it.
+        form = std::make_unique<palkeep::qt::Form1>(nullptr, palkeep::fs::testing::recorder());
         form->load();
         return *form;
     }

@@ -3,7 +3,6 @@
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
 
-#include "storage/FileSystem.h"
 #include "storage/FriendsStore.h"
 
 #include <QMessageBox>
@@ -70,6 +69,13 @@ private slots:
             m_program->save();
             fstest::stopRecording();
 
+            if (failing == "remove") {
+                // The old list the swap took out could not be removed: the list is saved all the
+                // same, and the next save removes the leftover. Nothing to tell.
+                QVERIFY(m_program->messages.isEmpty());
+                QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
+                continue;
+            }
             QVERIFY2(m_program->messages.size() == 1, qPrintable(failing));
             const QString text = m_program->texts()[0];
             if (failing == "syncFolder") {
@@ -112,12 +118,15 @@ private slots:
             m_program->typeAndAdd("Bob");
             QVERIFY(!m_program->list()->findItems("Bob", Qt::MatchExactly).isEmpty());
             m_program->save();
-            const int read = failing == "close" ? 3 : 0;
-            QCOMPARE(m_program->texts().value(1),
-                     "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
-                         + " (File operation failed: " + diskFull + "). Names read before it stopped: "
-                         + QString::number(read)
-                         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.");
+            const QString refused = failing == "close"
+                ? "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
+                    + " (File operation failed: " + diskFull
+                    + "). Names read before it stopped: 3. Saving now could drop names it did not read."
+                : "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + path
+                    + " (File operation failed: " + diskFull
+                    + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
+                      "shown here.";
+            QCOMPARE(m_program->texts().value(1), refused + "\rSolve that problem, then start Palkeep again.");
             QCOMPARE(readBytes(path), oldFile);
         }
     }

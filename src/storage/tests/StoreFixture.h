@@ -1,12 +1,15 @@
 #pragma once
 
-// A friends folder of its own for each test, and the recorder of file-system calls.
+// A friends folder of its own for each test, and the recorder of file-system calls that the
+// loads and saves of the suites go through.
 #include "TempFolder.h"
 
-#include "storage/FileSystem.h"
+#include "RecordingFileSystem.h"
+
 #include "storage/FriendsStore.h"
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,22 @@ constexpr int diskFull = 112; // ERROR_DISK_FULL
 constexpr int diskFull = ENOSPC;
 #endif
 
+// The recording file system: it only records or fails calls between start and stop.
+inline palkeep::FileSystem& files()
+{
+    return fstest::recorder();
+}
+
 inline palkeep::LoadResult load(const std::string& path, palkeep::FriendTable& table)
 {
-    return palkeep::LoadFriends(table, path, {});
+    return palkeep::LoadFriends(table, path, {}, files());
+}
+
+// A save that asks nothing; the changed-file question, when given, is answered by `replaceChanged`.
+inline palkeep::SaveResult save(const palkeep::FriendTable& table, const std::string& path, palkeep::LoadResult& loaded,
+                                std::function<bool()> replaceChanged = {})
+{
+    palkeep::SaveQuestions questions;
+    questions.replaceChanged = std::move(replaceChanged);
+    return palkeep::SaveFriends(table, path, loaded, questions, files());
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Traces the store suite's plain saves with strace and checks, below the program's own
-file seam, that each scratch file reaches fsync before it is renamed over the friends file,
-and that the friends file's folder reaches fsync after the rename."""
+"""Traces the store suite's saves with strace and checks, below the program's own file seam,
+that each scratch file reaches fsync before it is renamed over the friends file (or swapped
+with it), and that the friends file's folder reaches fsync after the rename."""
 import os
 import re
 import shutil
@@ -23,8 +23,8 @@ def main(suite):
         # LeakSanitizer cannot run under ptrace; the suite's own run checks for leaks.
         env = dict(os.environ)
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        subprocess.run(["strace", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,close", suite,
-                        "--test-case=a save replaces the file whole*"], check=True, stdout=subprocess.DEVNULL, env=env)
+        subprocess.run(["strace", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,renameat2,close", suite,
+                        "--test-case=a save replaces the file whole*,a save makes its calls in order*"], check=True, stdout=subprocess.DEVNULL, env=env)
         lines = open(log).read().splitlines()
 
     open_fds = {}      # descriptor -> path
@@ -42,7 +42,7 @@ def main(suite):
             open_fds.pop(int(args), None)
         elif name == "fsync" and result == 0:
             synced.add(open_fds.get(int(args)))
-        elif name == "rename" and result == 0:
+        elif name in ("rename", "renameat2") and result == 0:
             source, target = quoted.findall(args)[:2]
             if "/.Friends.txt.palkeep-" not in source:
                 continue

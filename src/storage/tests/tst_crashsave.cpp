@@ -88,6 +88,11 @@ TEST_CASE("saves killed at any moment leave one whole list")
                                                        << " list B");
     CHECK(sawA > 0);
     CHECK(sawB > 0);
+    // Each save removes the scratch files that killed saves left: at most the last one's stays.
+    int scratch = 0;
+    for (const auto& entry : stdfs::directory_iterator(dir.path()))
+        scratch += entry.path().filename() != "Friends.txt";
+    CHECK(scratch <= 1);
 }
 
 #endif

@@ -1,5 +1,4 @@
 // The Windows file layer on real files in drive C, under Windows or Wine.
-#include "storage/FileSystem.h"
 #include "storage/FileSystemWindows.h"
 #include "storage/FriendsStore.h"
 
@@ -18,6 +17,8 @@ using namespace palkeep;
 namespace {
 
 const std::string Folder = "C:/palkeep-test/common";
+
+FileSystem& files = systemFileSystem();
 const std::string FriendsFile = Folder + "/Friends.txt";
 
 std::wstring wide(const std::string& ascii)
@@ -111,10 +112,7 @@ TEST_CASE("each system error code is reported as its failure, with the system's 
     };
     for (const auto& row : table) {
         CAPTURE(row.code);
-        fs::testing::startRecording(1, fs::testing::Fault::Fail, static_cast<int>(row.code));
-        CHECK_FALSE(fs::createIfMissing(FriendsFile));
-        fs::testing::stopRecording();
-        const fs::Error& error = fs::lastError();
+        const fs::Error error = files.errorOf(static_cast<int>(row.code), FriendsFile);
         CHECK(error.kind == row.kind);
         CHECK(error.code == static_cast<int>(row.code));
         CHECK(error.path == FriendsFile);
@@ -128,38 +126,46 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
 {
     TestFolder folder;
     fs::FileInfo info;
+    fs::File file;
 
-    CHECK(fs::openForReading(Folder + "/Missing.txt", info) == fs::NoHandle);
-    CHECK(fs::lastError().kind == FailureKind::FileNotFound);
-    CHECK(fs::lastError().path == Folder + "/Missing.txt");
+    fs::Status status = files.openForReading(Folder + "/Missing.txt", file, info);
+    REQUIRE_FALSE(status);
+    CHECK_FALSE(file.isOpen());
+    CHECK(status.error().kind == FailureKind::FileNotFound);
+    CHECK(status.error().path == Folder + "/Missing.txt");
 
-    CHECK_FALSE(fs::createIfMissing(Folder + "/missing/Friends.txt"));
-    CHECK(fs::lastError().kind == FailureKind::FolderNotFound);
+    status = files.createIfMissing(Folder + "/missing/Friends.txt");
+    REQUIRE_FALSE(status);
+    CHECK(status.error().kind == FailureKind::FolderNotFound);
 
-    CHECK_FALSE(fs::createIfMissing("C:/palkeep-\xff/Friends.txt")); // not UTF-8
-    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
+    status = files.createIfMissing("C:/palkeep-\xff/Friends.txt"); // not UTF-8
+    REQUIRE_FALSE(status);
+    CHECK(status.error().kind == FailureKind::OtherFileFailure);
 
     // A folder is left alone by the create and refused by the open.
     REQUIRE(::CreateDirectoryW(wide(FriendsFile).c_str(), nullptr));
-    CHECK(fs::createIfMissing(FriendsFile));
-    CHECK(fs::openForReading(FriendsFile, info) == fs::NoHandle);
-    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
+    CHECK(files.createIfMissing(FriendsFile).ok());
+    status = files.openForReading(FriendsFile, file, info);
+    REQUIRE_FALSE(status);
+    CHECK(status.error().kind == FailureKind::OtherFileFailure);
     FriendTable table;
     CHECK(LoadFriends(table, FriendsFile, {}).failure->kind == FailureKind::OtherFileFailure);
-    REQUIRE(fs::infoOf(FriendsFile, info));
+    REQUIRE(files.infoOf(FriendsFile, info).ok());
     CHECK_FALSE(info.regular);
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
     // A pipe with no one writing to it is refused at once rather than waited on.
     const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
     REQUIRE(pipe != INVALID_HANDLE_VALUE);
-    CHECK(fs::openForReading("//./pipe/palkeep-test", info) == fs::NoHandle);
-    CHECK(fs::lastError().kind == FailureKind::OtherFileFailure);
-    CHECK(fs::lastError().reason == "Not a regular file");
+    status = files.openForReading("//./pipe/palkeep-test", file, info);
+    REQUIRE_FALSE(status);
+    CHECK(status.error().kind == FailureKind::OtherFileFailure);
+    CHECK(status.error().reason == "Not a regular file");
     ::CloseHandle(pipe);
 
-    CHECK(fs::openForReading("NUL", info) == fs::NoHandle);
-    CHECK(fs::lastError().reason == "Not a regular file");
+    status = files.openForReading("NUL", file, info);
+    REQUIRE_FALSE(status);
+    CHECK(status.error().reason == "Not a regular file");
 }
 
 TEST_CASE("a save and a load round trip with forward-slash paths")
@@ -178,7 +184,7 @@ TEST_CASE("a save and a load round trip with forward-slash paths")
     CHECK(*loaded.slot(3) == "Zo\xeb");
 
     fs::FileInfo info;
-    REQUIRE(fs::infoOf(FriendsFile, info));
+    REQUIRE(files.infoOf(FriendsFile, info).ok());
     CHECK(info.regular);
     CHECK(info.size == readBytes(FriendsFile).size());
 }
@@ -233,16 +239,62 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     TestFolder folder;
     const std::string taken = Folder + "/.Friends.txt.palkeep-taken";
     writeBytes(taken, "someone else's");
-    fs::testing::useScratchSuffixes({"taken", "free"});
+    fs::WindowsFileSystem windows;
+    windows.useScratchSuffixes({"taken", "free"});
 
-    std::string scratch;
-    const fs::Handle file = fs::createScratch(Folder, scratch);
-    REQUIRE(file != fs::NoHandle);
-    CHECK(scratch == Folder + "/.Friends.txt.palkeep-free");
-    CHECK(fs::writeFile(file, "x", 1) == 1);
-    CHECK(fs::closeFile(file));
+    fs::File file;
+    REQUIRE(windows.createScratch(Folder, file).ok());
+    CHECK(file.path == Folder + "/.Friends.txt.palkeep-free");
+    std::size_t moved = 0;
+    CHECK(windows.write(file, "x", 1, moved).ok());
+    CHECK(moved == 1);
+    CHECK(windows.close(file).ok());
     CHECK(readBytes(taken) == "someone else's");
-    CHECK(readBytes(scratch) == "x");
+    CHECK(readBytes(Folder + "/.Friends.txt.palkeep-free") == "x");
+    CHECK(windows.remove(Folder + "/.Friends.txt.palkeep-free").ok());
+}
+
+// Wine does not enforce the attribute, and Windows lets a rename replace such a file: only
+// palkeep's own check stands between SAVE and a file the user marked read-only.
+TEST_CASE("a friends file with the read-only attribute refuses SAVE and keeps its bytes")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Ann\r\n");
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, FriendsFile, {});
+    REQUIRE(loaded.complete());
+    REQUIRE(::SetFileAttributesW(wide(FriendsFile).c_str(), FILE_ATTRIBUTE_READONLY));
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    const SaveResult result = SaveFriends(table, FriendsFile, loaded, SaveQuestions{});
+    ::SetFileAttributesW(wide(FriendsFile).c_str(), FILE_ATTRIBUTE_NORMAL);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::AccessRefused);
+    CHECK(result.failure->path == FriendsFile);
+    CHECK(readBytes(FriendsFile) == "Ann\r\n");
+    CHECK(entriesIn(Folder) == 1);
+}
+
+// A scratch file left by a save killed outright goes at the next save; one that a save holds
+// open does not.
+TEST_CASE("a save removes stale scratch files, but not one a running save holds")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Old");
+    const std::string stale = Folder + "/.Friends.txt.palkeep-AbCd1234";
+    writeBytes(stale, "stale");
+    fs::WindowsFileSystem other;
+    fs::File held;
+    REQUIRE(other.createScratch(Folder, held).ok()); // removes the stale one, then holds its own
+    CHECK(readBytes(stale) == "<unreadable>");
+    CHECK(entriesIn(Folder) == 2);
+
+    REQUIRE(SaveFriends(tableOf({"New"}), FriendsFile).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(FriendsFile) == "New\r\n");
+    CHECK(entriesIn(Folder) == 2); // the held one is still there
+    CHECK(other.close(held).ok());
+    CHECK(other.remove(held.path).ok());
+    CHECK(entriesIn(Folder) == 1);
 }
 
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
@@ -263,6 +315,7 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(common) == 1);
 
-    CHECK_FALSE(fs::createIfMissing(common + "/Other.txt"));
-    CHECK(fs::lastError().kind == FailureKind::AccessRefused);
+    const fs::Status created = files.createIfMissing(common + "/Other.txt");
+    REQUIRE_FALSE(created);
+    CHECK(created.error().kind == FailureKind::AccessRefused);
 }

@@ -85,7 +85,7 @@ TEST_CASE("a load stops at the start of a 101st field, however long, and the sav
     CHECK(*table.slot(100) == "Friend100");
 
     bool asked = false;
-    CHECK(SaveFriends(table, drive.friends, result, [&] { return asked = true; }).outcome == SaveOutcome::Refused);
+    CHECK(save(table, drive.friends, result, [&] { return asked = true; }).outcome == SaveOutcome::Refused);
     CHECK_FALSE(asked);
     CHECK(readBytes(drive.friends) == bytes);
     CHECK(saveRefusedText(result, drive.friends)
@@ -180,12 +180,50 @@ TEST_CASE("a save replaces the file whole and leaves nothing else in the folder"
     const FriendTable table = tableOf({"Ann", "", " Bob "});
     for (int save = 1; save <= 2; ++save) { // a second save writes the same bytes again
         CAPTURE(save);
-        CHECK(SaveFriends(table, drive.friends).outcome == SaveOutcome::Saved);
+        CHECK(SaveFriends(table, drive.friends, files()).outcome == SaveOutcome::Saved);
         CHECK(readBytes(drive.friends) == "Ann\r\n\r\n\" Bob \"\r\n");
         CHECK(drive.others() == "");
     }
-    CHECK(SaveFriends(FriendTable(), drive.friends).outcome == SaveOutcome::Saved);
+    CHECK(SaveFriends(FriendTable(), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(readBytes(drive.friends) == "");
+}
+
+TEST_CASE("a load and a save tell how far they have come, up to the whole")
+{
+    FriendsFolder drive;
+    FriendTable table;
+    for (int k = 1; k <= 100; ++k)
+        table.setSlot(++table.FriendCount, std::string(10000, char('a' + k % 26)));
+    REQUIRE(SaveFriends(table, drive.friends, files()).outcome == SaveOutcome::Saved);
+    const std::uint64_t size = readBytes(drive.friends).size();
+
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    const Progress progress = [&](std::uint64_t done, std::uint64_t total) { told.emplace_back(done, total); };
+    auto checkTold = [&](std::uint64_t whole) {
+        REQUIRE(told.size() > 1); // in pieces, not only at the end
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            CAPTURE(i);
+            CHECK(told[i].second == whole);
+            CHECK(told[i].first <= whole);
+            if (i > 0)
+                CHECK(told[i].first > told[i - 1].first);
+        }
+        CHECK(told.back().first == whole);
+    };
+
+    FriendTable loaded;
+    LoadResult result = LoadFriends(loaded, drive.friends, {}, files(), progress);
+    REQUIRE(result.complete());
+    checkTold(size);
+
+    // A checked save reads the old file three times (before, just before the swap, and what the
+    // swap took out; where it cannot swap, the third is counted done at the end) and writes the
+    // new one once.
+    told.clear();
+    SaveQuestions questions;
+    questions.progress = progress;
+    REQUIRE(SaveFriends(loaded, drive.friends, result, questions, files()).outcome == SaveOutcome::Saved);
+    checkTold(4 * size);
 }
 
 TEST_CASE("every byte but the delimiters survives a save and a load")
@@ -196,7 +234,7 @@ TEST_CASE("every byte but the delimiters survives a save and a load")
         if (b != ',' && b != '\r' && b != '\n')
             name += char(b);
     }
-    REQUIRE(SaveFriends(tableOf({name}), drive.friends).outcome == SaveOutcome::Saved);
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends, files()).outcome == SaveOutcome::Saved);
     FriendTable loaded;
     CHECK(load(drive.friends, loaded).complete());
     REQUIRE(loaded.FriendCount == 1);
@@ -209,7 +247,7 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
     {
         FriendsFolder drive;
         stdfs::create_directories(drive.friends + "/inside");
-        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends);
+        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends, files());
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
 #ifdef _WIN32
@@ -224,7 +262,7 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
     {
         FriendsFolder drive;
         stdfs::remove(drive.folder);
-        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends);
+        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends, files());
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
         CHECK(result.failure->kind == FailureKind::FolderNotFound);
@@ -234,7 +272,9 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
 
 // The order is what keeps the file whole: the scratch file is in the friends file's own
 // folder (a rename never crosses file systems), on disk before it takes the file's place,
-// and the folder is flushed after the rename, not before.
+// and the folder is flushed after the rename, not before. The file is checked again just
+// before it is replaced; where the two can be swapped in one step (Linux), what the swap took
+// out is compared too, and then removed.
 TEST_CASE("a save makes its calls in order, on the right files")
 {
     FriendsFolder drive;
@@ -243,16 +283,56 @@ TEST_CASE("a save makes its calls in order, on the right files")
     LoadResult loaded = load(drive.friends, table);
     table = tableOf({"Ann", "Bob"});
 
-    const std::vector<fstest::Call> calls = callsOf([&] { SaveFriends(table, drive.friends, loaded, {}); });
+    const std::vector<fstest::Call> calls = callsOf([&] { save(table, drive.friends, loaded); });
     const std::string scratch = scratchOf(calls);
     CHECK(scratch.rfind(drive.folder + scratchStem, 0) == 0);
     const std::string& f = drive.friends;
-    CHECK(listOf(calls)
-          == listOf({{"stat", f}, {"open", f}, {"read", f}, {"close", f}, // still the file loaded?
-                     {"checkWritable", f}, {"createScratch", drive.folder + scratchStem + "XXXXXX"},
-                     {"copyPermissions", scratch}, {"write", scratch}, {"sync", scratch}, {"close", scratch},
-                     {"replace", f}, {"syncFolder", drive.folder}}));
+    std::vector<fstest::Call> expected = {
+        {"stat", f}, {"open", f}, {"read", f}, {"close", f}, // still the file loaded?
+        {"checkWritable", f}, {"createScratch", drive.folder + scratchStem + "XXXXXX"},
+        {"copyPermissions", scratch}, {"write", scratch}, {"sync", scratch}, {"close", scratch},
+        {"stat", f}, {"open", f}, {"read", f}, {"close", f}, // and still, just before the swap?
+        {"exchange", f}};
+#ifdef _WIN32
+    expected.insert(expected.end(), {{"replace", f}}); // Windows cannot swap: a plain rename
+#else
+    expected.insert(expected.end(), {{"stat", scratch}, {"open", scratch}, {"read", scratch}, {"close", scratch},
+                                     {"remove", scratch}}); // the old list, taken out whole
+#endif
+    expected.push_back({"syncFolder", drive.folder});
+    CHECK(listOf(calls) == listOf(expected));
     CHECK(readBytes(f) == "Ann\r\nBob\r\n");
+}
+
+// The first check runs before the scratch file is written, which may take seconds; the file is
+// checked again after that, just before it is replaced, on every system.
+TEST_CASE("a file changed while the new list is written is found by the last check, and the user asked")
+{
+    for (const bool answer : {false, true}) {
+        CAPTURE(answer);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        int asked = 0;
+        SaveResult result;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                if (call.name == "sync") // the new list is written, not yet on disk
+                    writeBytes(drive.friends, "Zed\r\n");
+            });
+            result = save(table, drive.friends, loaded, [&] {
+                ++asked;
+                return answer;
+            });
+        }
+        CHECK(asked == 1);
+        CHECK(result.outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+        CHECK(readBytes(drive.friends) == (answer ? "Ann\r\nBob\r\n" : "Zed\r\n"));
+        CHECK(drive.others() == "");
+    }
 }
 
 TEST_CASE("short and interrupted reads and writes still move every byte")
@@ -268,7 +348,10 @@ TEST_CASE("short and interrupted reads and writes still move every byte")
                                                load(drive.friends, again);
                                            }).size());
     table.setSlot(++table.FriendCount, std::string("Bob"));
-    const int saveCalls = static_cast<int>(callsOf([&] { SaveFriends(table, drive.friends); }).size());
+    const int saveCalls = static_cast<int>(callsOf([&] {
+                                               LoadResult copy = loaded;
+                                               save(table, drive.friends, copy);
+                                           }).size());
     writeBytes(drive.friends, oldBytes);
 
     for (const fstest::Fault fault : {fstest::Fault::Short, fstest::Fault::Interrupted}) {
@@ -287,7 +370,7 @@ TEST_CASE("short and interrupted reads and writes still move every byte")
             std::vector<fstest::Call> calls;
             {
                 Recording recording(at, fault);
-                CHECK(SaveFriends(table, drive.friends, before, {}).outcome == SaveOutcome::Saved);
+                CHECK(save(table, drive.friends, before).outcome == SaveOutcome::Saved);
                 calls = recording.calls();
             }
             CHECK(readBytes(drive.friends) == newBytes);
@@ -312,8 +395,11 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         FriendTable again;
         load(drive.friends, again);
     });
+    std::size_t opened = 1; // the call that opens the file
+    while (loadCalls.at(opened - 1).name != "open")
+        ++opened;
     LoadResult copy = loaded;
-    const auto saveCalls = callsOf([&] { SaveFriends(table, drive.friends, copy, {}); });
+    const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
     writeBytes(drive.friends, oldBytes);
 
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
@@ -325,6 +411,9 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         CHECK(result.failure->path == drive.friends);
         CHECK_FALSE(result.failure->reason.empty());
         CHECK(readBytes(drive.friends) == oldBytes);
+        // Each file opened is closed once, even by a close that fails: closing it again could
+        // close whatever file got its number since.
+        CHECK(countOf(recording.calls(), "close") == (at > opened ? 1 : 0));
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const std::string failing = saveCalls[at - 1].name;
@@ -333,24 +422,64 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         SaveResult result;
         {
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
-            result = SaveFriends(table, drive.friends, before, {});
+            result = save(table, drive.friends, before);
         }
-        REQUIRE(result.failure);
-        CHECK_FALSE(result.failure->path.empty());
-        CHECK_FALSE(result.failure->reason.empty());
-        // Only the folder flush comes after the rename: then the file holds the new list,
-        // and the save says so instead of calling itself failed.
-        const bool afterRename = failing == "syncFolder";
-        CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
-        CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
-        CHECK(drive.others() == "");
-        CHECK(before.hash == (afterRename ? copy.hash : loaded.hash)); // the next save compares with what is there
+        if (failing == "remove") {
+            // The old list, swapped out whole, could not be removed: the save is done, and the
+            // old list waits in an unlocked scratch file that the next save removes.
+            CHECK(result.outcome == SaveOutcome::Saved);
+            CHECK_FALSE(result.failure);
+            CHECK(readBytes(drive.friends) == newBytes);
+            CHECK(readBytes(drive.folder + "/" + drive.others().substr(0, drive.others().size() - 1)) == oldBytes);
+        } else {
+            REQUIRE(result.failure);
+            CHECK_FALSE(result.failure->path.empty());
+            CHECK_FALSE(result.failure->reason.empty());
+            // Only the folder flush comes after the rename: then the file holds the new list,
+            // and the save says so instead of calling itself failed.
+            const bool afterRename = failing == "syncFolder";
+            CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
+            CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
+            CHECK(drive.others() == "");
+            CHECK(before.hash == (afterRename ? copy.hash : loaded.hash)); // the next save compares with what is there
+        }
 
         // Nothing is left in the way of the next save.
         before = loaded;
         writeBytes(drive.friends, oldBytes);
-        CHECK(SaveFriends(table, drive.friends, before, {}).outcome == SaveOutcome::Saved);
+        CHECK(save(table, drive.friends, before).outcome == SaveOutcome::Saved);
         CHECK(readBytes(drive.friends) == newBytes);
+        CHECK(drive.others() == "");
+        writeBytes(drive.friends, oldBytes);
+    }
+
+    // Running out of memory in any call ends the same way, with the system's words for it.
+    for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
+        CAPTURE(loadCalls[at - 1].name);
+        FriendTable again;
+        Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
+        const LoadResult result = load(drive.friends, again);
+        REQUIRE(result.failure);
+        CHECK(result.failure->reason == std::strerror(ENOMEM));
+        CHECK(countOf(recording.calls(), "close") == (at > opened ? 1 : 0));
+    }
+    for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
+        const std::string failing = saveCalls[at - 1].name;
+        CAPTURE(failing);
+        LoadResult before = loaded;
+        SaveResult result;
+        {
+            Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
+            result = save(table, drive.friends, before);
+        }
+        const bool afterRename = failing == "syncFolder" || failing == "remove";
+        CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
+        if (failing != "remove") {
+            REQUIRE(result.failure);
+            CHECK(result.failure->reason == std::strerror(ENOMEM));
+            CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
+            CHECK(drive.others() == "");
+        }
         writeBytes(drive.friends, oldBytes);
     }
 }
@@ -361,13 +490,13 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
     writeBytes(drive.friends, "Old\r\n");
     SaveResult result;
     {
-        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends); });
+        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
         int at = 1;
         while (calls.at(at - 1).name != "replace")
             ++at;
         writeBytes(drive.friends, "Old\r\n");
         Recording failing(at, fstest::Fault::Fail, diskFull);
-        result = SaveFriends(tableOf({"Ann"}), drive.friends);
+        result = SaveFriends(tableOf({"Ann"}), drive.friends, files());
     }
     REQUIRE(result.failure);
     CHECK(readBytes(drive.friends) == "Old\r\n");
@@ -379,6 +508,95 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
              "survive a power cut.\r/f\rPermission denied");
+}
+
+// A code each system gives for a refused access.
+#ifdef _WIN32
+constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+#else
+constexpr int accessDenied = EACCES;
+#endif
+
+TEST_CASE("a failed save says which step failed, on which file or folder, and that the file keeps its list")
+{
+    const std::string keeps = " keeps its old list.";
+    const struct {
+        const char* failing;
+        int code;
+        SaveStep step;
+        bool namesFolder;
+        std::string advice; // the line between the failure's lines and the last
+    } table[] = {
+        {"checkWritable", accessDenied, SaveStep::Changing, false,
+         "Palkeep may not change that file (it is read-only, or on a disk that is): make it writable, then save again."},
+        {"createScratch", accessDenied, SaveStep::NewFile, true,
+         "To save safely, Palkeep writes the new list to a new file in that folder and then puts it in the place of "
+         "<friends>: it must be allowed to create files in the folder, not only to change the file. Ask for the right "
+         "to change the folder, then save again."},
+        {"write", diskFull, SaveStep::NewFile, true,
+         "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
+        {"replace", diskFull, SaveStep::Replacing, false, ""},
+    };
+    for (const auto& row : table) {
+        CAPTURE(row.failing);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Old\r\n");
+        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
+        writeBytes(drive.friends, "Old\r\n");
+        int at = 1;
+        while (calls.at(at - 1).name != row.failing)
+            ++at;
+        SaveResult result;
+        {
+            Recording failing(at, fstest::Fault::Fail, row.code);
+            result = SaveFriends(tableOf({"Ann"}), drive.friends, files());
+        }
+        REQUIRE(result.outcome == SaveOutcome::Failed);
+        CHECK(result.step == row.step);
+        CHECK(result.failure->path == (row.namesFolder ? drive.folder : drive.friends)); // never the removed new file
+        std::string advice = row.advice;
+        if (const auto at = advice.find("<friends>"); at != std::string::npos)
+            advice.replace(at, 9, drive.friends);
+        CHECK(saveFailedText(result, drive.friends)
+              == failureText(*result.failure) + (advice.empty() ? "" : "\r" + advice) + "\r" + drive.friends + keeps);
+        CHECK(readBytes(drive.friends) == "Old\r\n");
+        CHECK(drive.others() == "");
+    }
+}
+
+TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")
+{
+    FriendsFolder drive;
+    const std::string& f = drive.friends;
+    LoadResult loaded;
+    CHECK(incompleteLoadText(loaded, f) == "");
+
+    loaded.failure = Failure{FailureKind::IndexOutOfRange, f, {}};
+    loaded.fieldsRead = 100;
+    CHECK(incompleteLoadText(loaded, f)
+          == "The friends file " + f
+              + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
+                "that would drop the others: to change this list, first cut the file down to 100 names in a text "
+                "editor, then start Palkeep again.");
+
+    loaded.failure = Failure{FailureKind::OtherFileFailure, f, "Input/output error"};
+    loaded.fieldsRead = 7;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep read 7 names from the friends file " + f
+              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
+                "that problem, then start Palkeep again.");
+
+    // Nothing read at all: no count of names read "before it stopped".
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
+    loaded.fieldsRead = 0;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep could not read the friends file " + f
+              + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+                "Palkeep again.");
+    CHECK(saveRefusedText(loaded, f)
+          == "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + f
+              + " (File access refused: Permission denied), so it cannot tell which names the file holds: saving now "
+                "could replace them all with the list shown here.\rSolve that problem, then start Palkeep again.");
 }
 
 #ifndef _WIN32
@@ -416,6 +634,60 @@ TEST_CASE("each errno gives its failure kind, with the file and the system's wor
     }
 }
 
+TEST_CASE("a link to a missing file: the start names the missing file, a save writes it and keeps the link")
+{
+    FriendsFolder drive;
+    const std::string elsewhere = drive.temp / "elsewhere";
+    stdfs::create_directory(elsewhere);
+    stdfs::create_symlink("../elsewhere/list", drive.friends);
+    const std::string target = drive.folder + "/../elsewhere/list";
+
+    FriendTable table;
+    const LoadResult loaded = load(drive.friends, table);
+    REQUIRE(loaded.failure);
+    CHECK(loaded.failure->kind == FailureKind::FileNotFound);
+    CHECK(loaded.failure->path == target);
+    CHECK(loaded.failure->reason == std::string(std::strerror(ENOENT)) + " (" + drive.friends + " is a link to it)");
+    CHECK_FALSE(stdfs::exists(elsewhere + "/list")); // reported, not made
+
+    CHECK(SaveFriends(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    CHECK(stdfs::is_symlink(drive.friends));
+    CHECK(readBytes(elsewhere + "/list") == "Ann\r\n");
+    CHECK(namesIn(elsewhere) == "list");
+
+    stdfs::remove_all(elsewhere);
+    const SaveResult result = SaveFriends(tableOf({"Bob"}), drive.friends, files());
+    CHECK(result.outcome == SaveOutcome::Failed);
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::FolderNotFound);
+    CHECK(result.failure->path == target); // the file the link leads to, in the folder that is missing
+    CHECK(stdfs::is_symlink(drive.friends));
+    CHECK(namesIn(drive.folder) == "Friends.txt");
+}
+
+TEST_CASE("a file removed between the last check and the swap is looked at again, and the user asked")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    int asked = 0;
+    SaveResult result;
+    {
+        Recording recording;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.name == "exchange")
+                stdfs::remove(drive.friends);
+        });
+        result = save(table, drive.friends, loaded, [&] { return ++asked > 0; });
+    }
+    CHECK(asked == 1);
+    CHECK(result.outcome == SaveOutcome::Saved);
+    CHECK(readBytes(drive.friends) == "Ann\r\nBob\r\n");
+    CHECK(drive.others() == "");
+}
+
 TEST_CASE("the scratch file is never readable by more people than the old file")
 {
     FriendsFolder drive;
@@ -431,7 +703,7 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
         CHECK((st.st_mode & 0777 & ~0600u) == 0);
         ++looked;
     });
-    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends).outcome == SaveOutcome::Saved);
+    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(looked >= 4); // copyPermissions, write, sync, close
 }
 
@@ -443,36 +715,99 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
 #endif
 #endif
 
-TEST_CASE("a save that runs out of memory says so and keeps the old file")
+// What /proc/self/status says of a memory figure, in bytes ("VmHWM", "VmRSS").
+std::uint64_t statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0 && line[std::strlen(field)] == ':')
+            return std::stoull(line.substr(std::strlen(field) + 1)) * 1024; // in kB
+    }
+    return 0;
+}
+
+// The figure the README quotes: the process's peak memory while it saves a 100 MiB list it
+// has loaded, against the file's size. The names themselves are most of it.
+TEST_CASE("a save's peak memory stays within 1.2 times the file, the loaded names included")
 {
 #ifdef PALKEEP_ASAN
-    MESSAGE("skipped: the address sanitizer's allocator ends the process instead of throwing std::bad_alloc");
+    MESSAGE("skipped: the address sanitizer's shadow memory and quarantine are not the program's");
 #else
     FriendsFolder drive;
-    writeBytes(drive.friends, "Old\r\n");
+    {
+        FriendTable big;
+        for (int k = 1; k <= 100; ++k)
+            big.setSlot(++big.FriendCount, std::string(1 << 20, char('a' + k % 26)));
+        REQUIRE(SaveFriends(big, drive.friends, files()).outcome == SaveOutcome::Saved);
+    }
+    const std::uint64_t size = stdfs::file_size(drive.friends);
+    int figures[2];
+    REQUIRE(pipe(figures) == 0);
     const pid_t child = fork();
     REQUIRE(child >= 0);
     if (child == 0) {
-        // 100 names of 2 MiB; the save's 200 MiB of bytes will not fit in what is left.
+        // A process of its own, so that nothing the suite did before counts.
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, drive.friends, {}, files());
+        table.setSlot(1, std::string(1 << 20, 'z'));
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const std::uint64_t before = statusBytes("VmRSS");
+        const bool saved = loaded.complete() && save(table, drive.friends, loaded).outcome == SaveOutcome::Saved;
+        const std::uint64_t told[3] = {saved, before, statusBytes("VmHWM")};
+        (void)!::write(figures[1], told, sizeof told);
+        _exit(0);
+    }
+    ::close(figures[1]);
+    std::uint64_t told[3] = {};
+    REQUIRE(::read(figures[0], told, sizeof told) == sizeof told);
+    ::close(figures[0]);
+    REQUIRE(waitpid(child, nullptr, 0) == child);
+    CHECK(told[0] == 1);
+    const double mib = 1024.0 * 1024.0;
+    MESSAGE("a save of a " << size / mib << " MiB file: the process held " << told[1] / mib << " MiB before it and "
+                           << told[2] / mib << " MiB at its peak, " << double(told[2]) / double(size)
+                           << " times the file");
+    CHECK(told[2] > 0);
+    CHECK(double(told[2]) <= 1.2 * double(size));
+#endif
+}
+
+// A save streams the table to the file: it needs no copy of the list, so memory far smaller
+// than the list is enough.
+TEST_CASE("a save of a list much larger than the memory left still saves it whole")
+{
+#ifdef PALKEEP_ASAN
+    MESSAGE("skipped: the address sanitizer reserves far more address space than any limit left here");
+#else
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    constexpr std::size_t nameSize = 1 << 20;
+    const pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
         FriendTable big;
         for (int k = 1; k <= 100; ++k)
-            big.setSlot(++big.FriendCount, std::string(2 << 20, char('a' + k % 26)));
+            big.setSlot(++big.FriendCount, std::string(nameSize, char('a' + k % 26)));
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20); // 8 MiB for a 100 MiB list
         const rlimit capped{limit, limit};
         if (setrlimit(RLIMIT_AS, &capped) != 0)
             _exit(2);
-        const SaveResult result = SaveFriends(big, drive.friends);
-        const bool told = result.outcome == SaveOutcome::Failed && result.failure
-            && result.failure->reason == std::strerror(ENOMEM) && result.failure->path == drive.friends;
-        _exit(told ? 0 : 1);
+        const SaveResult result = SaveFriends(big, drive.friends, files());
+        _exit(result.outcome == SaveOutcome::Saved ? 0 : 1);
     }
     int status = 0;
     REQUIRE(waitpid(child, &status, 0) == child);
     REQUIRE(WIFEXITED(status)); // not ended by std::terminate's SIGABRT
     CHECK(WEXITSTATUS(status) == 0);
-    CHECK(readBytes(drive.friends) == "Old\r\n");
+    FriendTable loaded;
+    CHECK(load(drive.friends, loaded).complete());
+    REQUIRE(loaded.FriendCount == 100);
+    for (int k = 1; k <= 100; ++k) {
+        CAPTURE(k);
+        CHECK(*loaded.slot(k) == std::string(nameSize, char('a' + k % 26)));
+    }
     CHECK(drive.others() == "");
 #endif
 }

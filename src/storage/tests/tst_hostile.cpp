@@ -149,10 +149,11 @@ std::string described(const Failure& failure)
     return std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
 }
 
-// The load, the other program's work, and the save with the user's answer, told in short:
-// "loaded N" or "load failed <number> <reason>"; then "saved", "save refused", "asked, kept",
-// "asked, saved", "save failed <number> <reason>" or "saved, not flushed: <reason>".
-std::string loadAndSave(const std::string& friends, const std::function<void()>& meanwhile, bool answer)
+// The load, the other program's work, and the save with the user's answers, told in short:
+// "loaded N" or "load failed <number> <reason>"; then "asked to take it from <owner>, " and
+// "asked, " for the questions asked; then "saved", "save refused", "kept", "kept theirs",
+// "save failed <number> <reason>" or "saved, not flushed: <reason>".
+std::string loadAndSave(const std::string& friends, const std::function<void()>& meanwhile, bool answer, bool take)
 {
     FriendTable table;
     LoadResult loaded = LoadFriends(table, friends, {});
@@ -162,11 +163,22 @@ std::string loadAndSave(const std::string& friends, const std::function<void()>&
         meanwhile();
     table.setSlot(++table.FriendCount, std::string("Bob"));
     bool asked = false;
-    const SaveResult saved = SaveFriends(table, friends, loaded, [&] {
+    std::string owner;
+    SaveQuestions questions;
+    questions.replaceChanged = [&] {
         asked = true;
         return answer;
-    });
-    told += asked ? "; asked, " : "; ";
+    };
+    questions.takeFromOwner = [&](const std::string& name) {
+        owner = name;
+        return take;
+    };
+    const SaveResult saved = SaveFriends(table, friends, loaded, questions);
+    told += "; ";
+    if (!owner.empty())
+        told += "asked to take it from " + owner + ", ";
+    if (asked)
+        told += "asked, ";
     switch (saved.outcome) {
     case SaveOutcome::Saved:
         return told + "saved";
@@ -178,6 +190,8 @@ std::string loadAndSave(const std::string& friends, const std::function<void()>&
         return told + "save refused";
     case SaveOutcome::KeptChanged:
         return told + "kept";
+    case SaveOutcome::KeptOwned:
+        return told + "kept theirs";
     }
     return told;
 }
@@ -223,28 +237,45 @@ struct Situation {
     bool answer = false;                       // to "replace the changed file?"
     bool asNobody = false;                     // load and save as a user without rights
     bool needsRoot = false;                    // for the set-up (chown, mount)
+    bool take = false;                         // to "take the file from its owner?"
 };
 
 const std::string friendsNew = "c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"";
 const std::string friendsOld = "c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\n\"";
 const std::string victimKept = "out/victim file 0644 0:0 \"keep me\"";
 
+// A scratch name as this system's saves draw them.
+#ifdef _WIN32
+const std::string staleScratch = ".Friends.txt.palkeep-AbC12345";
+#else
+const std::string staleScratch = ".Friends.txt.palkeep-AbC123";
+#endif
+
 } // namespace
 
 TEST_CASE("hostile situations: the user is told, and no byte is lost or written elsewhere")
 {
     const Situation table[] = {
-        {"a stale scratch file and an old C:/tempoo.txt are left alone",
+        {"a stale scratch file is removed; other names and an old C:/tempoo.txt are left alone",
          [](Tree& t) {
-             writeBytes(t.folder + "/.Friends.txt.palkeep-AbC123", "stale");
+             writeBytes(t.folder + "/" + staleScratch, "stale");
+             writeBytes(t.folder + "/.Friends.txt.palkeep-AbC12345x", "not ours");
+             writeBytes(t.folder + "/.Friends.txt.palkeep", "not ours");
              writeBytes(t.tempoo, "old temp");
 #ifndef _WIN32
-             ::chmod((t.folder + "/.Friends.txt.palkeep-AbC123").c_str(), 0600);
+             ::chmod((t.folder + "/.Friends.txt.palkeep-AbC12345x").c_str(), 0644);
+             ::chmod((t.folder + "/.Friends.txt.palkeep").c_str(), 0644);
              ::chmod(t.tempoo.c_str(), 0644);
+             stdfs::create_symlink("../../out/victim", t.folder + "/.Friends.txt.palkeep-Link01");
 #endif
          },
          "loaded 1; saved",
-         {"c/friends/.Friends.txt.palkeep-AbC123 file 0600 0:0 \"stale\"", friendsNew,
+         {"c/friends/.Friends.txt.palkeep file 0644 0:0 \"not ours\"",
+          "c/friends/.Friends.txt.palkeep-AbC12345x file 0644 0:0 \"not ours\"",
+#ifndef _WIN32
+          "c/friends/.Friends.txt.palkeep-Link01 link ../../out/victim",
+#endif
+          friendsNew,
           "c/tempoo.txt file 0644 0:0 \"old temp\"", victimKept}},
         {"the file changed by another program, and the user keeps it",
          {},
@@ -344,9 +375,11 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          true},
         {"a friends folder the user may not write",
          [](Tree& t) { ::chmod(t.friends.c_str(), 0666); },
-         "loaded 1; save failed 5 Permission denied",
+         "loaded 1; asked to take it from root, save failed 5 Permission denied",
          {"c/friends/Friends.txt file 0666 0:0 \"Ann\\r\\n\"", victimKept},
          {},
+         false,
+         true,
          false,
          true},
         {"a friends folder the user may write but not read: saved, and told the flush failed",
@@ -355,14 +388,71 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
              ::chmod(t.friends.c_str(), 0666);
          },
          // The group could not be given to a file of this user's, so the group loses its rights.
-         "loaded 1; saved, not flushed: Permission denied",
+         "loaded 1; asked to take it from root, saved, not flushed: Permission denied",
          {"c/friends/Friends.txt file 0606 65534:65534 \"Ann\\r\\nBob\\r\\n\"", victimKept},
          {},
          false,
+         true,
+         false,
          true},
+        {"another user's file, saved by root: the owner and group are kept",
+         [](Tree& t) { giveTo(t.friends, nobody, 12345); },
+         "loaded 1; saved",
+         {"c/friends/Friends.txt file 0644 65534:12345 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         {},
+         false,
+         false,
+         true},
+        {"another user's file the user may change: asked first, and No leaves it theirs",
+         [](Tree& t) {
+             ::chmod(t.folder.c_str(), 0777);
+             ::chmod(t.friends.c_str(), 0666);
+         },
+         "loaded 1; asked to take it from root, kept theirs",
+         {"c/friends/Friends.txt file 0666 0:0 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        {"another user's file the user may change: Yes makes it the user's",
+         [](Tree& t) {
+             ::chmod(t.folder.c_str(), 0777);
+             ::chmod(t.friends.c_str(), 0666);
+         },
+         "loaded 1; asked to take it from root, saved",
+         {"c/friends/Friends.txt file 0606 65534:65534 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         {},
+         false,
+         true,
+         false,
+         true},
+        {"Friends.txt links to a file removed since the start: the file is written again, the link stays",
+         [](Tree& t) {
+             stdfs::rename(t.friends, t.path("out/list"));
+             stdfs::create_symlink("../../out/list", t.friends);
+         },
+         "loaded 1; saved",
+         {"c/friends/Friends.txt link ../../out/list", "out/list file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         [](Tree& t) { stdfs::remove(t.path("out/list")); }},
+        {"Friends.txt links into a folder removed since the start: folder not found, nothing written",
+         [](Tree& t) {
+             stdfs::create_directories(t.path("gone"));
+             stdfs::rename(t.friends, t.path("gone/list"));
+             stdfs::create_symlink("../../gone/list", t.friends);
+         },
+         "loaded 1; save failed 4 No such file or directory",
+         {"c/friends/Friends.txt link ../../gone/list", victimKept},
+         [](Tree& t) { stdfs::remove_all(t.path("gone")); }},
+        {"Friends.txt removed while palkeep runs comes back with a new file's mode",
+         [](Tree& t) { ::chmod(t.friends.c_str(), 0600); },
+         "loaded 1; saved",
+         {friendsNew, victimKept},
+         [](Tree& t) { stdfs::remove(t.friends); }},
 #endif
     };
 
+#ifndef _WIN32
+    ::umask(022); // the mode a new file gets, as the rows give it
+#endif
     for (const Situation& row : table) {
         const std::string situation = row.name;
         CAPTURE(situation);
@@ -383,10 +473,10 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
         std::string told;
 #ifndef _WIN32
         if (row.asNobody)
-            told = asNobody([&] { return loadAndSave(tree.friends, meanwhile, row.answer); });
+            told = asNobody([&] { return loadAndSave(tree.friends, meanwhile, row.answer, row.take); });
         else
 #endif
-            told = loadAndSave(tree.friends, meanwhile, row.answer);
+            told = loadAndSave(tree.friends, meanwhile, row.answer, row.take);
         CHECK(told == row.told);
         CHECK(joined(withoutModes(listing(tree))) == joined(withoutModes(row.after)));
     }
@@ -394,44 +484,134 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
 
 #ifndef _WIN32
 
-// Two programs save at once, the first held up in the middle of writing its scratch file.
-TEST_CASE("overlapping saves each use a scratch file of their own; the last rename wins whole")
+// Runs `writer` in another process and waits for it to end.
+void inAnotherProcess(const std::function<void()>& writer)
 {
-    Tree tree;
-    int held[2];
-    int go[2];
-    REQUIRE(pipe(held) == 0);
-    REQUIRE(pipe(go) == 0);
-    const pid_t slow = fork();
-    REQUIRE(slow >= 0);
-    if (slow == 0) {
+    const pid_t other = fork();
+    REQUIRE(other >= 0);
+    if (other == 0) {
+        writer();
+        _exit(0);
+    }
+    int status = 0;
+    REQUIRE(waitpid(other, &status, 0) == other);
+    REQUIRE((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+}
+
+// Two programs save at once, the first held up in the middle of writing its scratch file: the
+// second's list went in meanwhile, so the first asks before it replaces it, and either way the
+// file holds one list whole. Each keeps a scratch file of its own, which the other leaves alone.
+TEST_CASE("overlapping saves: the one held up finds the other's list and asks; No keeps it, Yes replaces it")
+{
+    for (const bool answer : {false, true}) {
+        CAPTURE(answer);
+        Tree tree;
+        int held[2];
+        int go[2];
+        REQUIRE(pipe(held) == 0);
+        REQUIRE(pipe(go) == 0);
+        const pid_t slow = fork();
+        REQUIRE(slow >= 0);
+        if (slow == 0) {
+            FriendTable table;
+            LoadResult loaded = LoadFriends(table, tree.friends, {});
+            table.setSlot(++table.FriendCount, std::string("Slow"));
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                if (call.name != "write")
+                    return;
+                char c = 'h';
+                (void)!::write(held[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+            });
+            int asked = 0;
+            const SaveOutcome outcome = save(table, tree.friends, loaded, [&] {
+                                            ++asked;
+                                            return answer;
+                                        }).outcome;
+            const SaveOutcome expected = answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged;
+            _exit(outcome == expected && asked == 1 ? 0 : 1);
+        }
+        ::close(held[1]);
+        char c;
+        REQUIRE(::read(held[0], &c, 1) == 1); // the slow save has its scratch file open now
+
         FriendTable table;
         LoadResult loaded = LoadFriends(table, tree.friends, {});
-        table.setSlot(++table.FriendCount, std::string("Slow"));
+        table.setSlot(++table.FriendCount, std::string("Fast"));
+        CHECK(save(table, tree.friends, loaded).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(tree.friends) == "Ann\r\nFast\r\n");
+
+        REQUIRE(::write(go[1], "g", 1) == 1);
+        int status = 0;
+        REQUIRE(waitpid(slow, &status, 0) == slow);
+        CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        const std::string kept = answer ? "Ann\\r\\nSlow\\r\\n" : "Ann\\r\\nFast\\r\\n";
+        CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"" + kept + "\"", victimKept}));
+        for (int end : {held[0], go[0], go[1]})
+            ::close(end);
+    }
+}
+
+// Another program writes the file at the last moment: after the save checked it again, just
+// before the swap. What the swap took out is not what was checked, so it goes back, whole, and
+// the user decides.
+TEST_CASE("a file written between the last check and the swap is swapped back, and the user asked")
+{
+    for (const bool answer : {false, true}) {
+        CAPTURE(answer);
+        Tree tree;
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, tree.friends, {});
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        int checks = 0;
+        int asked = 0;
+        SaveOutcome outcome;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                if (call.name == "exchange" && ++checks == 1)
+                    inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
+            });
+            outcome = save(table, tree.friends, loaded, [&] {
+                          ++asked;
+                          return answer;
+                      }).outcome;
+        }
+        CHECK(asked == 1);
+        CHECK(outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+        const std::string kept = answer ? "Ann\\r\\nBob\\r\\n" : "Zed\\r\\n";
+        CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"" + kept + "\"", victimKept}));
+    }
+}
+
+// A save that runs holds its scratch file: another save's clean-up leaves it, and removes only
+// a scratch file that no save holds.
+TEST_CASE("a save's clean-up removes stale scratch files but never one a running save holds")
+{
+    Tree tree;
+    writeBytes(tree.folder + "/" + staleScratch, "stale");
+    std::string running;
+    bool saved = false;
+    {
         Recording recording;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name != "write")
+            if (call.name != "write" || !running.empty())
                 return;
-            char c = 'h';
-            (void)!::write(held[1], &c, 1);
-            (void)!::read(go[0], &c, 1);
+            running = call.target;
+            // Another palkeep saves while this one writes.
+            inAnotherProcess([&] {
+                if (SaveFriends(tableOf({"Other"}), tree.friends).outcome != SaveOutcome::Saved)
+                    _exit(1);
+            });
+            CHECK(stdfs::exists(running));
+            CHECK_FALSE(stdfs::exists(tree.folder + "/" + staleScratch));
         });
-        _exit(SaveFriends(table, tree.friends, loaded, {}).outcome == SaveOutcome::Saved ? 0 : 1);
+        saved = SaveFriends(tableOf({"Mine"}), tree.friends, files()).outcome == SaveOutcome::Saved;
     }
-    char c;
-    REQUIRE(::read(held[0], &c, 1) == 1); // the slow save has its scratch file open now
-
-    FriendTable table;
-    LoadResult loaded = LoadFriends(table, tree.friends, {});
-    table.setSlot(++table.FriendCount, std::string("Fast"));
-    CHECK(SaveFriends(table, tree.friends, loaded, {}).outcome == SaveOutcome::Saved);
-    CHECK(readBytes(tree.friends) == "Ann\r\nFast\r\n");
-
-    REQUIRE(::write(go[1], "g", 1) == 1);
-    int status = 0;
-    REQUIRE(waitpid(slow, &status, 0) == slow);
-    CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
-    CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"Ann\\r\\nSlow\\r\\n\"", victimKept}));
+    CHECK(saved);
+    CHECK_FALSE(running.empty());
+    CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"Mine\\r\\n\"", victimKept}));
 }
 
 #endif
