@@ -23,6 +23,7 @@ if(BUILD_TESTING)
     endif()
     add_subdirectory(src/friends/tests)
     add_subdirectory(src/storage/tests)
+    add_subdirectory(src/controller/tests)
 endif()
 
 # The Win32 windows and the program itself.

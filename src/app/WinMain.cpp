@@ -11,7 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    palkeep::win32::Form1 form;
+    palkeep::win32::Form1 form(palkeep::defaultFriendsLocation());
     form.load();
     return palkeep::win32::runMessageLoop();
 }

@@ -8,7 +8,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
-    palkeep::qt::Form1 form;
+    palkeep::qt::Form1 form(palkeep::defaultFriendsLocation());
     form.load();
     return QApplication::exec();
 }

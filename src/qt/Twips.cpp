@@ -202,6 +202,57 @@ qreal TwipsLayout::apply()
     return scale;
 }
 
+void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout)
+{
+    using layout::ControlKind;
+    QList<std::pair<int, QWidget*>> tabStops;
+    for (const layout::ControlTable& control : table) {
+        const QString text = QString::fromUtf8(control.text);
+        if (control.kind == ControlKind::Line) {
+            layout.line(control.name, control.place.left, control.place.top, control.place.left + control.place.width);
+            continue;
+        }
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlKind::Label:
+            widget = new QLabel(text, client);
+            break;
+        case ControlKind::List: {
+            auto* list = new QListWidget(client);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            widget = list;
+            break;
+        }
+        case ControlKind::TextBox:
+            widget = new QLineEdit(text, client);
+            break;
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, client);
+            button->setAutoDefault(false);
+            pressOnEnter(button);
+            widget = button;
+            break;
+        }
+        case ControlKind::Line:
+            break;
+        }
+        layout.place(widget, control.name, control.accessibleName ? QString::fromUtf8(control.accessibleName) : text,
+                     control.place);
+        if (control.description)
+            widget->setAccessibleDescription(QString::fromUtf8(control.description));
+        if (control.tabOrder > 0)
+            tabStops.append({control.tabOrder, widget});
+    }
+    for (const layout::ControlTable& control : table) {
+        if (const layout::ControlTable* label = table.labelOf(control))
+            client->findChild<QLabel*>(QLatin1String(label->name))
+                ->setBuddy(client->findChild<QWidget*>(QLatin1String(control.name)));
+    }
+    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+}
+
 void wrapRows(QListWidget* list)
 {
     list->setWordWrap(true);

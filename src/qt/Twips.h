@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Twips.h"
+#include "layout/WindowTables.h"
 
 #include <QList>
 #include <QRect>
@@ -59,6 +60,10 @@ private:
     qreal m_scale = 1;
     QList<Control> m_controls;
 };
+
+// Makes every control of `table` in `client`: named, placed in `layout`, labelled, described,
+// and in Tab order. The window finds them by name.
+void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout);
 
 // Rows of a list that wrap at its width instead of running out of sight on the right.
 void wrapRows(QListWidget* list);

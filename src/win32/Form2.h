@@ -12,6 +12,7 @@ class Form2 : public Window {
 public:
     static constexpr wchar_t ClassName[] = L"PalkeepForm2";
 
+    // The controls' ids, in the order of their window table.
     enum Id : int {
         List1 = 201,
         Label1,
@@ -27,7 +28,8 @@ public:
     ~Form2() override;
 
 private:
-    TwipsRect frame() const override { return {3648, 3300, 5784, 3324}; }
+    TwipsRect frame() const override { return layout::helpWindow.frame; }
+    DWORD extraStyle(const layout::ControlTable& control) const override;
     void afterLayout(int dpi) override;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -75,6 +75,67 @@ HWND Window::addControl(const ControlDescription& wanted)
     return control;
 }
 
+void Window::addControls(const layout::WindowTable& table, int firstId)
+{
+    using layout::ControlKind;
+    std::vector<std::size_t> order;
+    std::vector<bool> made(table.controlCount, false);
+    const auto indexOf = [&table](const layout::ControlTable* control) {
+        return static_cast<std::size_t>(control - table.begin());
+    };
+    std::vector<const layout::ControlTable*> tabStops;
+    for (const layout::ControlTable& control : table) {
+        if (control.tabOrder > 0)
+            tabStops.push_back(&control);
+    }
+    std::sort(tabStops.begin(), tabStops.end(), [](auto a, auto b) { return a->tabOrder < b->tabOrder; });
+    for (const layout::ControlTable* control : tabStops) {
+        if (const layout::ControlTable* label = table.labelOf(*control); label && !made[indexOf(label)]) {
+            order.push_back(indexOf(label));
+            made[indexOf(label)] = true;
+        }
+        order.push_back(indexOf(control));
+        made[indexOf(control)] = true;
+    }
+    for (std::size_t i = 0; i < table.controlCount; ++i) {
+        if (!made[i])
+            order.push_back(i);
+    }
+
+    for (const std::size_t i : order) {
+        const layout::ControlTable& control = table.controls[i];
+        ControlDescription wanted{firstId + static_cast<int>(i), L"STATIC", nullptr, 0, 0, control.place};
+        switch (control.kind) {
+        case ControlKind::Label:
+            wanted.style = SS_LEFT | SS_NOPREFIX;
+            break;
+        case ControlKind::List:
+            wanted.className = L"LISTBOX";
+            wanted.style = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+            wanted.exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::TextBox:
+            wanted.className = L"EDIT";
+            wanted.style = ES_AUTOHSCROLL;
+            wanted.exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::Button:
+            wanted.className = L"BUTTON";
+            wanted.style = BS_PUSHBUTTON;
+            break;
+        case ControlKind::Line:
+            wanted.style = SS_ETCHEDHORZ;
+            break;
+        }
+        if (control.tabOrder > 0)
+            wanted.style |= WS_TABSTOP;
+        wanted.style |= extraStyle(control);
+        const std::wstring text = fromUtf8(control.text);
+        wanted.text = text.c_str();
+        addControl(wanted);
+    }
+}
+
 void Window::setLabelFont(int id, FontMaker maker)
 {
     m_labelFonts.emplace_back(id, std::move(maker));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/WindowTables.h"
 #include "win32/Twips.h"
 
 #include <windows.h>
@@ -42,6 +43,12 @@ protected:
     // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlDescription& wanted);
+    // Makes every control of `table`, the one at index i with id firstId + i. Each Tab stop
+    // comes in Tab order right after its label, so that a screen reader reads the label as its
+    // name; then the rest.
+    void addControls(const layout::WindowTable& table, int firstId);
+    // More style for a control of the table than its kind gives.
+    virtual DWORD extraStyle(const layout::ControlTable&) const { return 0; }
 
     // The client area's size in twips, and the window's place on the screen in twips.
     virtual TwipsRect frame() const = 0;

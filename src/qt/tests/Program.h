@@ -46,7 +46,7 @@ public:
     {
         if (writeFile)
             writeBytes(drive.friendsFile(), file);
-        form = std::make_unique<palkeep::qt::Form1>();
+        form = std::make_unique<palkeep::qt::Form1>(palkeep::defaultFriendsLocation());
         form->load();
         return *form;
     }

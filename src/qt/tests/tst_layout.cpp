@@ -193,7 +193,7 @@ private slots:
     {
         QApplication::setFont(QFont("DejaVu Sans Condensed", 8));
         WineDrive drive;
-        Form1 form;
+        Form1 form(palkeep::defaultFriendsLocation());
         form.load();
         QCOMPARE(form.devicePixelRatio(), m_ratio);
         QCOMPARE(form.logicalDpiX(), 96);
@@ -230,7 +230,7 @@ private slots:
         QFETCH(bool, mainGrows);
         QApplication::setFont(font);
         WineDrive drive;
-        Form1 form;
+        Form1 form(palkeep::defaultFriendsLocation());
         form.load();
         qreal grownBy = 0;
         checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);

@@ -1,8 +1,6 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
 
-#include "qt/Text.h"
-
 #include <QAccessible>
 #include <QAction>
 #include <QFrame>
@@ -353,32 +351,6 @@ private slots:
         QCOMPARE(m_program->messages[0].rows, before);
         QCOMPARE(Program::rowsOf(list()), after);
         QCOMPARE(m_program->entries(), after);
-    }
-
-    // A name is cut for a message at a whole character, never inside one.
-    void namesAreCutForMessages_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
-
-        const QString a62(62, 'a');
-        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-        const QString accented = QString::fromUtf8("e\xCC\x81");
-        const QChar ellipsis(0x2026);
-        QTest::newRow("short") << "Ann" << "Ann";
-        QTest::newRow("64 characters") << QString(64, 'a') << QString(64, 'a');
-        QTest::newRow("65 characters") << QString(65, 'a') << QString(63, 'a') + ellipsis;
-        QTest::newRow("surrogate pair at the cut") << a62 + emoji + "bbbbbb" << a62 + emoji + ellipsis;
-        QTest::newRow("combining accent at the cut") << a62 + accented + "bbbbbb" << a62 + accented + ellipsis;
-        QTest::newRow("64 with accents") << QString(32, 'a') + accented.repeated(32)
-                                         << QString(32, 'a') + accented.repeated(32);
-    }
-
-    void namesAreCutForMessages()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QCOMPARE(palkeep::qt::nameForMessage(name), shown);
     }
 
     void doubleClickOutsideTheRowsDoesNothing()

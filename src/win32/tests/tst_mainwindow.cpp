@@ -74,15 +74,20 @@ TEST_CASE("a missing friends file is created empty")
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
 }
 
-// The first lines are fixed; then the file and the system's own reason, in its own words.
+// The first lines are fixed; then the file, the system's own reason in its own words, and
+// what to do.
 void checkFolderNotFound(const std::wstring& text)
 {
     INFO(std::string(text.begin(), text.end()));
     const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r"
                               L"C:/program files/microsoft internet gaming zone/common/Friends.txt\r";
+    const std::wstring advice = L"\rPalkeep looked for the friends list there. Install the gaming service, or "
+                                L"create the folder to start a new list.";
     CHECK(text.rfind(head, 0) == 0);
-    CHECK(text.size() > head.size());
-    CHECK(text.find(L'\r', head.size()) == std::wstring::npos);
+    REQUIRE(text.size() > head.size() + advice.size());
+    const std::size_t reasonEnd = text.find(L'\r', head.size());
+    CHECK(reasonEnd > head.size());
+    CHECK(text.substr(reasonEnd) == advice);
 }
 
 TEST_CASE("a missing folder is reported and the window still opens")
@@ -266,12 +271,12 @@ TEST_CASE("adding a friend, and the names the file could not give back")
         {L"Ann", {L"Ann", L"Ann"}, L"", L""},
         {L"\tBob", {L"Ann", L"\tBob"}, L"", L""},
         {L"", ann, L"", L"You must type something in first"},
-        {L"Smith, John", ann, L"Smith, John", L"A name cannot contain a comma"},
-        {L"\"Bob\"", ann, L"\"Bob\"", L"A name cannot start with a double quote"},
-        {L"\u0141ukasz", ann, L"\u0141ukasz", L"This name has a character"},
+        {L"Smith, John", ann, L"Smith, John", L"That name was not added: a name can't have a comma in it."},
+        {L"\"Bob\"", ann, L"\"Bob\"", L"That name was not added: a name can't start with a double quote."},
+        {L"\u0141ukasz", ann, L"\u0141ukasz", L"That name was not added: Palkeep can't keep the character \"\u0141\""},
         // Characters the code page has a look-alike for are refused too, not swapped.
-        {L"\u0100nn", ann, L"\u0100nn", L"This name has a character"},
-        {L"\uFF21nn", ann, L"\uFF21nn", L"This name has a character"},
+        {L"\u0100nn", ann, L"\u0100nn", L"That name was not added: Palkeep can't keep the character \"\u0100\""},
+        {L"\uFF21nn", ann, L"\uFF21nn", L"That name was not added: Palkeep can't keep the character \"\uFF21\""},
     };
     for (const Case& c : cases) {
         CAPTURE(std::wstring(c.typed));
