@@ -1,9 +1,11 @@
 #include "win32/Form1.h"
 
 #include "win32/MessageBox.h"
+#include "win32/MessageLoop.h"
 #include "win32/Text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace palkeep::win32 {
 
@@ -37,6 +39,20 @@ Form1::Form1(FriendsLocation location)
         SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc)));
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
+
+    ACCEL keys[] = {
+        {FVIRTKEY | FCONTROL, 'S', cmdExit},
+        {FVIRTKEY, VK_F1, Help},
+    };
+    m_keys = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    addAccelerators(hwnd(), m_keys);
+}
+
+Form1::~Form1()
+{
+    if (hwnd())
+        removeAccelerators(hwnd());
+    DestroyAcceleratorTable(m_keys);
 }
 
 void Form1::load()
@@ -117,10 +133,14 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             if (HIWORD(wParam) == BN_CLICKED)
                 AddFriend();
             return 0;
-        case IDOK: // Enter: adds when typed in the name box, as the button does
-            if (GetFocus() == control(txtFriend))
+        case IDOK: { // Enter: adds when typed in the name box, presses a focused button
+            const HWND focus = GetFocus();
+            if (focus == control(txtFriend))
                 AddFriend();
+            else if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
+                SendMessageW(focus, BM_CLICK, 0, 0);
             return 0;
+        }
         case lstFriend:
             if (HIWORD(wParam) == LBN_DBLCLK) {
                 const HWND list = control(lstFriend);
@@ -136,7 +156,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case cmdExit:
-            if (HIWORD(wParam) == BN_CLICKED)
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) // clicked, or Ctrl+S
                 play(m_controller.save());
             return 0;
         case Command2:
@@ -149,6 +169,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_DESTROY:
+        removeAccelerators(hwnd());
         PostQuitMessage(0);
         return 0;
     }

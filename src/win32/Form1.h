@@ -30,6 +30,7 @@ public:
 
     // Creates the window on the friends file at `location`, hidden until load shows it.
     explicit Form1(FriendsLocation location);
+    ~Form1() override;
 
     // Reads the friends file, reports the count or the failure, and leaves the window
     // showing with the focus in the name box.
@@ -56,6 +57,7 @@ private:
     POINT m_doubleClickAt{};
     bool m_inDoubleClick = false;
     std::unique_ptr<Form2> m_help;
+    HACCEL m_keys = nullptr; // Ctrl+S saves, F1 opens Help
 };
 
 } // namespace palkeep::win32

@@ -61,7 +61,9 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_COMMAND:
-        if (LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) {
+        // OK, Escape anywhere in the window, and Enter on OK leave help alike.
+        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) || LOWORD(wParam) == IDCANCEL
+            || (LOWORD(wParam) == IDOK && GetFocus() == control(Command1))) {
             m_onOk();
             ShowWindow(hwnd(), SW_HIDE);
             return 0;

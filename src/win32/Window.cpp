@@ -9,13 +9,6 @@ namespace palkeep::win32 {
 
 namespace {
 
-bool isButton(HWND control)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(control, name, 16);
-    return lstrcmpiW(name, L"Button") == 0;
-}
-
 // Where a control goes, in its window's client area.
 RECT controlRect(const TwipsRect& twips, int dpi, double scale)
 {
@@ -28,6 +21,13 @@ RECT controlRect(const TwipsRect& twips, int dpi, double scale)
 }
 
 } // namespace
+
+bool isPushButton(HWND control)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    return lstrcmpiW(name, L"Button") == 0;
+}
 
 Window::~Window()
 {
@@ -217,7 +217,7 @@ double Window::fittingScale(int dpi) const
         RECT outer{}, inner{};
         GetWindowRect(control, &outer);
         GetClientRect(control, &inner);
-        const int margin = isButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
+        const int margin = isPushButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
         const SIZE kept{outer.right - outer.left - inner.right + margin, outer.bottom - outer.top - inner.bottom + margin};
         needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
     }

@@ -20,6 +20,9 @@ struct ControlDescription {
     TwipsRect place;
 };
 
+// Whether a control is a button.
+bool isPushButton(HWND control);
+
 // What the two windows share: the tie between the window and this object, the controls
 // laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
 // focus kept while the window is inactive, as a dialog keeps it.

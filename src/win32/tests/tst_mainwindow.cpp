@@ -1,5 +1,6 @@
 // The main window and the help window, driven through their real controls on real files.
 #include "Program.h"
+#include "WindowSearch.h"
 
 #include <limits>
 
@@ -538,4 +539,140 @@ TEST_CASE("closing Help from its frame ends it; the next Help starts afresh")
     REQUIRE(form.helpWindow());
     CHECK(IsWindowVisible(form.helpWindow()));
     CHECK(SendMessageW(GetDlgItem(form.helpWindow(), Form2::List1), LB_GETCURSEL, 0, 0) == LB_ERR);
+}
+
+// Presses a key with Ctrl held (or not) on a control, as the keyboard would.
+void pressKeyWithControl(HWND control, WPARAM key, bool withControl)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = withControl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    pressKey(control, key);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+}
+
+TEST_CASE("each key where it is pressed: Enter presses the focused button, Ctrl+S saves, F1 opens Help")
+{
+    // On "Ann", "Bob" loaded and "Cy" typed: the rows, the file and the help window after it.
+    const struct {
+        const char* name;
+        int focus;
+        WPARAM key;
+        bool withControl;
+        Rows rows;
+        bool saved;
+        bool helpShown;
+    } cases[] = {
+        {"Enter in the name box", Form1::txtFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Enter on Add New Friend", Form1::cmdAddFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Space on Add New Friend", Form1::cmdAddFriend, VK_SPACE, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Enter on SAVE", Form1::cmdExit, VK_RETURN, false, {L"Ann", L"Bob"}, true, false},
+        {"Enter on the list", Form1::lstFriend, VK_RETURN, false, {L"Ann", L"Bob"}, false, false},
+        {"Ctrl+S in the name box", Form1::txtFriend, 'S', true, {L"Ann", L"Bob"}, true, false},
+        {"Ctrl+S on the list", Form1::lstFriend, 'S', true, {L"Ann", L"Bob"}, true, false},
+        {"S alone in the name box", Form1::txtFriend, 'S', false, {L"Ann", L"Bob"}, false, false},
+        {"F1 in the name box", Form1::txtFriend, VK_F1, false, {L"Ann", L"Bob"}, false, true},
+        {"F1 on a button", Form1::cmdExit, VK_F1, false, {L"Ann", L"Bob"}, false, true},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        Program program;
+        const std::string file = "Ann\r\nBob"; // a save adds the last line end
+        Form1& form = program.start(file);
+        SetWindowTextW(program.box(), L"Cy");
+        // As a mouse click gives it: the focus, without the Tab key's default button.
+        SetFocus(program.control(c.focus));
+        program.messages.clear();
+        pressKeyWithControl(GetFocus(), c.key, c.withControl);
+        CHECK(program.rows() == c.rows);
+        CHECK(program.entries() == c.rows);
+        CHECK(readBytes(friendsFile) == (c.saved ? "Ann\r\nBob\r\n" : file));
+        CHECK((form.helpWindow() && IsWindowVisible(form.helpWindow())) == c.helpShown);
+        CHECK(program.messages.empty());
+    }
+}
+
+TEST_CASE("an added row is scrolled into view")
+{
+    Program program;
+    program.start(numberedNames(15));
+    program.typeAndAdd(L"New");
+    REQUIRE(program.rows().size() == 16);
+    const auto top = static_cast<int>(SendMessageW(program.list(), LB_GETTOPINDEX, 0, 0));
+    RECT client{};
+    GetClientRect(program.list(), &client);
+    const auto rowHeight = static_cast<int>(SendMessageW(program.list(), LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(rowHeight > 0);
+    CHECK(top > 0);
+    CHECK(15 >= top);
+    CHECK(15 < top + client.bottom / rowHeight);
+}
+
+TEST_CASE("Escape and Enter on OK leave Help as OK does")
+{
+    const struct {
+        const char* name;
+        int focus;
+        WPARAM key;
+    } cases[] = {
+        {"Escape in the instructions", Form2::List1, VK_ESCAPE},
+        {"Escape on OK", Form2::Command1, VK_ESCAPE},
+        {"Enter on OK", Form2::Command1, VK_RETURN},
+        {"Space on OK", Form2::Command1, VK_SPACE},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        Program program;
+        Form1& form = program.start();
+        program.chooseHelp();
+        const HWND help = form.helpWindow();
+        REQUIRE(help);
+        REQUIRE(GetForegroundWindow() == help);
+        SetFocus(GetDlgItem(help, c.focus));
+        pressKey(GetFocus(), c.key);
+        CHECK(!IsWindowVisible(help));
+        CHECK(IsWindow(help));
+        CHECK(GetForegroundWindow() == form.hwnd());
+    }
+
+    SUBCASE("Enter in the instructions stays in Help")
+    {
+        Program program;
+        Form1& form = program.start();
+        program.chooseHelp();
+        const HWND help = form.helpWindow();
+        SetFocus(GetDlgItem(help, Form2::List1));
+        pressKey(GetFocus(), VK_RETURN);
+        CHECK(IsWindowVisible(help));
+    }
+}
+
+TEST_CASE("Help's OK brings the main window forward from behind another program's window")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    const HWND help = form.helpWindow();
+    REQUIRE(help);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION other{};
+    wchar_t command[] = L"C:\\windows\\notepad.exe";
+    REQUIRE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &other));
+    const HWND otherWindow = waitForWindow(other.dwProcessId, L"Notepad", 30);
+    REQUIRE(otherWindow);
+    SetForegroundWindow(otherWindow);
+    REQUIRE(GetForegroundWindow() == otherWindow);
+
+    click(GetDlgItem(help, Form2::Command1));
+    CHECK(GetForegroundWindow() == form.hwnd());
+
+    TerminateProcess(other.hProcess, 0);
+    WaitForSingleObject(other.hProcess, 10000);
+    CloseHandle(other.hThread);
+    CloseHandle(other.hProcess);
 }
