@@ -43,17 +43,20 @@ QRect wrappedBounds(const QListWidget* list, const QString& text)
     return list->fontMetrics().boundingRect(QRect(0, 0, rowTextWidth(list), INT_MAX / 4), Qt::TextWordWrap, text);
 }
 
+// A list whose rows wrap shows them all at once, each whole, with no scrolling either way;
+// another shows at least one row.
 bool rowsFit(const QListWidget* list)
 {
     if (!list->wordWrap())
         return list->fontMetrics().height() <= viewportHeight(list);
+    int height = 0;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem* item = list->item(row);
-        const QRect bounds = wrappedBounds(list, item->text());
-        if (bounds.width() > rowTextWidth(list) || item->sizeHint().height() > viewportHeight(list))
+        if (wrappedBounds(list, item->text()).width() > rowTextWidth(list))
             return false;
+        height += item->sizeHint().height();
     }
-    return true;
+    return height <= viewportHeight(list);
 }
 
 bool buttonTextFits(const QPushButton* button)

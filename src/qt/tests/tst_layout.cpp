@@ -78,18 +78,27 @@ TextRoom textRoom(QWidget* control, const QRect& client)
     return {};
 }
 
-// Every row whole across the list (wrapped where it must be) and no taller than the list.
-void checkRows(QListWidget* list)
+// Every row whole across the list (wrapped where it must be), and all of them inside it at
+// once: nothing to scroll either way. Tells whether they fill it but for a few pixels.
+bool checkRows(QListWidget* list, qreal scale)
 {
     const QFontMetrics fm = list->fontMetrics();
-    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    list->doItemsLayout();
+    [&] { QCOMPARE(list->horizontalScrollBar()->maximum(), 0); }();
+    [&] { QCOMPARE(list->verticalScrollBar()->maximum(), 0); }();
+    int bottom = 0;
     for (int r = 0; r < list->count(); ++r) {
         const QRect row = list->visualItemRect(list->item(r));
         const QRect text = fm.boundingRect(row, Qt::TextWordWrap, list->item(r)->text());
-        QVERIFY2(text.width() <= row.width() && text.height() <= row.height(), qPrintable(list->item(r)->text()));
-        QVERIFY2(row.width() <= list->viewport()->width(), qPrintable(list->item(r)->text()));
-        QVERIFY2(row.height() <= list->viewport()->height(), qPrintable(list->item(r)->text()));
+        [&] {
+            QVERIFY2(text.width() <= row.width() && text.height() <= row.height(), qPrintable(list->item(r)->text()));
+            QVERIFY2(row.left() >= 0 && row.right() < list->viewport()->width(), qPrintable(list->item(r)->text()));
+            QVERIFY2(row.top() >= 0 && row.bottom() < list->viewport()->height(), qPrintable(list->item(r)->text()));
+        }();
+        bottom = std::max(bottom, row.bottom() + 1);
     }
+    // A row wraps to one line more as soon as the list narrows: then they leave less than a line.
+    return bottom > list->viewport()->height() - fm.lineSpacing() - 3 * scale;
 }
 
 // The window grown by one factor, at least 1, for all its controls; every text whole inside
@@ -124,7 +133,8 @@ void checkWindow(QWidget* clientArea, QSize clientTwips, const Layout& layout, q
 
         QVERIFY2(control->font().pointSizeF() >= QApplication::font().pointSizeF(), name);
         if (auto* list = qobject_cast<QListWidget*>(control)) {
-            checkRows(list);
+            const bool rowsTight = checkRows(list, scale);
+            tight = tight || (list->wordWrap() && rowsTight);
             continue;
         }
         const auto [room, text] = textRoom(control, client);
@@ -201,14 +211,16 @@ private slots:
         checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);
         QCOMPARE(grownBy, 1.0);
 
+        // Five rows of instructions cannot all show in the list's twips at any readable
+        // size: the help window grows, by the one factor, until they do.
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         checkWindow(help, helpClient, helpLayout, &grownBy);
-        QCOMPARE(grownBy, 1.0);
-        checkLines(help, 1);
-        QCOMPARE(help->findChild<QWidget*>("Line1")->geometry(), QRect(16, 111, 208, 2));
-        QCOMPARE(help->size(), QSize(386, 222));
-        QCOMPARE(help->grab().size(), QSize(386, 222) * m_ratio); // drawn in device pixels, not stretched
+        QVERIFY(grownBy > 1);
+        checkLines(help, grownBy);
+        const QSize helpSize(pixels(helpClient.width(), grownBy), pixels(helpClient.height(), grownBy));
+        QCOMPARE(help->size(), helpSize);
+        QCOMPARE(help->grab().size(), helpSize * m_ratio); // drawn in device pixels, not stretched
 
         // The icon has a picture at least as fine as the screen's pixels, never one scaled up.
         const QList<QSize> sizes = form.windowIcon().availableSizes();
@@ -242,6 +254,10 @@ private slots:
         checkWindow(help, helpClient, helpLayout, &grownBy);
         checkLines(help, grownBy);
         checkOnScreen(help, {3648, 3300});
+        // Whole on the screen, frame included, up to 14 points at 150 % (a 1366 x 768 screen at
+        // 200 % has room for 11 points).
+        if (font.pointSizeF() * m_ratio <= 21)
+            QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
     }
 };
 
