@@ -3,6 +3,8 @@
 #include "win32/Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace palkeep::win32 {
 
@@ -29,8 +31,8 @@ Form2::Form2(HWND owner, std::function<void()> onOk)
 
 DWORD Form2::extraStyle(const layout::ControlTable& control) const
 {
-    // The rows are longer than the list is wide: let them scroll sideways.
-    return control.kind == layout::ControlKind::List ? WS_HSCROLL : 0;
+    // The instructions wrap at the list's width, each row as tall as its lines.
+    return control.kind == layout::ControlKind::List ? LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS : 0;
 }
 
 Form2::~Form2()
@@ -38,22 +40,105 @@ Form2::~Form2()
     DeleteObject(m_listBackground);
 }
 
+namespace {
+
+// Room between a row's text and its edges, as a list draws its own rows.
+int rowMargin(int dpi)
+{
+    return MulDiv(2, dpi, 96);
+}
+
+const layout::ControlTable& instructionsList()
+{
+    return layout::helpControls[Form2::List1 - Form2::List1];
+}
+
+} // namespace
+
+int Form2::rowTextWidth(int listWidth, int dpi)
+{
+    // The list's sunken edge on each side, and the room of a vertical scroll bar, kept so that
+    // the rows wrap alike whether it shows or not.
+    const int edges = 2 * MulDiv(2, dpi, 96);
+    return listWidth - edges - MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96) - 2 * rowMargin(dpi);
+}
+
+int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control(List1), WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT rect{0, 0, std::max(width, 1), 0};
+    DrawTextW(dc, row, -1, &rect, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // A word longer than the row shows as wide as it is: that does not fit.
+    if (rect.right > width)
+        return INT_MAX / 16;
+    return rect.bottom + 2 * rowMargin(dpi);
+}
+
+bool Form2::contentFits(int dpi, double scale) const
+{
+    // Every row at once, whole, with nothing to scroll either way.
+    const TwipsRect& twips = instructionsList().place;
+    const int edges = 2 * MulDiv(2, dpi, 96);
+    const int width = rowTextWidth(twipsToPixels(twips.width, dpi, scale), dpi);
+    int height = 0;
+    for (const char* row : layout::helpRows)
+        height += rowHeight(fromUtf8(row).c_str(), width, dpi);
+    return height <= twipsToPixels(twips.height, dpi, scale) - edges;
+}
+
 void Form2::afterLayout(int dpi)
 {
-    // The rows are longer than the list is wide: let them scroll sideways.
     const HWND list = control(List1);
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
-    int widest = 0;
-    for (const char* row : layout::helpRows) {
-        const std::wstring text = fromUtf8(row);
-        widest = std::max<int>(widest, textExtent(font, text.c_str(), static_cast<int>(text.size())).cx);
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    const int width = rowTextWidth(rect.right - rect.left, dpi);
+    for (int row = 0; row < static_cast<int>(std::size(layout::helpRows)); ++row) {
+        const int height = std::min(255, rowHeight(fromUtf8(layout::helpRows[row]).c_str(), width, dpi));
+        SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), height);
     }
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + MulDiv(4, dpi, 96)), 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void Form2::drawRow(const DRAWITEMSTRUCT& item) const
+{
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = item.itemState & ODS_SELECTED;
+    RECT rect = item.rcItem;
+    FillRect(item.hDC, &rect, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : m_listBackground);
+    const int length = static_cast<int>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0));
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()))));
+    const int dpi = dpiOf(hwnd());
+    InflateRect(&rect, -rowMargin(dpi), -rowMargin(dpi));
+    SetBkMode(item.hDC, TRANSPARENT);
+    // Black on the fixed yellow reads in any colour scheme.
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_NOPREFIX);
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_MEASUREITEM: {
+        // Measured again once the layout gives the list its width and font.
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item->itemHeight = 16;
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        if (wParam == List1) {
+            drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        break;
     case WM_CTLCOLORLISTBOX:
         if (reinterpret_cast<HWND>(lParam) == control(List1)) {
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 0));

@@ -229,7 +229,7 @@ double Window::fittingScale(int dpi) const
             // Some labels reach past their window's edge; only the part inside is seen.
             const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
             return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
-        });
+        }) && contentFits(dpi, scale);
     };
     return layout::smallestFittingScale(fits);
 }

@@ -67,6 +67,10 @@ protected:
     using FontMaker = std::function<HFONT(int dpi)>;
     void setLabelFont(int id, FontMaker maker);
 
+    // Whether what a window shows beyond its controls' own texts fits with the layout grown
+    // by scale at dpi, the fonts given.
+    virtual bool contentFits(int /*dpi*/, double /*scale*/) const { return true; }
+
     // Runs at the end of each layout, for what a window sizes by its fonts.
     virtual void afterLayout(int /*dpi*/) {}
 

@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "WindowSearch.h"
 
+#include <cstdlib>
 #include <limits>
 
 using namespace test;
@@ -454,16 +455,20 @@ TEST_CASE("the help window shows its texts")
     CHECK(font.lfWeight == FW_BOLD);
     CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
 
-    // The two lines, two pixels high on their twips line (at 96 DPI: 1680 and 2640 twips).
+    // The two lines, two pixels high on their twips line (at 1680 and 2640 twips), in the
+    // window grown as its texts need.
+    const int dpi = palkeep::win32::dpiOf(help);
+    RECT client{};
+    GetClientRect(help, &client);
+    const double scale = client.right / (5784 * dpi / 1440.0);
     for (const auto& [id, y] : {std::pair{Form2::Line1, 1680}, std::pair{Form2::Line2, 2640}}) {
         const HWND line = GetDlgItem(help, id);
         RECT rect{};
         GetWindowRect(line, &rect);
         MapWindowPoints(nullptr, help, reinterpret_cast<POINT*>(&rect), 2);
-        const int dpi = palkeep::win32::dpiOf(help);
-        CHECK(rect.left == palkeep::win32::twipsToPixels(240, dpi));
-        CHECK(rect.right == palkeep::win32::twipsToPixels(3360, dpi));
-        CHECK(rect.top == palkeep::win32::twipsToPixels(y, dpi) - 1);
+        CHECK(std::abs(rect.left - palkeep::win32::twipsToPixels(240, dpi, scale)) <= 1);
+        CHECK(std::abs(rect.right - palkeep::win32::twipsToPixels(3360, dpi, scale)) <= 1);
+        CHECK(std::abs(rect.top - (palkeep::win32::twipsToPixels(y, dpi, scale) - 1)) <= 1);
         CHECK(rect.bottom - rect.top == 2);
     }
 }
