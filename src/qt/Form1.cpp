@@ -47,7 +47,6 @@ Form1::Form1(FriendsLocation location, QWidget* parent)
 
     QAction* help = menuBar()->addAction(QString::fromUtf8(layout::helpMenuItem.text));
     help->setObjectName(QString::fromUtf8(layout::helpMenuItem.name));
-    help->setStatusTip(QString::fromUtf8(layout::helpMenuItem.description));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
 

@@ -160,6 +160,15 @@ private slots:
         QCOMPARE(accessibleText(list(), QAccessible::Description),
                  "Your friends, as kept in " + m_program->drive.friendsFile()
                      + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+        QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
+                 QString("Adds the name typed in the box to the end of the list."));
+
+        chooseHelp();
+        QCOMPARE(accessibleText(child<QWidget>("Command1", helpWindow()), QAccessible::Description),
+                 QString("Closes the instructions and goes back to the friends list."));
+        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Name), QString("How to use Palkeep"));
+        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Description),
+                 QString("The steps of keeping your friends list, one a row."));
     }
 
     void tabVisitsTheControlsInOrder()
