@@ -227,6 +227,24 @@ private slots:
         QVERIFY(std::any_of(sizes.begin(), sizes.end(), [&](QSize s) { return s.width() >= 48 * m_ratio; }));
     }
 
+    // A font no window could fit: the growth stops at its limit, and both windows still open,
+    // kept on the screen from their top-left corners.
+    void aFontTooLargeForAnyWindow()
+    {
+        QApplication::setFont(QFont("DejaVu Sans", 300));
+        WineDrive drive;
+        Form1 form(palkeep::defaultFriendsLocation());
+        form.load();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.centralWidget()->size(), QSize(pixels(mainClient.width(), 16), pixels(mainClient.height(), 16)));
+        QCOMPARE(form.frameGeometry().topLeft(), form.screen()->availableGeometry().topLeft());
+
+        form.findChild<QAction*>("Help")->trigger();
+        auto* help = form.findChild<QWidget*>("Form2");
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->size(), QSize(pixels(helpClient.width(), 16), pixels(helpClient.height(), 16)));
+    }
+
     // A wide face at common sizes: the windows grow just enough, and stay on the screen.
     void windowsGrowWithTheFont_data()
     {
