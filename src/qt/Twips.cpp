@@ -69,7 +69,9 @@ bool buttonTextFits(const QPushButton* button)
         option.features |= QStyleOptionButton::AutoDefaultButton;
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    return text.width() <= room.width() && text.height() <= room.height();
+    // The style's own padding stays between the text and the button's edges.
+    const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    return text.width() + padding <= room.width() && text.height() <= room.height();
 }
 
 // Whether the text a control shows fits inside it whole. A label's visible part is what

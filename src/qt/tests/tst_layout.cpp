@@ -69,7 +69,9 @@ TextRoom textRoom(QWidget* control, const QRect& client)
         option.initFrom(button);
         option.rect = button->rect();
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        return {contents.size(), fm.size(Qt::TextShowMnemonic, button->text())};
+        // The text keeps the style's padding from the edges.
+        const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        return {contents.size() - QSize(padding, 0), fm.size(Qt::TextShowMnemonic, button->text())};
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
@@ -245,13 +247,14 @@ private slots:
         QCOMPARE(help->size(), QSize(pixels(helpClient.width(), 16), pixels(helpClient.height(), 16)));
     }
 
-    // A wide face at common sizes: the windows grow just enough, and stay on the screen.
+    // A wide face at common sizes: the windows grow just enough, and stay on the screen. From
+    // 9 points on, "Add New Friend" with its padding needs more than its twips.
     void windowsGrowWithTheFont_data()
     {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<bool>("mainGrows");
         for (int points : {8, 9, 10, 11, 14})
-            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points) << (points >= 10);
+            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points) << (points >= 9);
     }
 
     void windowsGrowWithTheFont()
