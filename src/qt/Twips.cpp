@@ -59,39 +59,47 @@ bool rowsFit(const QListWidget* list)
     return height <= viewportHeight(list);
 }
 
-bool buttonTextFits(const QPushButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.rect = button->rect();
-    option.text = button->text();
-    if (button->autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    // The style's own padding stays between the text and the button's edges.
-    const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-    return text.width() + padding <= room.width() && text.height() <= room.height();
-}
+} // namespace
 
-// Whether the text a control shows fits inside it whole. A label's visible part is what
-// lies within `clientArea`; a list's rows must each fit its width (they may wrap) and
-// its height.
-bool textFits(const QWidget* control, const QRect& clientArea)
+// What a control's text needs of the control: the text's size, and what the control keeps
+// for itself around it (its frame, a button's padding). The text does not change as the
+// layout grows, so it is measured once; only the room grows.
+struct TwipsLayout::TextNeed {
+    QSize text;
+    QSize kept;
+    bool seenPartOnly = false; // a label: only the part inside the window counts
+    bool wrapsRows = false;    // a list whose rows wrap: laid out again for each width
+};
+
+namespace {
+
+TwipsLayout::TextNeed measureText(const QWidget* control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         // Some labels reach past their window's edge; only the part inside is seen.
-        const QRect seen = label->geometry() & clientArea;
-        const QSize text = label->fontMetrics().size(0, label->text());
-        return text.width() <= seen.width() && text.height() <= seen.height();
+        return {label->fontMetrics().size(0, label->text()), {}, true};
     }
-    if (const auto* button = qobject_cast<const QPushButton*>(control))
-        return buttonTextFits(button);
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        option.text = button->text();
+        if (button->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // The style's own padding stays between the text and the button's edges.
+        const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        return {text + QSize(padding, 0), button->size() - room.size()};
+    }
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->minimumSizeHint().height() <= edit->height();
-    if (const auto* list = qobject_cast<const QListWidget*>(control))
-        return rowsFit(list);
-    return true;
+        return {QSize(0, edit->minimumSizeHint().height()), {}};
+    if (const auto* list = qobject_cast<const QListWidget*>(control)) {
+        if (list->wordWrap())
+            return {{}, {}, false, true};
+        return {QSize(0, list->fontMetrics().height()), QSize(0, 2 * list->frameWidth())};
+    }
+    return {};
 }
 
 class EnterPresses : public QObject {
@@ -189,19 +197,40 @@ void TwipsLayout::setScale(qreal scale)
     }
 }
 
-bool TwipsLayout::textsFit() const
+bool TwipsLayout::textsFit(qreal scale, const QList<TextNeed>& needs)
 {
-    return std::all_of(m_controls.begin(), m_controls.end(),
-                       [this](const Control& c) { return c.isLine || textFits(c.widget, m_client->rect()); });
+    const int dpi = m_client->logicalDpiX();
+    const auto at = [dpi, scale](int twips) { return layout::twipsToPixels(twips, dpi, scale); };
+    const QRect client(0, 0, at(m_widthTwips), at(m_heightTwips));
+    bool wrapping = false;
+    for (qsizetype i = 0; i < m_controls.size(); ++i) {
+        const TextNeed& need = needs[i];
+        const TwipsRect& t = m_controls[i].twips;
+        wrapping = wrapping || need.wrapsRows;
+        if (m_controls[i].isLine || need.wrapsRows)
+            continue;
+        const QRect place(at(t.left), at(t.top), at(t.width), at(t.height));
+        const QSize room = (need.seenPartOnly ? place & client : place).size() - need.kept;
+        if (need.text.width() > room.width() || need.text.height() > room.height())
+            return false;
+    }
+    if (!wrapping)
+        return true;
+    // Wrapped rows are measured in the list's own width.
+    setScale(scale);
+    return std::all_of(m_controls.begin(), m_controls.end(), [](const Control& c) {
+        auto* list = qobject_cast<QListWidget*>(c.widget);
+        return !list || !list->wordWrap() || rowsFit(list);
+    });
 }
 
 qreal TwipsLayout::apply()
 {
-    // Each trial lays the controls out, since Qt measures a text in the control's own size.
-    const qreal scale = layout::smallestFittingScale([this](qreal trial) {
-        setScale(trial);
-        return textsFit();
-    });
+    setScale(1);
+    QList<TextNeed> needs;
+    for (const Control& control : m_controls)
+        needs.append(control.isLine ? TextNeed{} : measureText(control.widget));
+    const qreal scale = layout::smallestFittingScale([&](qreal trial) { return textsFit(trial, needs); });
     if (scale != m_scale)
         setScale(scale);
     return scale;

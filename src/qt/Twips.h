@@ -42,6 +42,8 @@ public:
     // at which every text fits. Returns that factor.
     qreal apply();
 
+    struct TextNeed;
+
 private:
     struct Control {
         QWidget* widget;
@@ -52,7 +54,8 @@ private:
     void add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
     int pixels(int twips) const;
     void setScale(qreal scale);
-    bool textsFit() const;
+    // Whether every text fits with the layout grown by scale.
+    bool textsFit(qreal scale, const QList<TextNeed>& needs);
 
     QWidget* m_client;
     int m_widthTwips;
