@@ -324,10 +324,10 @@ void keepOnScreen(QWidget* window)
         return;
     const QRect free = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    const QPoint to(std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width())),
-                    std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height())));
-    if (to != frame.topLeft())
-        window->move(to);
+    const layout::PixelPoint to = layout::keptOnArea({frame.left(), frame.top(), frame.width(), frame.height()},
+                                                     {free.left(), free.top(), free.width(), free.height()});
+    if (QPoint(to.x, to.y) != frame.topLeft())
+        window->move(to.x, to.y);
 }
 
 } // namespace palkeep::qt

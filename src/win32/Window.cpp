@@ -243,10 +243,11 @@ void Window::keepOnWorkArea()
     const RECT& area = monitor.rcWork;
     RECT outer{};
     GetWindowRect(m_hwnd, &outer);
-    const LONG left = std::max(area.left, std::min(outer.left, area.right - (outer.right - outer.left)));
-    const LONG top = std::max(area.top, std::min(outer.top, area.bottom - (outer.bottom - outer.top)));
-    if (left != outer.left || top != outer.top)
-        SetWindowPos(m_hwnd, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    const layout::PixelPoint to = layout::keptOnArea(
+        {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+        {area.left, area.top, area.right - area.left, area.bottom - area.top});
+    if (to.x != outer.left || to.y != outer.top)
+        SetWindowPos(m_hwnd, nullptr, to.x, to.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 POINT Window::framePlace(int dpi) const

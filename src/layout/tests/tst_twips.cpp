@@ -37,6 +37,29 @@ TEST_CASE("the smallest fitting factor, to within 1/512, and its limit")
     }
 }
 
+TEST_CASE("a window is kept on the screen's free area, moved just far enough")
+{
+    const PixelRect area{0, 30, 1366, 738}; // below a panel 30 pixels high
+    const struct {
+        const char* name;
+        PixelRect frame;
+        PixelPoint at;
+    } cases[] = {
+        {"inside", {100, 100, 400, 300}, {100, 100}},
+        {"past the right and bottom edges", {1200, 600, 400, 300}, {966, 468}},
+        {"above the free area", {100, 0, 400, 300}, {100, 30}},
+        {"left of the screen", {-50, 100, 400, 300}, {0, 100}},
+        {"exactly as large", {10, 40, 1366, 738}, {0, 30}},
+        {"larger than the area", {200, 200, 1500, 900}, {0, 30}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        const PixelPoint at = keptOnArea(c.frame, area);
+        CHECK(at.x == c.at.x);
+        CHECK(at.y == c.at.y);
+    }
+}
+
 TEST_CASE("each window table names each control once, and Tab visits its stops in a row")
 {
     for (const WindowTable* table : {&mainWindow, &helpWindow}) {
