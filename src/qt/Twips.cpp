@@ -144,6 +144,31 @@ public:
     }
 };
 
+// A screen reader takes a list's current row for the focused one; once the focus has moved on,
+// no row should say so. The current row is put aside while the list is without the focus, and
+// comes back with it (unless its row has gone); the selection stays as it is.
+class CurrentRowWhileFocused : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = static_cast<QListWidget*>(watched);
+        QItemSelectionModel* selection = list->selectionModel();
+        if (event->type() == QEvent::FocusOut && selection->currentIndex().isValid()) {
+            m_current = selection->currentIndex();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (event->type() == QEvent::FocusIn && m_current.isValid() && !selection->currentIndex().isValid()) {
+            selection->setCurrentIndex(m_current, QItemSelectionModel::NoUpdate);
+            m_current = QPersistentModelIndex();
+        }
+        return false;
+    }
+
+private:
+    QPersistentModelIndex m_current;
+};
+
 } // namespace
 
 int twipsToPixels(int twips, const QWidget* widget)
@@ -315,6 +340,7 @@ void pressOnEnter(QPushButton* button)
 void outlineCurrentRow(QListWidget* list)
 {
     list->setItemDelegate(new CurrentRowOutline(list));
+    list->installEventFilter(new CurrentRowWhileFocused(list));
 }
 
 void keepOnScreen(QWidget* window)

@@ -563,7 +563,39 @@ private slots:
         chooseHelp();
         QCOMPARE(helpWindow(), help.data());
         QVERIFY(help->isVisible());
-        QCOMPARE(child<QListWidget>("List1", help)->currentRow(), 3);
+        auto* rows = child<QListWidget>("List1", help);
+        QCOMPARE(rows->selectedItems(), QList<QListWidgetItem*>{rows->item(3)});
+        // The row the list was on comes back with the focus.
+        activate(help);
+        rows->setFocus();
+        QCOMPARE(rows->currentRow(), 3);
+    }
+
+    // A screen reader hears a row as focused only while its list has the focus.
+    void onlyAFocusedListHasAFocusedRow()
+    {
+        Form1& form = start("Ann\r\nBob\r\nCy\r\n");
+        activate(&form);
+        list()->setFocus();
+        list()->setCurrentRow(1);
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
+        QVERIFY(rows && rows->childCount() == 3);
+        auto focusedRows = [&] {
+            QList<int> focused;
+            for (int row = 0; row < rows->childCount(); ++row) {
+                if (rows->child(row)->state().focused)
+                    focused << row;
+            }
+            return focused;
+        };
+        QCOMPARE(focusedRows(), QList<int>{1});
+
+        box()->setFocus();
+        QCOMPARE(focusedRows(), QList<int>());
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(1)});
+
+        list()->setFocus();
+        QCOMPARE(focusedRows(), QList<int>{1});
     }
 
     // The one message box every message goes through, as the user sees it.
