@@ -370,6 +370,16 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
     }
 }
 
+TEST_CASE("the delete message cuts a long name, as on Linux, so that its box fits the screen")
+{
+    Program program;
+    program.start("A\r\n" + std::string(5000, 'x') + "\r\n");
+    program.messages.clear();
+    program.doubleClickRow(1);
+    CHECK(program.texts() == Rows{L"Deleting '" + std::wstring(63, L'x') + L"\u2026' from your friends list."});
+    CHECK(program.rows() == Rows{L"A"});
+}
+
 TEST_CASE("a double-click below the last row deletes nothing")
 {
     Program program;
