@@ -43,6 +43,7 @@ constexpr bool sameName(const char* a, const char* b)
 struct MenuItemTable {
     const char* name;
     const char* text;
+    const char* description;
 };
 
 struct WindowTable {
@@ -83,7 +84,7 @@ inline constexpr ControlTable mainControls[] = {
 };
 inline constexpr WindowTable mainWindow{
     "Form1", "                 Palkeep", {4692, 636, 3864, 2352}, mainControls, std::size(mainControls)};
-inline constexpr MenuItemTable helpMenuItem{"Help", "&Help"};
+inline constexpr MenuItemTable helpMenuItem{"Help", "&Help", "Opens the instructions for Palkeep."};
 
 // The help window. Label2 is drawn in "MS Sans Serif", 18 point, bold.
 inline constexpr ControlTable helpControls[] = {

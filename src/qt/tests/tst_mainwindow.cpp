@@ -163,6 +163,17 @@ private slots:
         QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
                  QString("Adds the name typed in the box to the end of the list."));
 
+        // The menu item, as the menu bar's one child.
+        QAccessibleInterface* menuBar = QAccessible::queryAccessibleInterface(m_program->form->menuBar());
+        QVERIFY(menuBar && menuBar->childCount() == 1);
+        QAccessibleInterface* help = menuBar->child(0);
+        QCOMPARE(help->role(), QAccessible::MenuItem);
+        QCOMPARE(help->text(QAccessible::Name), QString("Help"));
+        QCOMPARE(help->text(QAccessible::Description), QString("Opens the instructions for Palkeep."));
+        QCOMPARE(help->parent(), menuBar);
+        help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(helpWindow() && helpWindow()->isVisible());
+
         chooseHelp();
         QCOMPARE(accessibleText(child<QWidget>("Command1", helpWindow()), QAccessible::Description),
                  QString("Closes the instructions and goes back to the friends list."));
