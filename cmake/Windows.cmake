@@ -24,6 +24,8 @@ if(BUILD_TESTING)
     add_subdirectory(src/friends/tests)
     add_subdirectory(src/storage/tests)
     add_subdirectory(src/cli/tests)
+    add_subdirectory(src/controller/tests)
+    add_subdirectory(src/layout/tests)
 endif()
 
 # The Win32 windows and the program itself.

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
 
     QString countMessage;
     palkeep::qt::setMessageObserver([&](const QString& text) { countMessage = text; });
-    palkeep::qt::Form1 form;
+    palkeep::qt::Form1 form(palkeep::locateFriendsFile());
     form.load();
     palkeep::qt::setMessageObserver(nullptr);
 

@@ -26,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return start.exitStatus;
     }
 
-    palkeep::win32::Form1 form;
-    form.load(start.location);
+    palkeep::win32::Form1 form(start.location);
+    form.load();
     return palkeep::win32::runMessageLoop();
 }

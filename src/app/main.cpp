@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
-    palkeep::qt::Form1 form;
-    form.load(start.location);
+    palkeep::qt::Form1 form(start.location);
+    form.load();
     return QApplication::exec();
 }

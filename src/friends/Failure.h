@@ -15,12 +15,21 @@ enum class FailureKind {
     OtherFileFailure,
 };
 
+// Why an access was refused, where each calls for something else from the user.
+enum class Refusal {
+    None,     // not a refusal, or none of those below
+    Rights,   // the user may not write there (under Program Files, only an administrator may)
+    ReadOnly, // the file is read-only, or on a disk that is
+    InUse,    // another program holds the file open
+};
+
 // A failure as the user is told of it: its kind, the file or folder it concerns, and the
 // system's own words for it. Path and reason are empty where they add nothing.
 struct Failure {
     FailureKind kind = FailureKind::OtherFileFailure;
     std::string path;
     std::string reason;
+    Refusal refusal = Refusal::None;
 };
 
 int failureNumber(FailureKind kind);

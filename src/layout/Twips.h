@@ -12,6 +12,24 @@ struct TwipsRect {
     int left, top, width, height;
 };
 
+// A window's frame or a screen's free area, in pixels.
+struct PixelRect {
+    int left, top, width, height;
+};
+
+struct PixelPoint {
+    int x, y;
+    bool operator==(const PixelPoint& other) const { return x == other.x && y == other.y; }
+};
+
+// Where a window's frame goes for it to lie within the screen's free area: moved just far
+// enough back onto it, and one larger than the area to the area's top-left corner.
+inline PixelPoint keptOnArea(const PixelRect& frame, const PixelRect& area)
+{
+    return {std::max(area.left, std::min(frame.left, area.left + area.width - frame.width)),
+            std::max(area.top, std::min(frame.top, area.top + area.height - frame.height))};
+}
+
 // Twips in pixels at dpi, the layout grown by scale.
 inline int twipsToPixels(int twips, double dpi, double scale = 1)
 {

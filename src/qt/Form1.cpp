@@ -1,14 +1,12 @@
 #include "qt/Form1.h"
 
-#include "friends/FriendEdits.h"
-#include "storage/FriendsStore.h"
 #include "qt/AppIcon.h"
 #include "qt/Form2.h"
 #include "qt/MessageBox.h"
-#include "qt/ReportFailure.h"
-#include "qt/Text.h"
 #include "qt/Twips.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,117 +23,167 @@ namespace palkeep::qt {
 
 namespace {
 
-QString addRefusal(AddOutcome outcome, const QString& typed)
-{
-    switch (outcome) {
-    case AddOutcome::TableFull:
-        return QStringLiteral("you Have 100 friends sorry there is no more room, please consult your provider.");
-    case AddOutcome::BoxEmpty:
-        return QStringLiteral("You must type something in first");
-    case AddOutcome::HasComma:
-        return QStringLiteral("That name was not added: a name can't have a comma in it. "
-                              "Take the comma out and try again.");
-    case AddOutcome::StartsWithQuote:
-        return QStringLiteral("That name was not added: a name can't start with a double quote. "
-                              "Take the quote off the front and try again.");
-    case AddOutcome::HasLineBreak:
-        return QStringLiteral("That name was not added: a name has to fit on one line. "
-                              "Put it on one line and try again.");
-    case AddOutcome::HasUnsupportedCharacter:
-        return QStringLiteral("That name was not added: Palkeep can't keep the character \"%1\" in it. "
-                              "Leave it out or use a plain letter instead, and try again.")
-            .arg(firstCharacterOutsideCodePage(typed));
-    case AddOutcome::Added:
-        break;
+// A menu bar item as a screen reader sees it, with what it does as its description (the one
+// Qt gives a menu item has none): its status tip.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    MenuItemAccessible(QMenuBar* menuBar, QAction* action)
+        : m_menuBar(menuBar)
+        , m_action(action)
+    {
     }
-    return {};
+
+    bool isValid() const override { return m_menuBar && m_action; }
+    QObject* object() const override { return m_action; }
+    QWindow* window() const override { return m_menuBar ? m_menuBar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menuBar.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return QString(m_action->text()).remove(QLatin1Char('&'));
+        case QAccessible::Description:
+            return m_action->statusTip();
+        case QAccessible::Accelerator:
+            return m_action->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect at = m_menuBar->actionGeometry(m_action);
+        return QRect(m_menuBar->mapToGlobal(at.topLeft()), at.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.disabled = !isValid() || !m_action->isEnabled();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            m_action->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {text(QAccessible::Accelerator)}; }
+
+private:
+    QPointer<QMenuBar> m_menuBar;
+    QPointer<QAction> m_action;
+};
+
+QAccessibleInterface* menuItemRoles(const QString&, QObject* object)
+{
+    auto* action = qobject_cast<QAction*>(object);
+    auto* menuBar = action ? qobject_cast<QMenuBar*>(action->parent()) : nullptr;
+    if (menuBar && !action->statusTip().isEmpty())
+        return new MenuItemAccessible(menuBar, action);
+    return nullptr;
 }
 
 } // namespace
 
-Form1::Form1(QWidget* parent, FileSystem& files)
+Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     : QMainWindow(parent)
-    , m_files(files)
+    , m_controller(std::move(location), files)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("                 Palkeep"));
+    const layout::WindowTable& table = layout::mainWindow;
+    setObjectName(QString::fromUtf8(table.name));
+    setWindowTitle(QString::fromUtf8(table.caption));
     setWindowIcon(appIcon());
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(twipsToPixels(4692, this), twipsToPixels(636, this));
+    move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    const QString currentFriends = QStringLiteral("Current Friends ");
-    const QString inputNewFriend = QStringLiteral("Input New Friend");
-    TwipsLayout controls(client, 3864, 2352);
-    controls.place(new QLabel(currentFriends, client), "Label1", currentFriends, {120, 240, 1812, 252});
-    lstFriend = controls.place(new QListWidget(client), "lstFriend", currentFriends, {120, 600, 1932, 1584});
-    auto* Label2 = controls.place(new QLabel(inputNewFriend, client), "Label2", inputNewFriend, {2280, 240, 1812, 252});
-    txtFriend = controls.place(new QLineEdit(client), "txtFriend", inputNewFriend, {2280, 600, 1452, 372});
-    cmdAddFriend = controls.place(new QPushButton(QStringLiteral("Add New Friend"), client), "cmdAddFriend",
-                                  QStringLiteral("Add New Friend"), {2280, 1080, 1452, 492});
-    cmdExit = controls.place(new QPushButton(QStringLiteral("SAVE "), client), "cmdExit", QStringLiteral("SAVE "),
-                             {2280, 1680, 612, 492});
-    Command2 = controls.place(new QPushButton(QStringLiteral("EXIT"), client), "Command2", QStringLiteral("EXIT"),
-                              {3120, 1680, 612, 492});
+    TwipsLayout controls(client, table.frame.width, table.frame.height);
+    buildControls(client, table, controls);
+    lstFriend = client->findChild<QListWidget*>(QStringLiteral("lstFriend"));
+    txtFriend = client->findChild<QLineEdit*>(QStringLiteral("txtFriend"));
+    cmdAddFriend = client->findChild<QPushButton*>(QStringLiteral("cmdAddFriend"));
+    cmdExit = client->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    Command2 = client->findChild<QPushButton*>(QStringLiteral("Command2"));
     controls.apply();
 
-    Label2->setBuddy(txtFriend);
     txtFriend->setMaxLength(std::numeric_limits<int>::max());
-    txtFriend->setAccessibleDescription(
-        QStringLiteral("Type a friend's name here, then press Enter or Add New Friend to add it to the list."));
-    cmdExit->setAccessibleDescription(QStringLiteral("Writes the friends list to the friends file."));
-    Command2->setAccessibleDescription(QStringLiteral("Ends Palkeep without saving."));
-    lstFriend->setSelectionMode(QAbstractItemView::SingleSelection);
     outlineCurrentRow(lstFriend);
-    for (QPushButton* button : {cmdAddFriend, cmdExit, Command2}) {
-        button->setAutoDefault(false);
-        pressOnEnter(button);
-    }
 
-    setTabOrder(txtFriend, cmdAddFriend);
-    setTabOrder(cmdAddFriend, lstFriend);
-    setTabOrder(lstFriend, cmdExit);
-    setTabOrder(cmdExit, Command2);
-
-    QAction* help = menuBar()->addAction(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help"));
+    QAction* help = menuBar()->addAction(QString::fromUtf8(layout::helpMenuItem.text));
+    help->setObjectName(QString::fromUtf8(layout::helpMenuItem.name));
+    help->setStatusTip(QString::fromUtf8(layout::helpMenuItem.description));
+    static const bool menuItemRolesInstalled = (QAccessible::installFactory(menuItemRoles), true);
+    Q_UNUSED(menuItemRolesInstalled);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
 
-    connect(cmdAddFriend, &QPushButton::clicked, this, &Form1::AddFriend);
-    connect(txtFriend, &QLineEdit::returnPressed, this, &Form1::AddFriend);
+    const auto AddFriend = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
+    const auto SaveFriends = [this] { play(m_controller.save()); };
+    connect(cmdAddFriend, &QPushButton::clicked, this, AddFriend);
+    connect(txtFriend, &QLineEdit::returnPressed, this, AddFriend);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { DeleteFriend(lstFriend->row(item)); });
+            [this](QListWidgetItem* item) { play(m_controller.deleteRow(lstFriend->row(item))); });
     lstFriend->installEventFilter(this);
-    connect(cmdExit, &QPushButton::clicked, this, &Form1::SaveFriends);
-    connect(save, &QShortcut::activated, this, &Form1::SaveFriends);
+    connect(cmdExit, &QPushButton::clicked, this, SaveFriends);
+    connect(save, &QShortcut::activated, this, SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
 }
 
-void Form1::load(const FriendsLocation& location)
+void Form1::load()
 {
-    m_location = location;
-    m_friendsPath = location.path;
-    lstFriend->setAccessibleDescription(
-        QStringLiteral("Your friends, as kept in %1. Double-click a friend, or select one and press Delete, "
-                       "to remove the selected friend.")
-            .arg(QString::fromLocal8Bit(m_friendsPath)));
-    m_load = LoadFriends(m_table, m_friendsPath, [this] { showWindow(); }, m_files);
-    QStringList rows;
-    for (int k = 1; k <= m_table.FriendCount; ++k)
-        rows << rowText(k);
-    lstFriend->addItems(rows);
-
-    if (m_load.failure)
-        ReportFailure(this, *m_load.failure, m_location.missingFolderAdvice);
-    else
-        showMessage(this, QStringLiteral("You currently have %1 friends.").arg(m_table.FriendCount));
-
+    lstFriend->setAccessibleDescription(QString::fromStdString(m_controller.listDescription()));
+    play(m_controller.start([this] { showWindow(); }));
     showWindow();
     txtFriend->setFocus();
+}
+
+void Form1::play(const Reply& reply)
+{
+    for (const Step& step : reply) {
+        switch (step.kind) {
+        case Step::Kind::Message:
+            showMessage(this, QString::fromStdString(step.text));
+            break;
+        case Step::Kind::Question:
+            play(m_controller.answer(askQuestion(this, QString::fromStdString(step.text))));
+            break;
+        case Step::Kind::FillList: {
+            QStringList rows;
+            for (int row = 0; row < m_controller.rowCount(); ++row)
+                rows << QString::fromStdU16String(m_controller.rowText(row));
+            lstFriend->addItems(rows);
+            break;
+        }
+        case Step::Kind::AppendRow:
+            lstFriend->scrollToItem(new QListWidgetItem(QString::fromStdU16String(m_controller.rowText(step.row)), lstFriend));
+            txtFriend->clear();
+            txtFriend->setFocus();
+            break;
+        case Step::Kind::RemoveRow:
+            delete lstFriend->takeItem(step.row);
+            break;
+        }
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
@@ -146,7 +194,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
         const QList<QListWidgetItem*> selected = lstFriend->selectedItems();
         if (!selected.isEmpty())
-            DeleteFriend(lstFriend->row(selected.first()));
+            play(m_controller.deleteRow(lstFriend->row(selected.first())));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -168,63 +216,6 @@ void Form1::showWindow()
         keepOnScreen(this);
     raise();
     activateWindow();
-}
-
-QString Form1::rowText(int slot) const
-{
-    constexpr std::size_t longestShownName = 1000;
-    return fromFileText(textForm(m_table.slot(slot)), longestShownName);
-}
-
-void Form1::AddFriend()
-{
-    const AddOutcome outcome = palkeep::AddFriend(m_table, txtFriend->text().toStdU16String());
-    if (outcome != AddOutcome::Added) {
-        showMessage(this, addRefusal(outcome, txtFriend->text()));
-        return;
-    }
-    auto* added = new QListWidgetItem(rowText(m_table.FriendCount), lstFriend);
-    lstFriend->scrollToItem(added);
-    txtFriend->clear();
-    txtFriend->setFocus();
-}
-
-void Form1::DeleteFriend(int row)
-{
-    QListWidgetItem* item = lstFriend->item(row);
-    if (!item)
-        return;
-    showMessage(this, QStringLiteral("Deleting '") + nameForMessage(item->text())
-                          + QStringLiteral("' from your friends list."));
-    if (palkeep::DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
-        ReportFailure(this, Failure{FailureKind::InvalidArgument, {}, {}}, m_location.missingFolderAdvice);
-        return;
-    }
-    delete lstFriend->takeItem(row);
-}
-
-void Form1::SaveFriends()
-{
-    SaveQuestions questions;
-    questions.replaceChanged = [this] {
-        return askQuestion(this, QString::fromStdString(changedFileQuestion(m_friendsPath)));
-    };
-    const SaveResult result = palkeep::SaveFriends(m_table, m_friendsPath, m_load, questions, m_files);
-    switch (result.outcome) {
-    case SaveOutcome::Refused:
-        showMessage(this, QString::fromStdString(saveRefusedText(m_load, m_friendsPath)));
-        break;
-    case SaveOutcome::Failed:
-        ReportFailure(this, *result.failure, m_location.missingFolderAdvice);
-        break;
-    case SaveOutcome::SavedNotFlushed:
-        showMessage(this, QString::fromStdString(notFlushedText(*result.failure)));
-        break;
-    case SaveOutcome::Saved:
-    case SaveOutcome::KeptChanged:
-    case SaveOutcome::KeptOwned:
-        break;
-    }
 }
 
 void Form1::showHelp()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "friends/FriendTable.h"
-#include "storage/FriendsStore.h"
-#include "storage/FriendsLocation.h"
+#include "controller/Controller.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,40 +14,33 @@ namespace palkeep::qt {
 class Form2;
 
 // The main window: the friends list, the name box, and the buttons that change and save them.
+// What each of them does, and says, is the controller's.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `files` is the file system the load and the saves use; a test hands in its own.
-    explicit Form1(QWidget* parent = nullptr, FileSystem& files = systemFileSystem());
+    // `files` is the file system the load and the saves go through; a test hands in its own.
+    explicit Form1(FriendsLocation location, QWidget* parent = nullptr, FileSystem& files = systemFileSystem());
 
-    // Reads the friends file at `location`, reports the count or the failure, and leaves
-    // the window showing with the focus in the name box.
-    void load(const FriendsLocation& location = locateFriendsFile());
+    // Reads the friends file, reports the count or the failure, and leaves the window
+    // showing with the focus in the name box.
+    void load();
 
     // Makes the window visible and brings it to the front.
     void showWindow();
 
-    const FriendTable& table() const { return m_table; }
+    const FriendTable& table() const { return m_controller.table(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void AddFriend();
-    void DeleteFriend(int row);
-    void SaveFriends();
+    // Does what the controller answered, step by step.
+    void play(const Reply& reply);
     void showHelp();
 
-    // What row slot - 1 of the list shows.
-    QString rowText(int slot) const;
-
-    FileSystem& m_files;
-    FriendTable m_table;
-    FriendsLocation m_location; // looked up once: the load, the save and their reports use the same one
-    std::string m_friendsPath;
-    LoadResult m_load; // what the load read; a save compares the file with it
+    Controller m_controller;
 
     QListWidget* lstFriend;
     QLineEdit* txtFriend;

@@ -36,21 +36,19 @@ Form2::Form2(QWidget* mainWindow)
     static const bool rolesInstalled = (QAccessible::installFactory(helpWindowRoles), true);
     Q_UNUSED(rolesInstalled);
 
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Help"));
+    const layout::WindowTable& table = layout::helpWindow;
+    setObjectName(QString::fromUtf8(table.name));
+    setWindowTitle(QString::fromUtf8(table.caption));
     setAttribute(Qt::WA_DeleteOnClose);
-    move(twipsToPixels(3648, this), twipsToPixels(3300, this));
+    move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    TwipsLayout controls(this, 5784, 3324);
-    const QString howTo = QStringLiteral("How to use Palkeep");
-    auto* List1 = controls.place(new QListWidget(this), "List1", howTo, {0, 0, 5772, 1200});
-    List1->addItems({
-        QStringLiteral("To begin adding friends, simply type in a friends name in the blank box provided"),
-        QStringLiteral("Then click Add New Friend, and continue until you have all your friends in the list."),
-        QStringLiteral("Finally select SAVE which will save the data to your friends.txt file and then EXIT."),
-        QStringLiteral("NOTE: If you select EXIT before SAVE then your new entries will NOT be saved."),
-        QStringLiteral("You can delete a friend by simply Double Clicking on their name."),
-    });
+    TwipsLayout controls(this, table.frame.width, table.frame.height);
+    buildControls(this, table, controls);
+    auto* List1 = findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* Command1 = findChild<QPushButton*>(QStringLiteral("Command1"));
+    auto* Label2 = findChild<QLabel*>(QStringLiteral("Label2"));
+    for (const char* row : layout::helpRows)
+        List1->addItem(QString::fromUtf8(row));
     // The background is fixed, so the text colour is too: black on it reads in any scheme.
     QPalette listColours = List1->palette();
     listColours.setColor(QPalette::Base, QColor(192, 192, 0));
@@ -58,18 +56,6 @@ Form2::Form2(QWidget* mainWindow)
     List1->setPalette(listColours);
     wrapRows(List1);
     outlineCurrentRow(List1);
-
-    const QString writtenBy = QStringLiteral("Written by:");
-    const QString author = QStringLiteral("Quelbrin");
-    const QString thanks =
-        QStringLiteral("Thanks go to:  Tovask and all those who tested the first funny version.");
-    controls.place(new QLabel(writtenBy, this), "Label1", writtenBy, {0, 1320, 1212, 252});
-    auto* Command1 = controls.place(new QPushButton(QStringLiteral("OK"), this), "Command1", QStringLiteral("OK"),
-                                    {3600, 1320, 2052, 1332});
-    auto* Label2 = controls.place(new QLabel(author, this), "Label2", author, {480, 1920, 2772, 612});
-    controls.place(new QLabel(thanks, this), "Label3", thanks, {240, 2880, 5652, 252});
-    controls.line("Line1", 240, 1680, 3360);
-    controls.line("Line2", 240, 2640, 3360);
 
     // Where that face is missing, the font database falls back to the nearest sans serif.
     // Never smaller than the user's own font.
@@ -79,9 +65,6 @@ Form2::Form2(QWidget* mainWindow)
     Label2->setFont(authorFont);
     controls.apply();
 
-    Command1->setAutoDefault(false);
-    pressOnEnter(Command1);
-    setTabOrder(List1, Command1);
     List1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, [this] {

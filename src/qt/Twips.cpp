@@ -43,50 +43,63 @@ QRect wrappedBounds(const QListWidget* list, const QString& text)
     return list->fontMetrics().boundingRect(QRect(0, 0, rowTextWidth(list), INT_MAX / 4), Qt::TextWordWrap, text);
 }
 
+// A list whose rows wrap shows them all at once, each whole, with no scrolling either way;
+// another shows at least one row.
 bool rowsFit(const QListWidget* list)
 {
     if (!list->wordWrap())
         return list->fontMetrics().height() <= viewportHeight(list);
+    int height = 0;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem* item = list->item(row);
-        const QRect bounds = wrappedBounds(list, item->text());
-        if (bounds.width() > rowTextWidth(list) || item->sizeHint().height() > viewportHeight(list))
+        if (wrappedBounds(list, item->text()).width() > rowTextWidth(list))
             return false;
+        height += item->sizeHint().height();
     }
-    return true;
+    return height <= viewportHeight(list);
 }
 
-bool buttonTextFits(const QPushButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.rect = button->rect();
-    option.text = button->text();
-    if (button->autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    return text.width() <= room.width() && text.height() <= room.height();
-}
+} // namespace
 
-// Whether the text a control shows fits inside it whole. A label's visible part is what
-// lies within `clientArea`; a list's rows must each fit its width (they may wrap) and
-// its height.
-bool textFits(const QWidget* control, const QRect& clientArea)
+// What a control's text needs of the control: the text's size, and what the control keeps
+// for itself around it (its frame, a button's padding). The text does not change as the
+// layout grows, so it is measured once; only the room grows.
+struct TwipsLayout::TextNeed {
+    QSize text;
+    QSize kept;
+    bool seenPartOnly = false; // a label: only the part inside the window counts
+    bool wrapsRows = false;    // a list whose rows wrap: laid out again for each width
+};
+
+namespace {
+
+TwipsLayout::TextNeed measureText(const QWidget* control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         // Some labels reach past their window's edge; only the part inside is seen.
-        const QRect seen = label->geometry() & clientArea;
-        const QSize text = label->fontMetrics().size(0, label->text());
-        return text.width() <= seen.width() && text.height() <= seen.height();
+        return {label->fontMetrics().size(0, label->text()), {}, true};
     }
-    if (const auto* button = qobject_cast<const QPushButton*>(control))
-        return buttonTextFits(button);
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        option.text = button->text();
+        if (button->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // The style's own padding stays between the text and the button's edges.
+        const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        return {text + QSize(padding, 0), button->size() - room.size()};
+    }
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->minimumSizeHint().height() <= edit->height();
-    if (const auto* list = qobject_cast<const QListWidget*>(control))
-        return rowsFit(list);
-    return true;
+        return {QSize(0, edit->minimumSizeHint().height()), {}};
+    if (const auto* list = qobject_cast<const QListWidget*>(control)) {
+        if (list->wordWrap())
+            return {{}, {}, false, true};
+        return {QSize(0, list->fontMetrics().height()), QSize(0, 2 * list->frameWidth())};
+    }
+    return {};
 }
 
 class EnterPresses : public QObject {
@@ -129,6 +142,31 @@ public:
         painter->drawRect(r.right() - width + 1, r.top(), width, r.height());
         painter->restore();
     }
+};
+
+// A screen reader takes a list's current row for the focused one; once the focus has moved on,
+// no row should say so. The current row is put aside while the list is without the focus, and
+// comes back with it (unless its row has gone); the selection stays as it is.
+class CurrentRowWhileFocused : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = static_cast<QListWidget*>(watched);
+        QItemSelectionModel* selection = list->selectionModel();
+        if (event->type() == QEvent::FocusOut && selection->currentIndex().isValid()) {
+            m_current = selection->currentIndex();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (event->type() == QEvent::FocusIn && m_current.isValid() && !selection->currentIndex().isValid()) {
+            selection->setCurrentIndex(m_current, QItemSelectionModel::NoUpdate);
+            m_current = QPersistentModelIndex();
+        }
+        return false;
+    }
+
+private:
+    QPersistentModelIndex m_current;
 };
 
 } // namespace
@@ -184,22 +222,94 @@ void TwipsLayout::setScale(qreal scale)
     }
 }
 
-bool TwipsLayout::textsFit() const
+bool TwipsLayout::textsFit(qreal scale, const QList<TextNeed>& needs)
 {
-    return std::all_of(m_controls.begin(), m_controls.end(),
-                       [this](const Control& c) { return c.isLine || textFits(c.widget, m_client->rect()); });
+    const int dpi = m_client->logicalDpiX();
+    const auto at = [dpi, scale](int twips) { return layout::twipsToPixels(twips, dpi, scale); };
+    const QRect client(0, 0, at(m_widthTwips), at(m_heightTwips));
+    bool wrapping = false;
+    for (qsizetype i = 0; i < m_controls.size(); ++i) {
+        const TextNeed& need = needs[i];
+        const TwipsRect& t = m_controls[i].twips;
+        wrapping = wrapping || need.wrapsRows;
+        if (m_controls[i].isLine || need.wrapsRows)
+            continue;
+        const QRect place(at(t.left), at(t.top), at(t.width), at(t.height));
+        const QSize room = (need.seenPartOnly ? place & client : place).size() - need.kept;
+        if (need.text.width() > room.width() || need.text.height() > room.height())
+            return false;
+    }
+    if (!wrapping)
+        return true;
+    // Wrapped rows are measured in the list's own width.
+    setScale(scale);
+    return std::all_of(m_controls.begin(), m_controls.end(), [](const Control& c) {
+        auto* list = qobject_cast<QListWidget*>(c.widget);
+        return !list || !list->wordWrap() || rowsFit(list);
+    });
 }
 
 qreal TwipsLayout::apply()
 {
-    // Each trial lays the controls out, since Qt measures a text in the control's own size.
-    const qreal scale = layout::smallestFittingScale([this](qreal trial) {
-        setScale(trial);
-        return textsFit();
-    });
+    setScale(1);
+    QList<TextNeed> needs;
+    for (const Control& control : m_controls)
+        needs.append(control.isLine ? TextNeed{} : measureText(control.widget));
+    const qreal scale = layout::smallestFittingScale([&](qreal trial) { return textsFit(trial, needs); });
     if (scale != m_scale)
         setScale(scale);
     return scale;
+}
+
+void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout)
+{
+    using layout::ControlKind;
+    QList<std::pair<int, QWidget*>> tabStops;
+    for (const layout::ControlTable& control : table) {
+        const QString text = QString::fromUtf8(control.text);
+        if (control.kind == ControlKind::Line) {
+            layout.line(control.name, control.place.left, control.place.top, control.place.left + control.place.width);
+            continue;
+        }
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlKind::Label:
+            widget = new QLabel(text, client);
+            break;
+        case ControlKind::List: {
+            auto* list = new QListWidget(client);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            widget = list;
+            break;
+        }
+        case ControlKind::TextBox:
+            widget = new QLineEdit(text, client);
+            break;
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, client);
+            button->setAutoDefault(false);
+            pressOnEnter(button);
+            widget = button;
+            break;
+        }
+        case ControlKind::Line:
+            break;
+        }
+        layout.place(widget, control.name, control.accessibleName ? QString::fromUtf8(control.accessibleName) : text,
+                     control.place);
+        if (control.description)
+            widget->setAccessibleDescription(QString::fromUtf8(control.description));
+        if (control.tabOrder > 0)
+            tabStops.append({control.tabOrder, widget});
+    }
+    for (const layout::ControlTable& control : table) {
+        if (const layout::ControlTable* label = table.labelOf(control))
+            client->findChild<QLabel*>(QLatin1String(label->name))
+                ->setBuddy(client->findChild<QWidget*>(QLatin1String(control.name)));
+    }
+    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
 }
 
 void wrapRows(QListWidget* list)
@@ -230,6 +340,7 @@ void pressOnEnter(QPushButton* button)
 void outlineCurrentRow(QListWidget* list)
 {
     list->setItemDelegate(new CurrentRowOutline(list));
+    list->installEventFilter(new CurrentRowWhileFocused(list));
 }
 
 void keepOnScreen(QWidget* window)
@@ -239,10 +350,10 @@ void keepOnScreen(QWidget* window)
         return;
     const QRect free = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    const QPoint to(std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width())),
-                    std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height())));
-    if (to != frame.topLeft())
-        window->move(to);
+    const layout::PixelPoint to = layout::keptOnArea({frame.left(), frame.top(), frame.width(), frame.height()},
+                                                     {free.left(), free.top(), free.width(), free.height()});
+    if (QPoint(to.x, to.y) != frame.topLeft())
+        window->move(to.x, to.y);
 }
 
 } // namespace palkeep::qt

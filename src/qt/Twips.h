@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Twips.h"
+#include "layout/WindowTables.h"
 
 #include <QList>
 #include <QRect>
@@ -41,6 +42,8 @@ public:
     // at which every text fits. Returns that factor.
     qreal apply();
 
+    struct TextNeed;
+
 private:
     struct Control {
         QWidget* widget;
@@ -51,7 +54,8 @@ private:
     void add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
     int pixels(int twips) const;
     void setScale(qreal scale);
-    bool textsFit() const;
+    // Whether every text fits with the layout grown by scale.
+    bool textsFit(qreal scale, const QList<TextNeed>& needs);
 
     QWidget* m_client;
     int m_widthTwips;
@@ -59,6 +63,10 @@ private:
     qreal m_scale = 1;
     QList<Control> m_controls;
 };
+
+// Makes every control of `table` in `client`: named, placed in `layout`, labelled, described,
+// and in Tab order. The window finds them by name.
+void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout);
 
 // Rows of a list that wrap at its width instead of running out of sight on the right.
 void wrapRows(QListWidget* list);

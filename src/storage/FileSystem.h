@@ -26,6 +26,7 @@ struct Error {
     std::string path;   // the file or folder the call was about
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
+    Refusal refusal = Refusal::None; // for AccessRefused: why
 };
 
 class [[nodiscard]] Status {
@@ -70,6 +71,9 @@ public:
 
     // Creates an empty file when nothing is at path; leaves whatever is there alone.
     virtual fs::Status createIfMissing(const std::string& path) = 0;
+
+    // Creates folder and the folders above it that are missing; fine when it exists.
+    virtual fs::Status createFolders(const std::string& folder) = 0;
 
     // Opens an existing file for reading, following links, without ever blocking: anything
     // but a regular file (a folder, a FIFO, a device) fails. Fills info from the open file.

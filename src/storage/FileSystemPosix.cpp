@@ -52,7 +52,10 @@ FailureKind kindOf(int code, const std::string& path)
 
 Error errorFor(int code, const std::string& path)
 {
-    return Error{kindOf(code, path), code, path, std::strerror(code), code == EINTR};
+    Error error{kindOf(code, path), code, path, std::strerror(code), code == EINTR};
+    if (error.kind == FailureKind::AccessRefused)
+        error.refusal = code == EROFS ? Refusal::ReadOnly : Refusal::Rights;
+    return error;
 }
 
 // The errno of the call that just failed.
@@ -114,6 +117,17 @@ bool isScratchName(const char* name)
 
 class PosixFileSystem final : public FileSystem {
 public:
+    Status createFolders(const std::string& folder) override
+    {
+        for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+            const std::string part = folder.substr(0, end);
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+                return failedInFolder(errno, part);
+            if (end == std::string::npos)
+                return {};
+        }
+    }
+
     Status createIfMissing(const std::string& path) override
     {
         // O_EXCL: an existing file, however read-only, and a link, wherever it points, are left alone.
@@ -204,7 +218,10 @@ public:
     {
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
             return {};
-        return failed(path);
+        Error error = failed(path);
+        if (error.kind == FailureKind::AccessRefused)
+            error.refusal = Refusal::ReadOnly; // the file's own mode, or its disk's
+        return error;
     }
 
     Status createScratch(const std::string& folder, File& file) override

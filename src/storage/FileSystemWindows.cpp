@@ -76,7 +76,22 @@ FailureKind kindOf(DWORD code)
 
 Error errorFor(DWORD code, const std::string& path)
 {
-    return Error{kindOf(code), static_cast<int>(code), path, reasonFor(code)};
+    Error error{kindOf(code), static_cast<int>(code), path, reasonFor(code)};
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        error.refusal = Refusal::InUse;
+        break;
+    case ERROR_WRITE_PROTECT:
+        error.refusal = Refusal::ReadOnly;
+        break;
+    case ERROR_ACCESS_DENIED:
+        error.refusal = Refusal::Rights;
+        break;
+    default:
+        break;
+    }
+    return error;
 }
 
 // The code of the call that just failed.
@@ -170,6 +185,22 @@ WindowsFileSystem::WindowsFileSystem()
 }
 
 WindowsFileSystem::~WindowsFileSystem() = default;
+
+Status WindowsFileSystem::createFolders(const std::string& folder)
+{
+    std::wstring name;
+    if (Status converted = wide(folder, name); !converted)
+        return converted;
+    // From the first folder below the drive ("C:\") or share down to the last.
+    const std::size_t start = name.rfind(L":\\", 2) != std::wstring::npos ? 3 : 0;
+    for (std::size_t end = name.find_first_of(L"\\/", start);; end = name.find_first_of(L"\\/", end + 1)) {
+        const std::wstring part = name.substr(0, end);
+        if (!part.empty() && !::CreateDirectoryW(part.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return failed(toUtf8(part.c_str(), static_cast<int>(part.size())));
+        if (end == std::wstring::npos)
+            return {};
+    }
+}
 
 Status WindowsFileSystem::createIfMissing(const std::string& path)
 {
@@ -278,8 +309,11 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {}; // nothing there to protect; the save's own calls report what is wrong
     // MoveFileExW would replace a read-only file all the same, since only its folder counts.
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        return errorFor(ERROR_ACCESS_DENIED, path);
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        Error error = errorFor(ERROR_ACCESS_DENIED, path);
+        error.refusal = Refusal::ReadOnly;
+        return error;
+    }
     return {};
 }
 

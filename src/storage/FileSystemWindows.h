@@ -17,6 +17,7 @@ public:
     ~WindowsFileSystem() override;
 
     Status createIfMissing(const std::string& path) override;
+    Status createFolders(const std::string& folder) override;
     Status openForReading(const std::string& path, File& file, FileInfo& info) override;
     Status infoOf(const std::string& path, FileInfo& info) override;
     std::string resolveLinks(const std::string& path) override;

@@ -17,7 +17,7 @@ constexpr std::size_t pieceSize = 64 * 1024;
 
 Failure failureOf(const fs::Error& error)
 {
-    return {error.kind, error.path, error.reason};
+    return {error.kind, error.path, error.reason, error.refusal};
 }
 
 Failure outOfMemory(const std::string& path)

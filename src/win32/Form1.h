@@ -1,8 +1,6 @@
 #pragma once
 
-#include "friends/FriendTable.h"
-#include "storage/FriendsLocation.h"
-#include "storage/FriendsStore.h"
+#include "controller/Controller.h"
 #include "win32/Form2.h"
 #include "win32/Window.h"
 
@@ -12,11 +10,13 @@
 namespace palkeep::win32 {
 
 // The main window: the friends list, the name box, and the buttons that change and save them.
+// What each of them does, and says, is the controller's.
 class Form1 : public Window {
 public:
     static constexpr wchar_t ClassName[] = L"PalkeepForm1";
 
-    // The controls' ids, for GetDlgItem. Help is the menu bar's one item.
+    // The controls' ids, for GetDlgItem, in the order of their window table. Help is the menu
+    // bar's one item.
     enum Id : int {
         Label1 = 101,
         lstFriend,
@@ -28,39 +28,36 @@ public:
         Help,
     };
 
-    // Creates the window, hidden until load shows it.
-    Form1();
+    // Creates the window on the friends file at `location`, hidden until load shows it.
+    explicit Form1(FriendsLocation location);
+    ~Form1() override;
 
     // Reads the friends file, reports the count or the failure, and leaves the window
     // showing with the focus in the name box.
-    void load(const FriendsLocation& location = locateFriendsFile());
+    void load();
 
-    const FriendTable& table() const { return m_table; }
+    const FriendTable& table() const { return m_controller.table(); }
 
     // The help window while it is open (shown or hidden), else null.
     HWND helpWindow() const { return m_help ? m_help->hwnd() : nullptr; }
 
 private:
-    TwipsRect frame() const override { return {4692, 636, 3864, 2352}; }
+    TwipsRect frame() const override { return layout::mainWindow.frame; }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Does what the controller answered, step by step.
+    void play(const Reply& reply);
     void AddFriend();
     void DeleteFriend(int row);
-    void SaveFriends();
     void showHelp();
 
-    // What row slot - 1 of the list shows.
-    std::wstring rowText(int slot) const;
-
-    FriendTable m_table;
-    FriendsLocation m_location;
-    std::string m_friendsPath;
-    LoadResult m_load; // what the save checks the file against
+    Controller m_controller;
     // Where the double-click now being handled hit the list, in the list's client area.
     POINT m_doubleClickAt{};
     bool m_inDoubleClick = false;
     std::unique_ptr<Form2> m_help;
+    HACCEL m_keys = nullptr; // Ctrl+S saves, F1 opens Help
 };
 
 } // namespace palkeep::win32

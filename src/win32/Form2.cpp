@@ -1,42 +1,27 @@
 #include "win32/Form2.h"
 
+#include "win32/Text.h"
+
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace palkeep::win32 {
 
-namespace {
-
-const wchar_t* const instructions[] = {
-    L"To begin adding friends, simply type in a friends name in the blank box provided",
-    L"Then click Add New Friend, and continue until you have all your friends in the list.",
-    L"Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
-    L"NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
-    L"You can delete a friend by simply Double Clicking on their name.",
-};
-
-} // namespace
+static_assert(layout::sameName(layout::helpControls[Form2::Command1 - Form2::List1].name, "Command1")
+                  && layout::sameName(layout::helpControls[Form2::Line2 - Form2::List1].name, "Line2"),
+              "the ids follow the window table");
 
 Form2::Form2(HWND owner, std::function<void()> onOk)
     : m_onOk(std::move(onOk))
     , m_listBackground(CreateSolidBrush(RGB(192, 192, 0)))
 {
-    create(ClassName, L"Help", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, owner, nullptr);
-
-    constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    constexpr DWORD line = SS_ETCHEDHORZ;
-    const HWND list = addControl({List1, L"LISTBOX", L"",
-                                  WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                                  WS_EX_CLIENTEDGE, {0, 0, 5772, 1200}});
-    addControl({Label1, L"STATIC", L"Written by:", label, 0, {0, 1320, 1212, 252}});
-    addControl({Command1, L"BUTTON", L"OK", WS_TABSTOP | BS_PUSHBUTTON, 0, {3600, 1320, 2052, 1332}});
-    addControl({Label2, L"STATIC", L"Quelbrin", label, 0, {480, 1920, 2772, 612}});
-    addControl({Label3, L"STATIC", L"Thanks go to:  Tovask and all those who tested the first funny version.", label,
-                0, {240, 2880, 5652, 252}});
-    addControl({Line1, L"STATIC", L"", line, 0, {240, 1680, 3360 - 240, 0}});
-    addControl({Line2, L"STATIC", L"", line, 0, {240, 2640, 3360 - 240, 0}});
-
-    for (const wchar_t* row : instructions)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    create(ClassName, fromUtf8(layout::helpWindow.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, owner,
+           nullptr);
+    addControls(layout::helpWindow, List1);
+    const HWND list = control(List1);
+    for (const char* row : layout::helpRows)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fromUtf8(row).c_str()));
 
     // Where that face is missing, the system maps it to its nearest sans serif.
     setLabelFont(Label2, [](int dpi) { return createFont(L"MS Sans Serif", 18, FW_BOLD, dpi); });
@@ -44,25 +29,116 @@ Form2::Form2(HWND owner, std::function<void()> onOk)
     applyLayout(dpiOf(hwnd()));
 }
 
+DWORD Form2::extraStyle(const layout::ControlTable& control) const
+{
+    // The instructions wrap at the list's width, each row as tall as its lines.
+    return control.kind == layout::ControlKind::List ? LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS : 0;
+}
+
 Form2::~Form2()
 {
     DeleteObject(m_listBackground);
 }
 
+namespace {
+
+// Room between a row's text and its edges, as a list draws its own rows.
+int rowMargin(int dpi)
+{
+    return MulDiv(2, dpi, 96);
+}
+
+const layout::ControlTable& instructionsList()
+{
+    return layout::helpControls[Form2::List1 - Form2::List1];
+}
+
+} // namespace
+
+int Form2::rowTextWidth(int listWidth, int dpi)
+{
+    // The list's sunken edge on each side, and the room of a vertical scroll bar, kept so that
+    // the rows wrap alike whether it shows or not.
+    const int edges = 2 * MulDiv(2, dpi, 96);
+    return listWidth - edges - MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96) - 2 * rowMargin(dpi);
+}
+
+int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control(List1), WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT rect{0, 0, std::max(width, 1), 0};
+    DrawTextW(dc, row, -1, &rect, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // A word longer than the row shows as wide as it is: that does not fit.
+    if (rect.right > width)
+        return INT_MAX / 16;
+    return rect.bottom + 2 * rowMargin(dpi);
+}
+
+bool Form2::contentFits(int dpi, double scale) const
+{
+    // Every row at once, whole, with nothing to scroll either way.
+    const TwipsRect& twips = instructionsList().place;
+    const int edges = 2 * MulDiv(2, dpi, 96);
+    const int width = rowTextWidth(twipsToPixels(twips.width, dpi, scale), dpi);
+    int height = 0;
+    for (const char* row : layout::helpRows)
+        height += rowHeight(fromUtf8(row).c_str(), width, dpi);
+    return height <= twipsToPixels(twips.height, dpi, scale) - edges;
+}
+
 void Form2::afterLayout(int dpi)
 {
-    // The rows are longer than the list is wide: let them scroll sideways.
     const HWND list = control(List1);
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
-    int widest = 0;
-    for (const wchar_t* row : instructions)
-        widest = std::max<int>(widest, textExtent(font, row, lstrlenW(row)).cx);
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + MulDiv(4, dpi, 96)), 0);
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    const int width = rowTextWidth(rect.right - rect.left, dpi);
+    for (int row = 0; row < static_cast<int>(std::size(layout::helpRows)); ++row) {
+        const int height = std::min(255, rowHeight(fromUtf8(layout::helpRows[row]).c_str(), width, dpi));
+        SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), height);
+    }
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void Form2::drawRow(const DRAWITEMSTRUCT& item) const
+{
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = item.itemState & ODS_SELECTED;
+    RECT rect = item.rcItem;
+    FillRect(item.hDC, &rect, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : m_listBackground);
+    const int length = static_cast<int>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0));
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()))));
+    const int dpi = dpiOf(hwnd());
+    InflateRect(&rect, -rowMargin(dpi), -rowMargin(dpi));
+    SetBkMode(item.hDC, TRANSPARENT);
+    // Black on the fixed yellow reads in any colour scheme.
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_NOPREFIX);
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_MEASUREITEM: {
+        // Measured again once the layout gives the list its width and font.
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item->itemHeight = 16;
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        if (wParam == List1) {
+            drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        break;
     case WM_CTLCOLORLISTBOX:
         if (reinterpret_cast<HWND>(lParam) == control(List1)) {
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 0));
@@ -70,7 +146,9 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_COMMAND:
-        if (LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) {
+        // OK, Escape anywhere in the window, and Enter on OK leave help alike.
+        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) || LOWORD(wParam) == IDCANCEL
+            || (LOWORD(wParam) == IDOK && GetFocus() == control(Command1))) {
             m_onOk();
             ShowWindow(hwnd(), SW_HIDE);
             return 0;

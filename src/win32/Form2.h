@@ -12,6 +12,7 @@ class Form2 : public Window {
 public:
     static constexpr wchar_t ClassName[] = L"PalkeepForm2";
 
+    // The controls' ids, in the order of their window table.
     enum Id : int {
         List1 = 201,
         Label1,
@@ -27,9 +28,17 @@ public:
     ~Form2() override;
 
 private:
-    TwipsRect frame() const override { return {3648, 3300, 5784, 3324}; }
+    TwipsRect frame() const override { return layout::helpWindow.frame; }
+    DWORD extraStyle(const layout::ControlTable& control) const override;
+    bool contentFits(int dpi, double scale) const override;
     void afterLayout(int dpi) override;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The height of a wrapped instruction row drawn `width` pixels wide in the list's font.
+    int rowHeight(const wchar_t* row, int width, int dpi) const;
+    // How wide a row's text is drawn in a list `listWidth` pixels wide, its scroll bar's room kept.
+    static int rowTextWidth(int listWidth, int dpi);
+    void drawRow(const DRAWITEMSTRUCT& item) const;
 
     std::function<void()> m_onOk;
     HBRUSH m_listBackground;

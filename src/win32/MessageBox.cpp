@@ -17,6 +17,18 @@ HWND shownOwner(HWND owner)
     return owner && IsWindowVisible(owner) ? owner : nullptr;
 }
 
+// A Yes/No box has no Cancel, so the system gives Escape nothing to do there; while the
+// question is open, Escape answers No, as the Linux box does.
+LRESULT CALLBACK escapeAnswersNo(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
+        PostMessageW(GetAncestor(message->hwnd, GA_ROOT), WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 } // namespace
 
 void showMessage(HWND owner, const std::wstring& text)
@@ -32,7 +44,12 @@ bool askQuestion(HWND owner, const std::wstring& text)
 {
     if (observer())
         return observer()(text, MessageKind::Question);
-    return MessageBoxW(shownOwner(owner), text.c_str(), MessageTitle, MB_YESNO) == IDYES;
+    // No is the default, so a hasty Enter changes nothing.
+    const HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, escapeAnswersNo, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(shownOwner(owner), text.c_str(), MessageTitle, MB_YESNO | MB_DEFBUTTON2);
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    return answer == IDYES;
 }
 
 void setMessageObserver(MessageObserver newObserver)

@@ -13,7 +13,8 @@ inline constexpr wchar_t MessageTitle[] = L"MS-Palkeep";
 // button, no icon, titled "MS-Palkeep". Returns once the user pressed OK.
 void showMessage(HWND owner, const std::wstring& text);
 
-// The same box asking a question with Yes and No; true when the user chose Yes.
+// The same box asking a question with Yes and No; true when the user chose Yes. No is the
+// default and Escape answers it, so a hasty key press changes nothing.
 bool askQuestion(HWND owner, const std::wstring& text);
 
 // Test seam: while set, every message and question goes to the observer instead of a box.

@@ -1,22 +1,6 @@
 #include "win32/Text.h"
 
-#include "friends/CodePage.h"
-
-#include <algorithm>
-
 namespace palkeep::win32 {
-
-std::wstring fromFileText(std::string_view bytes, std::size_t maxChars)
-{
-    // No code page takes more than four bytes for a character.
-    const std::string_view start = bytes.substr(0, maxChars * 4);
-    std::u16string text = codepage::decode(start);
-    if (text.size() > maxChars || start.size() < bytes.size()) {
-        text.resize(std::min(text.size(), maxChars));
-        text += u'\u2026';
-    }
-    return std::wstring(text.begin(), text.end());
-}
 
 std::wstring fromUtf8(std::string_view text)
 {
@@ -44,6 +28,11 @@ std::u16string_view asUtf16(std::wstring_view text)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
     return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+std::wstring asWide(std::u16string_view text)
+{
+    return std::wstring(text.begin(), text.end());
 }
 
 std::wstring windowText(HWND window)

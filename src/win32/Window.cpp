@@ -9,13 +9,6 @@ namespace palkeep::win32 {
 
 namespace {
 
-bool isButton(HWND control)
-{
-    wchar_t name[16] = {};
-    GetClassNameW(control, name, 16);
-    return lstrcmpiW(name, L"Button") == 0;
-}
-
 // Where a control goes, in its window's client area.
 RECT controlRect(const TwipsRect& twips, int dpi, double scale)
 {
@@ -28,6 +21,13 @@ RECT controlRect(const TwipsRect& twips, int dpi, double scale)
 }
 
 } // namespace
+
+bool isPushButton(HWND control)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    return lstrcmpiW(name, L"Button") == 0;
+}
 
 Window::~Window()
 {
@@ -73,6 +73,67 @@ HWND Window::addControl(const ControlDescription& wanted)
                                          GetModuleHandleW(nullptr), nullptr);
     m_controls.emplace_back(control, wanted.place);
     return control;
+}
+
+void Window::addControls(const layout::WindowTable& table, int firstId)
+{
+    using layout::ControlKind;
+    std::vector<std::size_t> order;
+    std::vector<bool> made(table.controlCount, false);
+    const auto indexOf = [&table](const layout::ControlTable* control) {
+        return static_cast<std::size_t>(control - table.begin());
+    };
+    std::vector<const layout::ControlTable*> tabStops;
+    for (const layout::ControlTable& control : table) {
+        if (control.tabOrder > 0)
+            tabStops.push_back(&control);
+    }
+    std::sort(tabStops.begin(), tabStops.end(), [](auto a, auto b) { return a->tabOrder < b->tabOrder; });
+    for (const layout::ControlTable* control : tabStops) {
+        if (const layout::ControlTable* label = table.labelOf(*control); label && !made[indexOf(label)]) {
+            order.push_back(indexOf(label));
+            made[indexOf(label)] = true;
+        }
+        order.push_back(indexOf(control));
+        made[indexOf(control)] = true;
+    }
+    for (std::size_t i = 0; i < table.controlCount; ++i) {
+        if (!made[i])
+            order.push_back(i);
+    }
+
+    for (const std::size_t i : order) {
+        const layout::ControlTable& control = table.controls[i];
+        ControlDescription wanted{firstId + static_cast<int>(i), L"STATIC", nullptr, 0, 0, control.place};
+        switch (control.kind) {
+        case ControlKind::Label:
+            wanted.style = SS_LEFT | SS_NOPREFIX;
+            break;
+        case ControlKind::List:
+            wanted.className = L"LISTBOX";
+            wanted.style = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+            wanted.exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::TextBox:
+            wanted.className = L"EDIT";
+            wanted.style = ES_AUTOHSCROLL;
+            wanted.exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::Button:
+            wanted.className = L"BUTTON";
+            wanted.style = BS_PUSHBUTTON;
+            break;
+        case ControlKind::Line:
+            wanted.style = SS_ETCHEDHORZ;
+            break;
+        }
+        if (control.tabOrder > 0)
+            wanted.style |= WS_TABSTOP;
+        wanted.style |= extraStyle(control);
+        const std::wstring text = fromUtf8(control.text);
+        wanted.text = text.c_str();
+        addControl(wanted);
+    }
 }
 
 void Window::setLabelFont(int id, FontMaker maker)
@@ -156,7 +217,7 @@ double Window::fittingScale(int dpi) const
         RECT outer{}, inner{};
         GetWindowRect(control, &outer);
         GetClientRect(control, &inner);
-        const int margin = isButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
+        const int margin = isPushButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
         const SIZE kept{outer.right - outer.left - inner.right + margin, outer.bottom - outer.top - inner.bottom + margin};
         needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
     }
@@ -168,7 +229,7 @@ double Window::fittingScale(int dpi) const
             // Some labels reach past their window's edge; only the part inside is seen.
             const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
             return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
-        });
+        }) && contentFits(dpi, scale);
     };
     return layout::smallestFittingScale(fits);
 }
@@ -182,10 +243,11 @@ void Window::keepOnWorkArea()
     const RECT& area = monitor.rcWork;
     RECT outer{};
     GetWindowRect(m_hwnd, &outer);
-    const LONG left = std::max(area.left, std::min(outer.left, area.right - (outer.right - outer.left)));
-    const LONG top = std::max(area.top, std::min(outer.top, area.bottom - (outer.bottom - outer.top)));
-    if (left != outer.left || top != outer.top)
-        SetWindowPos(m_hwnd, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    const layout::PixelPoint to = layout::keptOnArea(
+        {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+        {area.left, area.top, area.right - area.left, area.bottom - area.top});
+    if (to.x != outer.left || to.y != outer.top)
+        SetWindowPos(m_hwnd, nullptr, to.x, to.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 POINT Window::framePlace(int dpi) const

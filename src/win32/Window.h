@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/WindowTables.h"
 #include "win32/Twips.h"
 
 #include <windows.h>
@@ -18,6 +19,9 @@ struct ControlDescription {
     DWORD exStyle;
     TwipsRect place;
 };
+
+// Whether a control is a button.
+bool isPushButton(HWND control);
 
 // What the two windows share: the tie between the window and this object, the controls
 // laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
@@ -42,6 +46,12 @@ protected:
     // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlDescription& wanted);
+    // Makes every control of `table`, the one at index i with id firstId + i. Each Tab stop
+    // comes in Tab order right after its label, so that a screen reader reads the label as its
+    // name; then the rest.
+    void addControls(const layout::WindowTable& table, int firstId);
+    // More style for a control of the table than its kind gives.
+    virtual DWORD extraStyle(const layout::ControlTable&) const { return 0; }
 
     // The client area's size in twips, and the window's place on the screen in twips.
     virtual TwipsRect frame() const = 0;
@@ -56,6 +66,10 @@ protected:
     // Makes a label's font at dpi. Labels without one get the desktop's message font.
     using FontMaker = std::function<HFONT(int dpi)>;
     void setLabelFont(int id, FontMaker maker);
+
+    // Whether what a window shows beyond its controls' own texts fits with the layout grown
+    // by scale at dpi, the fonts given.
+    virtual bool contentFits(int /*dpi*/, double /*scale*/) const { return true; }
 
     // Runs at the end of each layout, for what a window sizes by its fonts.
     virtual void afterLayout(int /*dpi*/) {}

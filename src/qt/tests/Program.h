@@ -48,7 +48,7 @@ public:
         if (writeFile)
             writeBytes(drive.friendsFile(), file);
         // Its files go through the recorder, which only passes them on until a test starts it.
-        form = std::make_unique<palkeep::qt::Form1>(nullptr, palkeep::fs::testing::recorder());
+        form = std::make_unique<palkeep::qt::Form1>(palkeep::locateFriendsFile(), nullptr, palkeep::fs::testing::recorder());
         form->load();
         return *form;
     }

@@ -83,9 +83,11 @@ private slots:
                 QVERIFY2(text.startsWith("Your friends list was saved, but") && text.endsWith("\r" + m_program->drive.friendsFolder() + "\r" + diskFull),
                          qPrintable(text));
             } else {
-                QVERIFY2(text.startsWith("Action failed due to error no: 6\rFile operation failed\r") && text.endsWith("\r" + diskFull),
+                // The path and the reason, then what the failed step was for, and that the file is whole.
+                QVERIFY2(text.startsWith("Action failed due to error no: 6\rFile operation failed\r")
+                             && text.section('\r', 3, 3) == diskFull
+                             && text.endsWith("\r" + m_program->drive.friendsFile() + " keeps its old list."),
                          qPrintable(failing + ": " + text));
-                QVERIFY2(text.count('\r') == 3, qPrintable(failing + ": one line for the path, one for the reason"));
             }
             QVERIFY(m_program->form->isVisible());
             QCOMPARE(Program::rowsOf(m_program->list()).last(), QString("Bob"));
@@ -111,7 +113,12 @@ private slots:
             m_program->start({}, false);
             fstest::stopRecording();
 
-            QCOMPARE(m_program->texts(), QStringList{"Action failed due to error no: 6\rFile operation failed\r" + path + "\r" + diskFull});
+            const QString unsaved = failing == "close"
+                ? "\rPalkeep read 3 names from the friends file " + path
+                    + " before it stopped, so SAVE will not replace it: the names it could not read would be lost."
+                      " Solve that problem, then start Palkeep again."
+                : "\rPalkeep could not read the friends file " + path + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start Palkeep again.";
+            QCOMPARE(m_program->texts(), QStringList{"Action failed due to error no: 6\rFile operation failed\r" + path + "\r" + diskFull + unsaved});
             QVERIFY(m_program->form->isVisible());
 
             // Still usable; a save would drop what was not read, so it is refused, saying so.
@@ -143,7 +150,8 @@ private slots:
             + m_program->drive.driveC() + ", because WINEPREFIX is " + m_program->drive.driveC().chopped(8)
             + ". Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed, or"
               " start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
-            + m_program->drive.friendsFolder() + ".";
+            + m_program->drive.friendsFolder() + "."
+            + "\rPalkeep could not read the friends file " + m_program->drive.friendsFile() + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start Palkeep again.";
         QCOMPARE(m_program->texts(), QStringList{expected});
 
         // The added lines are the box's own text, so a screen reader reads them with the rest.

@@ -69,7 +69,9 @@ TextRoom textRoom(QWidget* control, const QRect& client)
         option.initFrom(button);
         option.rect = button->rect();
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        return {contents.size(), fm.size(Qt::TextShowMnemonic, button->text())};
+        // The text keeps the style's padding from the edges.
+        const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        return {contents.size() - QSize(padding, 0), fm.size(Qt::TextShowMnemonic, button->text())};
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
@@ -78,18 +80,27 @@ TextRoom textRoom(QWidget* control, const QRect& client)
     return {};
 }
 
-// Every row whole across the list (wrapped where it must be) and no taller than the list.
-void checkRows(QListWidget* list)
+// Every row whole across the list (wrapped where it must be), and all of them inside it at
+// once: nothing to scroll either way. Tells whether they fill it but for a few pixels.
+bool checkRows(QListWidget* list, qreal scale)
 {
     const QFontMetrics fm = list->fontMetrics();
-    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    list->doItemsLayout();
+    [&] { QCOMPARE(list->horizontalScrollBar()->maximum(), 0); }();
+    [&] { QCOMPARE(list->verticalScrollBar()->maximum(), 0); }();
+    int bottom = 0;
     for (int r = 0; r < list->count(); ++r) {
         const QRect row = list->visualItemRect(list->item(r));
         const QRect text = fm.boundingRect(row, Qt::TextWordWrap, list->item(r)->text());
-        QVERIFY2(text.width() <= row.width() && text.height() <= row.height(), qPrintable(list->item(r)->text()));
-        QVERIFY2(row.width() <= list->viewport()->width(), qPrintable(list->item(r)->text()));
-        QVERIFY2(row.height() <= list->viewport()->height(), qPrintable(list->item(r)->text()));
+        [&] {
+            QVERIFY2(text.width() <= row.width() && text.height() <= row.height(), qPrintable(list->item(r)->text()));
+            QVERIFY2(row.left() >= 0 && row.right() < list->viewport()->width(), qPrintable(list->item(r)->text()));
+            QVERIFY2(row.top() >= 0 && row.bottom() < list->viewport()->height(), qPrintable(list->item(r)->text()));
+        }();
+        bottom = std::max(bottom, row.bottom() + 1);
     }
+    // A row wraps to one line more as soon as the list narrows: then they leave less than a line.
+    return bottom > list->viewport()->height() - fm.lineSpacing() - 3 * scale;
 }
 
 // The window grown by one factor, at least 1, for all its controls; every text whole inside
@@ -124,7 +135,8 @@ void checkWindow(QWidget* clientArea, QSize clientTwips, const Layout& layout, q
 
         QVERIFY2(control->font().pointSizeF() >= QApplication::font().pointSizeF(), name);
         if (auto* list = qobject_cast<QListWidget*>(control)) {
-            checkRows(list);
+            const bool rowsTight = checkRows(list, scale);
+            tight = tight || (list->wordWrap() && rowsTight);
             continue;
         }
         const auto [room, text] = textRoom(control, client);
@@ -193,7 +205,7 @@ private slots:
     {
         QApplication::setFont(QFont("DejaVu Sans Condensed", 8));
         WineDrive drive;
-        Form1 form;
+        Form1 form(palkeep::locateFriendsFile());
         form.load();
         QCOMPARE(form.devicePixelRatio(), m_ratio);
         QCOMPARE(form.logicalDpiX(), 96);
@@ -201,27 +213,48 @@ private slots:
         checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);
         QCOMPARE(grownBy, 1.0);
 
+        // Five rows of instructions cannot all show in the list's twips at any readable
+        // size: the help window grows, by the one factor, until they do.
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         checkWindow(help, helpClient, helpLayout, &grownBy);
-        QCOMPARE(grownBy, 1.0);
-        checkLines(help, 1);
-        QCOMPARE(help->findChild<QWidget*>("Line1")->geometry(), QRect(16, 111, 208, 2));
-        QCOMPARE(help->size(), QSize(386, 222));
-        QCOMPARE(help->grab().size(), QSize(386, 222) * m_ratio); // drawn in device pixels, not stretched
+        QVERIFY(grownBy > 1);
+        checkLines(help, grownBy);
+        const QSize helpSize(pixels(helpClient.width(), grownBy), pixels(helpClient.height(), grownBy));
+        QCOMPARE(help->size(), helpSize);
+        QCOMPARE(help->grab().size(), helpSize * m_ratio); // drawn in device pixels, not stretched
 
         // The icon has a picture at least as fine as the screen's pixels, never one scaled up.
         const QList<QSize> sizes = form.windowIcon().availableSizes();
         QVERIFY(std::any_of(sizes.begin(), sizes.end(), [&](QSize s) { return s.width() >= 48 * m_ratio; }));
     }
 
-    // A wide face at common sizes: the windows grow just enough, and stay on the screen.
+    // A font no window could fit: the growth stops at its limit, and both windows still open,
+    // kept on the screen from their top-left corners.
+    void aFontTooLargeForAnyWindow()
+    {
+        QApplication::setFont(QFont("DejaVu Sans", 300));
+        WineDrive drive;
+        Form1 form(palkeep::locateFriendsFile());
+        form.load();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.centralWidget()->size(), QSize(pixels(mainClient.width(), 16), pixels(mainClient.height(), 16)));
+        QCOMPARE(form.frameGeometry().topLeft(), form.screen()->availableGeometry().topLeft());
+
+        form.findChild<QAction*>("Help")->trigger();
+        auto* help = form.findChild<QWidget*>("Form2");
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->size(), QSize(pixels(helpClient.width(), 16), pixels(helpClient.height(), 16)));
+    }
+
+    // A wide face at common sizes: the windows grow just enough, and stay on the screen. From
+    // 9 points on, "Add New Friend" with its padding needs more than its twips.
     void windowsGrowWithTheFont_data()
     {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<bool>("mainGrows");
         for (int points : {8, 9, 10, 11, 14})
-            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points) << (points >= 10);
+            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points) << (points >= 9);
     }
 
     void windowsGrowWithTheFont()
@@ -230,7 +263,7 @@ private slots:
         QFETCH(bool, mainGrows);
         QApplication::setFont(font);
         WineDrive drive;
-        Form1 form;
+        Form1 form(palkeep::locateFriendsFile());
         form.load();
         qreal grownBy = 0;
         checkWindow(form.centralWidget(), mainClient, mainLayout, &grownBy);
@@ -242,6 +275,10 @@ private slots:
         checkWindow(help, helpClient, helpLayout, &grownBy);
         checkLines(help, grownBy);
         checkOnScreen(help, {3648, 3300});
+        // Whole on the screen, frame included, up to 14 points at 150 % (a 1366 x 768 screen at
+        // 200 % has room for 11 points).
+        if (font.pointSizeF() * m_ratio <= 21)
+            QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
     }
 };
 

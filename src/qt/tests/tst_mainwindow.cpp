@@ -1,8 +1,6 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
 
-#include "qt/Text.h"
-
 #include <QAccessible>
 #include <QAction>
 #include <QFrame>
@@ -122,7 +120,11 @@ private slots:
         const QByteArray file = numberedNames(120);
         start(file);
         const QString path = m_program->drive.friendsFile();
-        QCOMPARE(texts(), QStringList{"Action failed due to error no: 1\rIndex out of range\r" + path});
+        QCOMPARE(texts(), QStringList{"Action failed due to error no: 1\rIndex out of range\r" + path
+                                      + "\rThe friends file " + path
+                                      + " holds more than 100 names; the list shows the first 100. SAVE will not replace"
+                                        " the file, since that would drop the others: to change this list, first cut the"
+                                        " file down to 100 names in a text editor, then start Palkeep again."});
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
@@ -162,6 +164,26 @@ private slots:
         QCOMPARE(accessibleText(list(), QAccessible::Description),
                  "Your friends, as kept in " + m_program->drive.friendsFile()
                      + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+        QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
+                 QString("Adds the name typed in the box to the end of the list."));
+
+        // The menu item, as the menu bar's one child.
+        QAccessibleInterface* menuBar = QAccessible::queryAccessibleInterface(m_program->form->menuBar());
+        QVERIFY(menuBar && menuBar->childCount() == 1);
+        QAccessibleInterface* help = menuBar->child(0);
+        QCOMPARE(help->role(), QAccessible::MenuItem);
+        QCOMPARE(help->text(QAccessible::Name), QString("Help"));
+        QCOMPARE(help->text(QAccessible::Description), QString("Opens the instructions for Palkeep."));
+        QCOMPARE(help->parent(), menuBar);
+        help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(helpWindow() && helpWindow()->isVisible());
+
+        chooseHelp();
+        QCOMPARE(accessibleText(child<QWidget>("Command1", helpWindow()), QAccessible::Description),
+                 QString("Closes the instructions and goes back to the friends list."));
+        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Name), QString("How to use Palkeep"));
+        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Description),
+                 QString("The steps of keeping your friends list, one a row."));
     }
 
     void tabVisitsTheControlsInOrder()
@@ -353,32 +375,6 @@ private slots:
         QCOMPARE(m_program->messages[0].rows, before);
         QCOMPARE(Program::rowsOf(list()), after);
         QCOMPARE(m_program->entries(), after);
-    }
-
-    // A name is cut for a message at a whole character, never inside one.
-    void namesAreCutForMessages_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
-
-        const QString a62(62, 'a');
-        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-        const QString accented = QString::fromUtf8("e\xCC\x81");
-        const QChar ellipsis(0x2026);
-        QTest::newRow("short") << "Ann" << "Ann";
-        QTest::newRow("64 characters") << QString(64, 'a') << QString(64, 'a');
-        QTest::newRow("65 characters") << QString(65, 'a') << QString(63, 'a') + ellipsis;
-        QTest::newRow("surrogate pair at the cut") << a62 + emoji + "bbbbbb" << a62 + emoji + ellipsis;
-        QTest::newRow("combining accent at the cut") << a62 + accented + "bbbbbb" << a62 + accented + ellipsis;
-        QTest::newRow("64 with accents") << QString(32, 'a') + accented.repeated(32)
-                                         << QString(32, 'a') + accented.repeated(32);
-    }
-
-    void namesAreCutForMessages()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QCOMPARE(palkeep::qt::nameForMessage(name), shown);
     }
 
     void doubleClickOutsideTheRowsDoesNothing()
@@ -582,7 +578,39 @@ private slots:
         chooseHelp();
         QCOMPARE(helpWindow(), help.data());
         QVERIFY(help->isVisible());
-        QCOMPARE(child<QListWidget>("List1", help)->currentRow(), 3);
+        auto* rows = child<QListWidget>("List1", help);
+        QCOMPARE(rows->selectedItems(), QList<QListWidgetItem*>{rows->item(3)});
+        // The row the list was on comes back with the focus.
+        activate(help);
+        rows->setFocus();
+        QCOMPARE(rows->currentRow(), 3);
+    }
+
+    // A screen reader hears a row as focused only while its list has the focus.
+    void onlyAFocusedListHasAFocusedRow()
+    {
+        Form1& form = start("Ann\r\nBob\r\nCy\r\n");
+        activate(&form);
+        list()->setFocus();
+        list()->setCurrentRow(1);
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
+        QVERIFY(rows && rows->childCount() == 3);
+        auto focusedRows = [&] {
+            QList<int> focused;
+            for (int row = 0; row < rows->childCount(); ++row) {
+                if (rows->child(row)->state().focused)
+                    focused << row;
+            }
+            return focused;
+        };
+        QCOMPARE(focusedRows(), QList<int>{1});
+
+        box()->setFocus();
+        QCOMPARE(focusedRows(), QList<int>());
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(1)});
+
+        list()->setFocus();
+        QCOMPARE(focusedRows(), QList<int>{1});
     }
 
     // The one message box every message goes through, as the user sees it.

@@ -56,6 +56,10 @@ public:
     {
         return call("create", path, [&] { return m_system.createIfMissing(path); });
     }
+    Status createFolders(const std::string& folder) override
+    {
+        return call("createFolders", folder, [&] { return m_system.createFolders(folder); });
+    }
     Status openForReading(const std::string& path, File& file, FileInfo& info) override
     {
         return call("open", path, [&] { return m_system.openForReading(path, file, info); });

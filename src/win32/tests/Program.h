@@ -165,7 +165,7 @@ public:
     {
         if (writeFile)
             writeBytes(friendsFile, file);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<Form1>(palkeep::locateFriendsFile());
         form->load();
         palkeep::win32::processPendingMessages();
         return *form;

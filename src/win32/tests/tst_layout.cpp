@@ -68,13 +68,13 @@ double scaleOf(HWND window, TwipsRect frame, int dpi)
     return client.right == twipsToPixels(frame.width, dpi) ? 1 : client.right / (frame.width * dpi / 1440.0);
 }
 
-// The controls at their twips places grown by the window's one factor, a small one at most:
+// The controls at their twips places grown by the window's one factor, `largest` at most:
 // exactly in place when it has not grown, else within the pixels that rounding moves.
-void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed* end, int dpi)
+void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed* end, int dpi, double largest = 1.25)
 {
     const double scale = scaleOf(window, frame, dpi);
     CAPTURE(scale);
-    CHECK(scale < 1.25);
+    CHECK(scale < largest);
     const int slack = scale == 1 ? 0 : 2;
     RECT client{};
     GetClientRect(window, &client);
@@ -112,6 +112,39 @@ void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed
     }
 }
 
+// All the instruction rows at once, each wrapped whole inside its row, and nothing to scroll.
+void checkInstructions(HWND list)
+{
+    RECT client{};
+    GetClientRect(list, &client);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    CHECK(count == 5);
+    CHECK(SendMessageW(list, LB_GETTOPINDEX, 0, 0) == 0);
+    for (int row = 0; row < count; ++row) {
+        CAPTURE(row);
+        RECT item{};
+        REQUIRE(SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item)) != LB_ERR);
+        CHECK(item.top >= 0);
+        CHECK(item.bottom <= client.bottom);
+        CHECK(item.right <= client.right);
+        const std::wstring text = rowsOf(list)[static_cast<std::size_t>(row)];
+        RECT wrapped{0, 0, item.right - item.left, 0};
+        DrawTextW(dc, text.c_str(), -1, &wrapped, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+        CHECK(wrapped.right <= item.right - item.left);
+        CHECK(wrapped.bottom <= item.bottom - item.top);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    if (GetScrollBarInfo(list, OBJID_VSCROLL, &bar))
+        CHECK((bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) != 0);
+    CHECK(!(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL));
+}
+
 int fontHeight(HWND control)
 {
     LOGFONTW font{};
@@ -136,7 +169,9 @@ TEST_CASE("both windows keep their layout at 100, 150 and 200 percent")
             moveToDpi(help, dpi);
         }
         checkLayout(form.hwnd(), {0, 0, 3864, 2352}, std::begin(mainLayout), std::end(mainLayout), dpi);
-        checkLayout(help, {0, 0, 5784, 3324}, std::begin(helpLayout), std::end(helpLayout), dpi);
+        // Five wrapped rows of instructions need more room than the list's twips give.
+        checkLayout(help, {0, 0, 5784, 3324}, std::begin(helpLayout), std::end(helpLayout), dpi, 2);
+        checkInstructions(GetDlgItem(help, Form2::List1));
 
         // The text grows with the scale, as sharp as the rest.
         const int height = fontHeight(program.control(Form1::cmdAddFriend));
@@ -172,7 +207,7 @@ TEST_CASE("each window starts on the screen where its frame puts it")
         GetWindowRect(w.window, &outer);
         CHECK(outer.left == twipsToPixels(w.frame.left, dpi));
         CHECK(outer.top == twipsToPixels(w.frame.top, dpi));
-        checkLayout(w.window, w.frame, nullptr, nullptr, dpi);
+        checkLayout(w.window, w.frame, nullptr, nullptr, dpi, 2);
     }
 }
 

@@ -1,6 +1,8 @@
 // The main window and the help window, driven through their real controls on real files.
 #include "Program.h"
+#include "WindowSearch.h"
 
+#include <cstdlib>
 #include <limits>
 
 using namespace test;
@@ -74,15 +76,20 @@ TEST_CASE("a missing friends file is created empty")
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
 }
 
-// The first lines are fixed; then the file and the system's own reason, in its own words.
+// The first lines are fixed; then the file, the system's own reason in its own words, and
+// what to do.
 void checkFolderNotFound(const std::wstring& text)
 {
     INFO(std::string(text.begin(), text.end()));
     const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r"
                               L"C:/program files/microsoft internet gaming zone/common/Friends.txt\r";
+    const std::wstring advice = L"\rPalkeep looked for the friends list there. Install the gaming service, or "
+                                L"create the folder to start a new list.";
     CHECK(text.rfind(head, 0) == 0);
-    CHECK(text.size() > head.size());
-    CHECK(text.find(L'\r', head.size()) == std::wstring::npos);
+    REQUIRE(text.size() > head.size() + advice.size());
+    const std::size_t reasonEnd = text.find(L'\r', head.size());
+    CHECK(reasonEnd > head.size());
+    CHECK(text.substr(reasonEnd) == advice);
 }
 
 TEST_CASE("a missing folder is reported and the window still opens")
@@ -266,12 +273,12 @@ TEST_CASE("adding a friend, and the names the file could not give back")
         {L"Ann", {L"Ann", L"Ann"}, L"", L""},
         {L"\tBob", {L"Ann", L"\tBob"}, L"", L""},
         {L"", ann, L"", L"You must type something in first"},
-        {L"Smith, John", ann, L"Smith, John", L"A name cannot contain a comma"},
-        {L"\"Bob\"", ann, L"\"Bob\"", L"A name cannot start with a double quote"},
-        {L"\u0141ukasz", ann, L"\u0141ukasz", L"This name has a character"},
+        {L"Smith, John", ann, L"Smith, John", L"That name was not added: a name can't have a comma in it."},
+        {L"\"Bob\"", ann, L"\"Bob\"", L"That name was not added: a name can't start with a double quote."},
+        {L"\u0141ukasz", ann, L"\u0141ukasz", L"That name was not added: Palkeep can't keep the character \"\u0141\""},
         // Characters the code page has a look-alike for are refused too, not swapped.
-        {L"\u0100nn", ann, L"\u0100nn", L"This name has a character"},
-        {L"\uFF21nn", ann, L"\uFF21nn", L"This name has a character"},
+        {L"\u0100nn", ann, L"\u0100nn", L"That name was not added: Palkeep can't keep the character \"\u0100\""},
+        {L"\uFF21nn", ann, L"\uFF21nn", L"That name was not added: Palkeep can't keep the character \"\uFF21\""},
     };
     for (const Case& c : cases) {
         CAPTURE(std::wstring(c.typed));
@@ -363,6 +370,16 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
     }
 }
 
+TEST_CASE("the delete message cuts a long name, as on Linux, so that its box fits the screen")
+{
+    Program program;
+    program.start("A\r\n" + std::string(5000, 'x') + "\r\n");
+    program.messages.clear();
+    program.doubleClickRow(1);
+    CHECK(program.texts() == Rows{L"Deleting '" + std::wstring(63, L'x') + L"\u2026' from your friends list."});
+    CHECK(program.rows() == Rows{L"A"});
+}
+
 TEST_CASE("a double-click below the last row deletes nothing")
 {
     Program program;
@@ -448,16 +465,20 @@ TEST_CASE("the help window shows its texts")
     CHECK(font.lfWeight == FW_BOLD);
     CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
 
-    // The two lines, two pixels high on their twips line (at 96 DPI: 1680 and 2640 twips).
+    // The two lines, two pixels high on their twips line (at 1680 and 2640 twips), in the
+    // window grown as its texts need.
+    const int dpi = palkeep::win32::dpiOf(help);
+    RECT client{};
+    GetClientRect(help, &client);
+    const double scale = client.right / (5784 * dpi / 1440.0);
     for (const auto& [id, y] : {std::pair{Form2::Line1, 1680}, std::pair{Form2::Line2, 2640}}) {
         const HWND line = GetDlgItem(help, id);
         RECT rect{};
         GetWindowRect(line, &rect);
         MapWindowPoints(nullptr, help, reinterpret_cast<POINT*>(&rect), 2);
-        const int dpi = palkeep::win32::dpiOf(help);
-        CHECK(rect.left == palkeep::win32::twipsToPixels(240, dpi));
-        CHECK(rect.right == palkeep::win32::twipsToPixels(3360, dpi));
-        CHECK(rect.top == palkeep::win32::twipsToPixels(y, dpi) - 1);
+        CHECK(std::abs(rect.left - palkeep::win32::twipsToPixels(240, dpi, scale)) <= 1);
+        CHECK(std::abs(rect.right - palkeep::win32::twipsToPixels(3360, dpi, scale)) <= 1);
+        CHECK(std::abs(rect.top - (palkeep::win32::twipsToPixels(y, dpi, scale) - 1)) <= 1);
         CHECK(rect.bottom - rect.top == 2);
     }
 }
@@ -533,4 +554,140 @@ TEST_CASE("closing Help from its frame ends it; the next Help starts afresh")
     REQUIRE(form.helpWindow());
     CHECK(IsWindowVisible(form.helpWindow()));
     CHECK(SendMessageW(GetDlgItem(form.helpWindow(), Form2::List1), LB_GETCURSEL, 0, 0) == LB_ERR);
+}
+
+// Presses a key with Ctrl held (or not) on a control, as the keyboard would.
+void pressKeyWithControl(HWND control, WPARAM key, bool withControl)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = withControl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    pressKey(control, key);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+}
+
+TEST_CASE("each key where it is pressed: Enter presses the focused button, Ctrl+S saves, F1 opens Help")
+{
+    // On "Ann", "Bob" loaded and "Cy" typed: the rows, the file and the help window after it.
+    const struct {
+        const char* name;
+        int focus;
+        WPARAM key;
+        bool withControl;
+        Rows rows;
+        bool saved;
+        bool helpShown;
+    } cases[] = {
+        {"Enter in the name box", Form1::txtFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Enter on Add New Friend", Form1::cmdAddFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Space on Add New Friend", Form1::cmdAddFriend, VK_SPACE, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Enter on SAVE", Form1::cmdExit, VK_RETURN, false, {L"Ann", L"Bob"}, true, false},
+        {"Enter on the list", Form1::lstFriend, VK_RETURN, false, {L"Ann", L"Bob"}, false, false},
+        {"Ctrl+S in the name box", Form1::txtFriend, 'S', true, {L"Ann", L"Bob"}, true, false},
+        {"Ctrl+S on the list", Form1::lstFriend, 'S', true, {L"Ann", L"Bob"}, true, false},
+        {"S alone in the name box", Form1::txtFriend, 'S', false, {L"Ann", L"Bob"}, false, false},
+        {"F1 in the name box", Form1::txtFriend, VK_F1, false, {L"Ann", L"Bob"}, false, true},
+        {"F1 on a button", Form1::cmdExit, VK_F1, false, {L"Ann", L"Bob"}, false, true},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        Program program;
+        const std::string file = "Ann\r\nBob"; // a save adds the last line end
+        Form1& form = program.start(file);
+        SetWindowTextW(program.box(), L"Cy");
+        // As a mouse click gives it: the focus, without the Tab key's default button.
+        SetFocus(program.control(c.focus));
+        program.messages.clear();
+        pressKeyWithControl(GetFocus(), c.key, c.withControl);
+        CHECK(program.rows() == c.rows);
+        CHECK(program.entries() == c.rows);
+        CHECK(readBytes(friendsFile) == (c.saved ? "Ann\r\nBob\r\n" : file));
+        CHECK((form.helpWindow() && IsWindowVisible(form.helpWindow())) == c.helpShown);
+        CHECK(program.messages.empty());
+    }
+}
+
+TEST_CASE("an added row is scrolled into view")
+{
+    Program program;
+    program.start(numberedNames(15));
+    program.typeAndAdd(L"New");
+    REQUIRE(program.rows().size() == 16);
+    const auto top = static_cast<int>(SendMessageW(program.list(), LB_GETTOPINDEX, 0, 0));
+    RECT client{};
+    GetClientRect(program.list(), &client);
+    const auto rowHeight = static_cast<int>(SendMessageW(program.list(), LB_GETITEMHEIGHT, 0, 0));
+    REQUIRE(rowHeight > 0);
+    CHECK(top > 0);
+    CHECK(15 >= top);
+    CHECK(15 < top + client.bottom / rowHeight);
+}
+
+TEST_CASE("Escape and Enter on OK leave Help as OK does")
+{
+    const struct {
+        const char* name;
+        int focus;
+        WPARAM key;
+    } cases[] = {
+        {"Escape in the instructions", Form2::List1, VK_ESCAPE},
+        {"Escape on OK", Form2::Command1, VK_ESCAPE},
+        {"Enter on OK", Form2::Command1, VK_RETURN},
+        {"Space on OK", Form2::Command1, VK_SPACE},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        Program program;
+        Form1& form = program.start();
+        program.chooseHelp();
+        const HWND help = form.helpWindow();
+        REQUIRE(help);
+        REQUIRE(GetForegroundWindow() == help);
+        SetFocus(GetDlgItem(help, c.focus));
+        pressKey(GetFocus(), c.key);
+        CHECK(!IsWindowVisible(help));
+        CHECK(IsWindow(help));
+        CHECK(GetForegroundWindow() == form.hwnd());
+    }
+
+    SUBCASE("Enter in the instructions stays in Help")
+    {
+        Program program;
+        Form1& form = program.start();
+        program.chooseHelp();
+        const HWND help = form.helpWindow();
+        SetFocus(GetDlgItem(help, Form2::List1));
+        pressKey(GetFocus(), VK_RETURN);
+        CHECK(IsWindowVisible(help));
+    }
+}
+
+TEST_CASE("Help's OK brings the main window forward from behind another program's window")
+{
+    Program program;
+    Form1& form = program.start();
+    program.chooseHelp();
+    const HWND help = form.helpWindow();
+    REQUIRE(help);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION other{};
+    wchar_t command[] = L"C:\\windows\\notepad.exe";
+    REQUIRE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &other));
+    const HWND otherWindow = waitForWindow(other.dwProcessId, L"Notepad", 30);
+    REQUIRE(otherWindow);
+    SetForegroundWindow(otherWindow);
+    REQUIRE(GetForegroundWindow() == otherWindow);
+
+    click(GetDlgItem(help, Form2::Command1));
+    CHECK(GetForegroundWindow() == form.hwnd());
+
+    TerminateProcess(other.hProcess, 0);
+    WaitForSingleObject(other.hProcess, 10000);
+    CloseHandle(other.hThread);
+    CloseHandle(other.hProcess);
 }

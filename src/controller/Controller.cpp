@@ -1,0 +1,255 @@
+#include "controller/Controller.h"
+
+#include "controller/NameText.h"
+#include "friends/FriendEdits.h"
+#include "storage/WindowsPath.h"
+
+namespace palkeep {
+
+namespace {
+
+// The longest part of a name a list row shows.
+constexpr std::size_t longestShownName = 1000;
+
+Step message(std::string text)
+{
+    return {Step::Kind::Message, std::move(text)};
+}
+
+std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
+{
+    switch (outcome) {
+    case AddOutcome::TableFull:
+        return std::string(tableFullMessage);
+    case AddOutcome::BoxEmpty:
+        return std::string(boxEmptyMessage);
+    case AddOutcome::HasComma:
+        return "That name was not added: a name can't have a comma in it. Take the comma out and try again.";
+    case AddOutcome::StartsWithQuote:
+        return "That name was not added: a name can't start with a double quote. "
+               "Take the quote off the front and try again.";
+    case AddOutcome::HasLineBreak:
+        return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
+    case AddOutcome::HasUnsupportedCharacter:
+        return "That name was not added: Palkeep can't keep the character \""
+            + text::toUtf8(text::firstCharacterOutsideCodePage(typed))
+            + "\" in it. Leave it out or use a plain letter instead, and try again.";
+    case AddOutcome::Added:
+        break;
+    }
+    return {};
+}
+
+// The question for a standard user whom Windows lets not change the file under Program
+// Files: the service itself, run without administrator rights, keeps such a user's list in
+// the VirtualStore copy, and shows it from then on.
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
+{
+    return "Windows lets only an administrator change the friends file\r" + friendsPath
+        + "\rSave the list for this Windows user only, in\r" + copy
+        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep "
+          "the list in Program Files.";
+}
+
+// What to do about a refused file access, where the cause calls for something particular.
+std::string refusalAdvice(const Failure& failure)
+{
+    switch (failure.refusal) {
+    case Refusal::InUse:
+        return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+    case Refusal::Rights:
+#ifdef _WIN32
+        return "Windows lets only an administrator change files in the Program Files folder. Start Palkeep with "
+               "\"Run as administrator\", or give your account the right to change the folder.";
+#else
+        return {};
+#endif
+    case Refusal::ReadOnly:
+#ifdef _WIN32
+        return "The file is marked read-only: clear Read-only in its Properties, then SAVE again.";
+#else
+        return {};
+#endif
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string countMessage(int count)
+{
+    return "You currently have " + std::to_string(count) + " friends.";
+}
+
+Controller::Controller(FriendsLocation location, FileSystem& files)
+    : m_files(files)
+    , m_location(std::move(location))
+{
+}
+
+Reply Controller::start(const std::function<void()>& beforeFirstField)
+{
+    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files);
+    Reply reply{{Step::Kind::FillList, {}}};
+    if (!m_load.failure) {
+        reply.push_back(message(countMessage(m_table.FriendCount)));
+        return reply;
+    }
+    // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
+    reply.push_back(message(failureReport(*m_load.failure) + "\r" + incompleteLoadText(m_load, m_location.path)));
+    return reply;
+}
+
+Reply Controller::add(std::u16string_view typed)
+{
+    const AddOutcome outcome = AddFriend(m_table, typed);
+    if (outcome != AddOutcome::Added)
+        return {message(addRefusal(outcome, typed))};
+    return {{Step::Kind::AppendRow, {}, m_table.FriendCount - 1}};
+}
+
+Reply Controller::deleteRow(int row)
+{
+    if (row < 0)
+        return {};
+    Reply reply;
+    if (row < m_table.FriendCount) {
+        reply.push_back(message("Deleting '" + text::toUtf8(text::nameForMessage(rowText(row)))
+                                + "' from your friends list."));
+    }
+    if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
+        reply.push_back(message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}})));
+        return reply;
+    }
+    reply.push_back({Step::Kind::RemoveRow, {}, row});
+    return reply;
+}
+
+Reply Controller::save()
+{
+    m_asked = Question::None;
+    m_replaceChanged = false;
+    m_takeFromOwner = false;
+    if (!m_load.complete())
+        return {message(saveRefusedText(m_load, m_location.path))};
+    return trySave();
+}
+
+Reply Controller::trySave()
+{
+    SaveQuestions questions;
+    questions.replaceChanged = [this] {
+        if (!m_replaceChanged)
+            m_asked = Question::ReplaceChanged;
+        return m_replaceChanged;
+    };
+    questions.takeFromOwner = [this](const std::string& owner) {
+        m_owner = owner;
+        if (!m_takeFromOwner)
+            m_asked = Question::TakeFromOwner;
+        return m_takeFromOwner;
+    };
+    const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+    switch (m_asked) {
+    case Question::ReplaceChanged:
+        return {{Step::Kind::Question, changedFileQuestion(m_location.path)}};
+    case Question::TakeFromOwner:
+        return {{Step::Kind::Question, takeFileQuestion(m_location.path, m_owner)}};
+    case Question::SaveForThisUser:
+    case Question::None:
+        break;
+    }
+    return saved(result);
+}
+
+Reply Controller::answer(bool yes)
+{
+    const Question asked = m_asked;
+    m_asked = Question::None;
+    if (!yes)
+        return {};
+    switch (asked) {
+    case Question::ReplaceChanged:
+        m_replaceChanged = true;
+        return trySave();
+    case Question::TakeFromOwner:
+        m_takeFromOwner = true;
+        return trySave();
+    case Question::SaveForThisUser: {
+        const std::string copy = m_location.perUserCopy;
+        const std::string folder = copy.substr(0, copy.find_last_of("/\\"));
+        if (const fs::Status made = m_files.createFolders(folder); !made.ok()) {
+            const fs::Error& error = made.error();
+            return {message(failureReport(Failure{error.kind, error.path, error.reason, error.refusal}))};
+        }
+        // From now on this run keeps the user's own copy, as the service does. A copy that
+        // appeared meanwhile is another program's list: the save asks before replacing it.
+        m_location.path = copy;
+        m_location.perUserCopy.clear();
+        return trySave();
+    }
+    case Question::None:
+        break;
+    }
+    return {};
+}
+
+Reply Controller::saved(const SaveResult& result)
+{
+    switch (result.outcome) {
+    case SaveOutcome::Refused:
+        return {message(saveRefusedText(m_load, m_location.path))};
+    case SaveOutcome::Failed:
+        if (result.failure && result.failure->refusal == Refusal::Rights && !m_location.perUserCopy.empty()) {
+            m_asked = Question::SaveForThisUser;
+            return {{Step::Kind::Question, perUserCopyQuestion(m_location.path, m_location.perUserCopy)}};
+        }
+        return {message(saveFailure(result))};
+    case SaveOutcome::SavedNotFlushed:
+        return {message(notFlushedText(*result.failure))};
+    case SaveOutcome::Saved:
+    case SaveOutcome::KeptChanged:
+    case SaveOutcome::KeptOwned:
+        break;
+    }
+    return {};
+}
+
+std::string Controller::saveFailure(const SaveResult& result) const
+{
+    std::string text = saveFailedText(result, m_location.path);
+    if (result.failure && result.failure->kind == FailureKind::FolderNotFound)
+        text += "\r" + m_location.missingFolderAdvice;
+    if (result.failure && result.failure->kind == FailureKind::AccessRefused) {
+        if (const std::string advice = refusalAdvice(*result.failure); !advice.empty())
+            text += "\r" + advice;
+    }
+    return text;
+}
+
+std::u16string Controller::rowText(int row) const
+{
+    return text::fromFileText(textForm(m_table.slot(row + 1)), longestShownName);
+}
+
+std::string Controller::listDescription() const
+{
+    return "Your friends, as kept in " + m_location.path
+        + ". Double-click a friend, or select one and press Delete, to remove the selected friend.";
+}
+
+std::string Controller::failureReport(const Failure& failure) const
+{
+    std::string text = failureText(failure);
+    if (failure.kind == FailureKind::FolderNotFound && !m_location.missingFolderAdvice.empty())
+        text += "\r" + m_location.missingFolderAdvice;
+    if (failure.kind == FailureKind::AccessRefused) {
+        if (const std::string advice = refusalAdvice(failure); !advice.empty())
+            text += "\r" + advice;
+    }
+    return text;
+}
+
+} // namespace palkeep

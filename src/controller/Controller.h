@@ -1,0 +1,95 @@
+#pragma once
+
+#include "friends/Failure.h"
+#include "friends/FriendTable.h"
+#include "storage/FileSystem.h"
+#include "storage/FriendsLocation.h"
+#include "storage/FriendsStore.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palkeep {
+
+// One thing a window does for the controller, in the order given.
+struct Step {
+    enum class Kind {
+        Message,   // show `text` in the program's OK box and wait for OK
+        Question,  // ask `text` with Yes and No, No the default and Escape; hand the answer to answer()
+        FillList,  // the list shows the rows 0 to rowCount() - 1 (once, at start)
+        AppendRow, // the list gains row `row` as its last, scrolled into view; the name box is emptied and focused
+        RemoveRow, // the list loses row `row`
+    };
+    Kind kind;
+    std::string text; // Message, Question: UTF-8, lines separated by CR
+    int row = -1;     // AppendRow, RemoveRow
+};
+using Reply = std::vector<Step>;
+
+// The program without its windows: the friend table, the friends file in use and what the
+// load found there. Each thing the user does is one call, which answers with what the window
+// shows, in order. Every message text the user reads is made here.
+class Controller {
+public:
+    // `files` is the file system the load and the saves go through; a test hands in its own.
+    explicit Controller(FriendsLocation location, FileSystem& files = systemFileSystem());
+
+    // Reads the friends file; `beforeFirstField` runs once, when the file turns out not to be
+    // empty, so the window can show behind the count. Then the list and the count, or the failure.
+    Reply start(const std::function<void()>& beforeFirstField);
+
+    // "Add New Friend" with `typed` in the name box.
+    Reply add(std::u16string_view typed);
+
+    // A double-click (or Delete) on list row `row`; nothing for no row (-1).
+    Reply deleteRow(int row);
+
+    // SAVE.
+    Reply save();
+
+    // The user's answer to the question the last step asked.
+    Reply answer(bool yes);
+
+    int rowCount() const { return m_table.FriendCount; }
+    // What list row `row` shows.
+    std::u16string rowText(int row) const;
+
+    const FriendTable& table() const { return m_table; }
+    const FriendsLocation& location() const { return m_location; }
+
+    // What a screen reader says of the list: whose friends, from which file, and how to delete.
+    std::string listDescription() const;
+
+    // The failure box's text, with what to do where the user can do something.
+    std::string failureReport(const Failure& failure) const;
+
+private:
+    // What a save may ask before it goes on, each asked at most once per SAVE.
+    enum class Question { None, ReplaceChanged, TakeFromOwner, SaveForThisUser };
+
+    // Runs the save with the answers given so far; a question not yet answered stops it, and
+    // is asked.
+    Reply trySave();
+    Reply saved(const SaveResult& result);
+    // The text of a failed save, with what the user can do about that very cause.
+    std::string saveFailure(const SaveResult& result) const;
+
+    FileSystem& m_files;
+    FriendsLocation m_location;
+    FriendTable m_table;
+    LoadResult m_load; // what the load read; a save compares the file with it
+    Question m_asked = Question::None;
+    bool m_replaceChanged = false; // the user said Yes to it in this SAVE
+    bool m_takeFromOwner = false;  // ditto
+    std::string m_owner;           // whose file the save would take
+};
+
+// Texts the windows show that are not a flow's own: the count, and the two fixed refusals.
+std::string countMessage(int count);
+inline constexpr std::string_view tableFullMessage
+    = "you Have 100 friends sorry there is no more room, please consult your provider.";
+inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
+
+} // namespace palkeep

@@ -1,0 +1,123 @@
+#include "controller/NameText.h"
+
+#include "friends/CodePage.h"
+
+namespace palkeep::text {
+
+namespace {
+
+constexpr char16_t ellipsis = u'\u2026';
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Marks drawn onto the character before them, and the selectors and joiner that bind to it.
+bool bindsToPrevious(char16_t unit)
+{
+    return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF)
+        || (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF)
+        || (unit >= 0xFE00 && unit <= 0xFE0F) || (unit >= 0xFE20 && unit <= 0xFE2F) || unit == 0x200D;
+}
+
+std::size_t codePointEnd(std::u16string_view text, std::size_t at)
+{
+    if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1]))
+        return at + 2;
+    return at + 1;
+}
+
+} // namespace
+
+std::size_t characterEnd(std::u16string_view text, std::size_t start)
+{
+    if (start >= text.size())
+        return text.size();
+    std::size_t end = codePointEnd(text, start);
+    while (end < text.size() && bindsToPrevious(text[end])) {
+        const bool joiner = text[end] == 0x200D;
+        end = codePointEnd(text, end);
+        if (joiner && end < text.size())
+            end = codePointEnd(text, end);
+    }
+    return end;
+}
+
+std::u16string fromFileText(std::string_view bytes, std::size_t maxUnits)
+{
+    // No code page takes more than four bytes for a character.
+    const std::string_view start = bytes.substr(0, maxUnits * 4);
+    std::u16string text = codepage::decode(start);
+    if (text.size() > maxUnits || start.size() < bytes.size()) {
+        std::size_t keep = std::min(text.size(), maxUnits);
+        if (keep > 0 && keep < text.size() && isLowSurrogate(text[keep]) && isHighSurrogate(text[keep - 1]))
+            --keep;
+        text.resize(keep);
+        text += ellipsis;
+    }
+    return text;
+}
+
+std::u16string nameForMessage(std::u16string_view name)
+{
+    std::size_t count = 0;
+    std::size_t keep = 0; // where the cut goes if there is one: one character fewer, for the ellipsis
+    for (std::size_t at = 0; at < name.size(); at = characterEnd(name, at)) {
+        ++count;
+        if (count == longestNameInMessages)
+            keep = at;
+        if (count > longestNameInMessages)
+            return std::u16string(name.substr(0, keep)) + ellipsis;
+    }
+    return std::u16string(name);
+}
+
+std::u16string firstCharacterOutsideCodePage(std::u16string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = characterEnd(text, at);
+        if (!codepage::encode(text.substr(at, end - at)))
+            return std::u16string(text.substr(at, end - at));
+        at = end;
+    }
+    return {};
+}
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char32_t c = text[at];
+        if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+            ++at;
+        } else if (isHighSurrogate(text[at]) || isLowSurrogate(text[at])) {
+            c = 0xFFFD; // half a pair stands for nothing
+        }
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+} // namespace palkeep::text

@@ -1,0 +1,379 @@
+// What the program does and says for each thing the user does, without any window: the
+// steps a window takes and the whole text of every message.
+#include "controller/Controller.h"
+#include "controller/NameText.h"
+
+#include "storage/tests/RecordingFileSystem.h"
+#include "storage/tests/TempFolder.h"
+
+#include <doctest/doctest.h>
+
+using namespace palkeep;
+using Kind = Step::Kind;
+
+namespace {
+
+constexpr const char* advice = "Palkeep looked for the friends list in /tmp/x/common. Do this.";
+
+// A friends folder of its own, and the controller on its friends file.
+struct Setup {
+    TempFolder temp;
+    std::string folder = temp / "common";
+    std::string friends = folder + "/Friends.txt";
+    std::string perUserCopy; // where this user's own copy would go, if anywhere
+    Controller controller;
+
+    explicit Setup(const std::string* file = nullptr, bool withPerUserCopy = false,
+                   FileSystem& files = systemFileSystem())
+        : perUserCopy(withPerUserCopy ? temp / "store/common/Friends.txt" : std::string())
+        , controller(location(), files)
+    {
+        stdfs::create_directory(folder);
+        if (file)
+            writeBytes(friends, *file);
+    }
+    FriendsLocation location() const;
+};
+
+FriendsLocation Setup::location() const
+{
+    FriendsLocation location;
+    location.path = friends;
+    location.origin = "Drive C is /tmp/x/drive_c, because WINEPREFIX is /tmp/x.";
+    location.missingFolderAdvice = advice;
+    location.perUserCopy = perUserCopy;
+    return location;
+}
+
+// Steps as one line each, so that a failed comparison shows the whole reply.
+std::string describe(const Reply& reply)
+{
+    std::string all;
+    for (const Step& step : reply) {
+        switch (step.kind) {
+        case Kind::Message:
+            all += "message: " + step.text;
+            break;
+        case Kind::Question:
+            all += "question: " + step.text;
+            break;
+        case Kind::FillList:
+            all += "fill";
+            break;
+        case Kind::AppendRow:
+            all += "append " + std::to_string(step.row);
+            break;
+        case Kind::RemoveRow:
+            all += "remove " + std::to_string(step.row);
+            break;
+        }
+        all += "\n";
+    }
+    return all;
+}
+
+std::string rowsOf(const Controller& controller)
+{
+    std::string rows;
+    for (int row = 0; row < controller.rowCount(); ++row)
+        rows += text::toUtf8(controller.rowText(row)) + "|";
+    return rows;
+}
+
+} // namespace
+
+TEST_CASE("start fills the list and counts it, or reports the failure")
+{
+    const struct {
+        const char* name;
+        std::string file;
+        bool windowShownEarly;
+        std::string rows;
+        std::string reply;
+    } cases[] = {
+        {"empty file", "", false, "", "fill\nmessage: You currently have 0 friends.\n"},
+        {"one name", "Ann\r\n", true, "Ann|", "fill\nmessage: You currently have 1 friends.\n"},
+        {"three names", "Ann\r\nSmith, John", true, "Ann|Smith|John|", "fill\nmessage: You currently have 3 friends.\n"},
+        {"Windows-1252", "Zo\xEB \x80\x81", true, "Zo\xC3\xAB \xE2\x82\xAC\xC2\x81|",
+         "fill\nmessage: You currently have 1 friends.\n"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        Setup setup(&c.file);
+        bool shown = false;
+        CHECK(describe(setup.controller.start([&shown] { shown = true; })) == c.reply);
+        CHECK(shown == c.windowShownEarly);
+        CHECK(rowsOf(setup.controller) == c.rows);
+    }
+
+    SUBCASE("more than 100 names: the first 100, and the failure")
+    {
+        const std::string file = numberedNames(120);
+        Setup setup(&file);
+        CHECK(describe(setup.controller.start({}))
+              == "fill\nmessage: Action failed due to error no: 1\rIndex out of range\r" + setup.friends
+                     + "\rThe friends file " + setup.friends
+                     + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since"
+                       " that would drop the others: to change this list, first cut the file down to 100 names in a"
+                       " text editor, then start Palkeep again.\n");
+        CHECK(setup.controller.rowCount() == 100);
+
+        // SAVE would lose the names not read.
+        CHECK(describe(setup.controller.save())
+              == "message: Nothing was saved.\rThe friends file " + setup.friends
+                  + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
+                    "\rTo change this list, first cut the file down to 100 names in a text editor, then start "
+                    "Palkeep again.\n");
+        CHECK(readBytes(setup.friends) == file);
+    }
+
+    SUBCASE("a missing folder says where palkeep looked and what to do")
+    {
+        Setup setup;
+        stdfs::remove(setup.folder);
+        const Reply reply = setup.controller.start({});
+        REQUIRE(reply.size() == 2);
+        CHECK(reply[0].kind == Kind::FillList);
+        const std::string& text = reply[1].text;
+        const std::string head = "Action failed due to error no: 4\rFolder not found\r" + setup.friends + "\r";
+        CHECK(text.substr(0, head.size()) == head);
+        // Below the failure: where palkeep looked and what to do, then that SAVE will not replace the file.
+        const std::string tail = std::string("\r") + advice + "\rPalkeep could not read the friends file "
+            + setup.friends + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, "
+                              "then start Palkeep again.";
+        REQUIRE(text.size() > head.size() + tail.size());
+        CHECK(text.substr(text.size() - tail.size()) == tail);
+        CHECK(setup.controller.rowCount() == 0);
+    }
+}
+
+TEST_CASE("adding a name, and every refusal")
+{
+    const std::string refused = "That name was not added: ";
+    const std::string unsupported = "Palkeep can't keep the character \"%\" in it. Leave it out or use a plain letter "
+                                    "instead, and try again.";
+    auto naming = [&](const std::string& character) {
+        std::string text = refused + unsupported;
+        return text.replace(text.find('%'), 1, character);
+    };
+    const struct {
+        const char* name;
+        std::u16string typed;
+        std::string reply;
+        std::string rows;
+    } cases[] = {
+        {"name", u"Bob", "append 1\n", "Ann|Bob|"},
+        {"trimmed", u"  Bob  ", "append 1\n", "Ann|Bob|"},
+        {"spaces only", u"   ", "append 1\n", "Ann||"},
+        {"duplicate", u"Ann", "append 1\n", "Ann|Ann|"},
+        {"empty", u"", "message: You must type something in first\n", "Ann|"},
+        {"comma", u"Smith, John",
+         "message: " + refused + "a name can't have a comma in it. Take the comma out and try again.\n", "Ann|"},
+        {"leading quote", u"\"Bob\"",
+         "message: " + refused + "a name can't start with a double quote. Take the quote off the front and try again.\n",
+         "Ann|"},
+        {"line break", u"Bob\nRay",
+         "message: " + refused + "a name has to fit on one line. Put it on one line and try again.\n", "Ann|"},
+        {"outside the code page", u"\u0141ukasz", "message: " + naming("\xC5\x81") + "\n", "Ann|"},
+        {"a look-alike is no way out", u"\u0100nn", "message: " + naming("\xC4\x80") + "\n", "Ann|"},
+        // The character named is all that shows as one: a surrogate pair, a letter with its accent.
+        {"emoji", u"Bob \U0001F600", "message: " + naming("\xF0\x9F\x98\x80") + "\n", "Ann|"},
+        {"combining accent", u"Rene\u0301", "message: " + naming("e\xCC\x81") + "\n", "Ann|"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        const std::string file = "Ann\r\n";
+        Setup setup(&file);
+        setup.controller.start({});
+        CHECK(describe(setup.controller.add(c.typed)) == c.reply);
+        CHECK(rowsOf(setup.controller) == c.rows);
+    }
+
+    SUBCASE("a full table refuses more until a name goes")
+    {
+        const std::string file = numberedNames(99);
+        Setup setup(&file);
+        setup.controller.start({});
+        CHECK(describe(setup.controller.add(u"Hundredth")) == "append 99\n");
+        CHECK(describe(setup.controller.add(u"One too many"))
+              == "message: you Have 100 friends sorry there is no more room, please consult your provider.\n");
+        setup.controller.deleteRow(0);
+        CHECK(describe(setup.controller.add(u"One too many")) == "append 99\n");
+    }
+}
+
+TEST_CASE("deleting a row announces it, named as the list shows it, then removes it")
+{
+    const std::string longName(200, 'x');
+    const std::string file = "A\r\nB\r\n\" Bob \"\r\n" + longName + "\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+
+    CHECK(describe(setup.controller.deleteRow(1)) == "message: Deleting 'B' from your friends list.\nremove 1\n");
+    CHECK(describe(setup.controller.deleteRow(1)) == "message: Deleting ' Bob ' from your friends list.\nremove 1\n");
+    CHECK(describe(setup.controller.deleteRow(1))
+          == "message: Deleting '" + std::string(63, 'x') + "\xE2\x80\xA6' from your friends list.\nremove 1\n");
+    CHECK(rowsOf(setup.controller) == "A|");
+
+    // No row chosen is nothing; a row the table does not have is a failure.
+    CHECK(describe(setup.controller.deleteRow(-1)).empty());
+    CHECK(describe(setup.controller.deleteRow(1)) == "message: Action failed due to error no: 2\rInvalid argument\n");
+    CHECK(rowsOf(setup.controller) == "A|");
+}
+
+TEST_CASE("a name is cut for a message at a whole character, never inside one")
+{
+    const std::u16string a62(62, u'a');
+    const std::u16string emoji = u"\U0001F600";
+    const std::u16string accented = u"e\u0301";
+    std::u16string accents;
+    for (int i = 0; i < 32; ++i)
+        accents += accented;
+    const struct {
+        const char* name;
+        std::u16string name16;
+        std::u16string shown;
+    } cases[] = {
+        {"short", u"Ann", u"Ann"},
+        {"64 characters", std::u16string(64, u'a'), std::u16string(64, u'a')},
+        {"65 characters", std::u16string(65, u'a'), std::u16string(63, u'a') + u"\u2026"},
+        {"surrogate pair at the cut", a62 + emoji + u"bbbbbb", a62 + emoji + u"\u2026"},
+        {"combining accent at the cut", a62 + accented + u"bbbbbb", a62 + accented + u"\u2026"},
+        {"64 with accents", std::u16string(32, u'a') + accents, std::u16string(32, u'a') + accents},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(text::nameForMessage(c.name16) == c.shown);
+    }
+
+    // A list row shows the first 1,000 characters of a huge name.
+    const std::u16string row = text::fromFileText(std::string(70000, 'x'), 1000);
+    CHECK(row == std::u16string(1000, u'x') + u"\u2026");
+    CHECK(text::fromFileText(std::string(1000, 'x'), 1000) == std::u16string(1000, u'x'));
+}
+
+TEST_CASE("SAVE writes the list and says nothing; a file changed elsewhere is replaced only on Yes")
+{
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    CHECK(describe(setup.controller.save()).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+    CHECK(describe(setup.controller.answer(true)).empty()); // nothing was asked
+
+    writeBytes(setup.friends, "Zed\r\n");
+    setup.controller.add(u"Cy");
+    const std::string question = "question: The friends file has changed since Palkeep last read or saved it: "
+                                 "another program has written to it or replaced it.\r"
+        + setup.friends + "\rReplace it with the list shown here?\n";
+    CHECK(describe(setup.controller.save()) == question);
+    CHECK(describe(setup.controller.answer(false)).empty());
+    CHECK(readBytes(setup.friends) == "Zed\r\n");
+
+    CHECK(describe(setup.controller.save()) == question);
+    CHECK(describe(setup.controller.answer(true)).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
+    CHECK(describe(setup.controller.save()).empty()); // the file is the one saved: no question
+}
+
+TEST_CASE("a failed save is reported, and the next one works")
+{
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    stdfs::remove_all(setup.folder);
+    const Reply reply = setup.controller.save();
+    REQUIRE(reply.size() == 1);
+    CHECK(reply[0].kind == Kind::Message);
+    const std::string head = "Action failed due to error no: 4\rFolder not found\r";
+    CHECK(reply[0].text.substr(0, head.size()) == head);
+    CHECK(reply[0].text.find(advice) != std::string::npos);
+
+    stdfs::create_directory(setup.folder);
+    CHECK(describe(setup.controller.save()).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\n");
+}
+
+TEST_CASE("the failure box's whole text for each failure")
+{
+    Setup setup;
+    const Controller& controller = setup.controller;
+    CHECK(controller.failureReport({FailureKind::FileNotFound, "C:/x", "not found"})
+          == "Action failed due to error no: 3\rFile not found\rC:/x\rnot found");
+    CHECK(controller.failureReport({FailureKind::OtherFileFailure, "C:/x", ""})
+          == "Action failed due to error no: 6\rFile operation failed\rC:/x");
+    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "In use.", Refusal::InUse})
+          == "Action failed due to error no: 5\rFile access refused\rC:/x\rIn use.\rAnother program has the file "
+             "open, perhaps the gaming service: close it, then SAVE again.");
+#ifdef _WIN32
+    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights})
+          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rWindows lets only an "
+             "administrator change files in the Program Files folder. Start Palkeep with \"Run as administrator\", "
+             "or give your account the right to change the folder.");
+    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::ReadOnly})
+          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rThe file is marked "
+             "read-only: clear Read-only in its Properties, then SAVE again.");
+#else
+    CHECK(controller.failureReport({FailureKind::AccessRefused, "/x", "Permission denied", Refusal::Rights})
+          == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied");
+#endif
+    CHECK(controller.listDescription()
+          == "Your friends, as kept in " + setup.friends
+              + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+}
+
+TEST_CASE("text reaches the windows as UTF-8")
+{
+    CHECK(text::toUtf8(u"A\u00EB\u20AC\U0001F600") == "A\xC3\xAB\xE2\x82\xAC\xF0\x9F\x98\x80");
+    CHECK(text::toUtf8(std::u16string(1, u'\xD800')) == "\xEF\xBF\xBD");
+}
+
+TEST_CASE("a save refused for rights offers this user's own copy, and writes it only on Yes")
+{
+#ifdef _WIN32
+    constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+#else
+    constexpr int accessDenied = EACCES;
+#endif
+    fs::testing::RecordingFileSystem files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, true, files);
+    Controller& controller = setup.controller;
+    controller.start({});
+    controller.add(u"Bob");
+
+    // Which call of a save makes the new file, so that the next saves can be refused there.
+    files.start();
+    CHECK(describe(controller.save()).empty());
+    files.stop();
+    int newFile = 0;
+    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].name != "createScratch")
+        ++newFile;
+    REQUIRE(newFile < static_cast<int>(files.calls().size()));
+    controller.add(u"Cy");
+
+    const std::string question = "question: Windows lets only an administrator change the friends file\r"
+        + setup.friends + "\rSave the list for this Windows user only, in\r" + setup.perUserCopy
+        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep the "
+          "list in Program Files.\n";
+    files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
+    CHECK(describe(controller.save()) == question);
+    files.stop();
+    CHECK(describe(controller.answer(false)).empty());
+    CHECK_FALSE(stdfs::exists(stdfs::u8path(setup.perUserCopy)));
+
+    files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
+    CHECK(describe(controller.save()) == question);
+    files.stop();
+    CHECK(describe(controller.answer(true)).empty());
+    CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\n");
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+    CHECK(controller.location().path == setup.perUserCopy);
+
+    // From then on SAVE writes the copy, asking nothing.
+    controller.add(u"Di");
+    CHECK(describe(controller.save()).empty());
+    CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\nDi\r\n");
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+}
