@@ -8,6 +8,8 @@
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
+
 using namespace palkeep;
 using Kind = Step::Kind;
 
@@ -377,3 +379,36 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\nDi\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
 }
+
+#ifdef _WIN32
+// Run as a standard user by tst_controller_standard_user (scripts/wine.sh sets up that user's
+// drive C, where the service's list under Program Files is root's); skipped elsewhere.
+TEST_CASE("a standard user saves the list into this user's own copy on Yes, and nowhere on No"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    const FriendsLocation location = locateFriendsFile();
+    REQUIRE_FALSE(location.perUserCopy.empty());
+    const std::string shared = location.path;
+    const std::string copy = location.perUserCopy;
+    const std::string before = readBytes(shared);
+    REQUIRE(before == "Ann\r\nBob\r\n");
+
+    Controller controller(location);
+    controller.start({});
+    controller.add(u"Cy");
+    const std::string question = "question: Windows lets only an administrator change the friends file\r" + shared
+        + "\rSave the list for this Windows user only, in\r" + copy
+        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep the "
+          "list in Program Files.\n";
+    CHECK(describe(controller.save()) == question);
+    CHECK(describe(controller.answer(false)).empty());
+    CHECK_FALSE(stdfs::exists(stdfs::u8path(copy)));
+
+    CHECK(describe(controller.save()) == question);
+    CHECK(describe(controller.answer(true)).empty());
+    CHECK(readBytes(copy) == "Ann\r\nBob\r\nCy\r\n");
+    CHECK(readBytes(shared) == before);
+    // The next start finds the copy, as the service would.
+    CHECK(locateFriendsFile().path == copy);
+}
+#endif

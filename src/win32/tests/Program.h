@@ -26,8 +26,9 @@ namespace test {
 using palkeep::win32::Form1;
 using palkeep::win32::Form2;
 
-inline const std::wstring friendsFolder = L"C:/program files/microsoft internet gaming zone/common";
-inline const std::wstring friendsFile = friendsFolder + L"/Friends.txt";
+// Where palkeep looks first: below the Program Files that Windows names, written as it writes it.
+inline const std::wstring friendsFolder = L"C:\\Program Files\\microsoft internet gaming zone\\common";
+inline const std::wstring friendsFile = friendsFolder + L"\\Friends.txt";
 
 inline std::wstring textOf(HWND window)
 {
@@ -91,14 +92,14 @@ inline std::vector<std::wstring> filesIn(const std::wstring& folder)
 inline void removeFriendsFolder()
 {
     for (const std::wstring& name : filesIn(friendsFolder))
-        DeleteFileW((friendsFolder + L"/" + name).c_str());
+        DeleteFileW((friendsFolder + L"\\" + name).c_str());
     RemoveDirectoryW(friendsFolder.c_str());
-    RemoveDirectoryW(friendsFolder.substr(0, friendsFolder.rfind(L'/')).c_str());
+    RemoveDirectoryW(friendsFolder.substr(0, friendsFolder.rfind(L'\\')).c_str());
 }
 
 inline void makeFriendsFolder()
 {
-    CreateDirectoryW(friendsFolder.substr(0, friendsFolder.rfind(L'/')).c_str(), nullptr);
+    CreateDirectoryW(friendsFolder.substr(0, friendsFolder.rfind(L'\\')).c_str(), nullptr);
     CreateDirectoryW(friendsFolder.c_str(), nullptr);
 }
 

@@ -76,20 +76,24 @@ TEST_CASE("a missing friends file is created empty")
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
 }
 
+// Where palkeep looked, and what to do: no folder to create, since only the service's
+// installer knows where it belongs.
+const std::wstring missingFolderAdvice
+    = L"Palkeep looked for the friends list in " + friendsFolder
+    + L" and C:\\Program Files (x86)\\microsoft internet gaming zone\\common. Install the gaming service, or start "
+      L"Palkeep with the path of the friends file: palkeep.exe FILE.";
+
 // The first lines are fixed; then the file, the system's own reason in its own words, and
-// what to do.
-void checkFolderNotFound(const std::wstring& text)
+// `tail`.
+void checkFolderNotFound(const std::wstring& text, const std::wstring& tail)
 {
     INFO(std::string(text.begin(), text.end()));
-    const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r"
-                              L"C:/program files/microsoft internet gaming zone/common/Friends.txt\r";
-    const std::wstring advice = L"\rPalkeep looked for the friends list there. Install the gaming service, or "
-                                L"create the folder to start a new list.";
+    const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r" + friendsFile + L"\r";
     CHECK(text.rfind(head, 0) == 0);
-    REQUIRE(text.size() > head.size() + advice.size());
+    REQUIRE(text.size() > head.size() + tail.size());
     const std::size_t reasonEnd = text.find(L'\r', head.size());
     CHECK(reasonEnd > head.size());
-    CHECK(text.substr(reasonEnd) == advice);
+    CHECK(text.substr(reasonEnd) == tail);
 }
 
 TEST_CASE("a missing folder is reported and the window still opens")
@@ -98,7 +102,10 @@ TEST_CASE("a missing folder is reported and the window still opens")
     removeFriendsFolder();
     Form1& form = program.start({}, false);
     REQUIRE(program.texts().size() == 1);
-    checkFolderNotFound(program.texts()[0]);
+    checkFolderNotFound(program.texts()[0], L"\r" + missingFolderAdvice + L"\rPalkeep could not read the friends file "
+                                                + friendsFile
+                                                + L", so SAVE will not replace it: the names it holds would be lost. "
+                                                  L"Solve that problem, then start Palkeep again.");
     CHECK(IsWindowVisible(form.hwnd()));
     CHECK(program.rows().empty());
     CHECK(GetFocus() == program.box());
@@ -109,8 +116,12 @@ TEST_CASE("SAVE is refused after an incomplete load")
     Program program;
     const std::string file = numberedNames(120);
     program.start(file);
-    const std::wstring path = L"C:/program files/microsoft internet gaming zone/common/Friends.txt";
-    CHECK(program.texts() == Rows{L"Action failed due to error no: 1\rIndex out of range\r" + path});
+    const std::wstring path = friendsFile;
+    CHECK(program.texts()
+          == Rows{L"Action failed due to error no: 1\rIndex out of range\r" + path + L"\rThe friends file " + path
+                  + L" holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
+                    L"that would drop the others: to change this list, first cut the file down to 100 names in a text "
+                    L"editor, then start Palkeep again."});
     CHECK(program.rows().size() == 100);
 
     program.save();
@@ -207,8 +218,8 @@ TEST_CASE("a file changed elsewhere is replaced only when the user says so")
 
     program.save();
     const std::wstring question = L"The friends file has changed since Palkeep last read or saved it: another program "
-                                  L"has written to it or replaced it.\rC:/program files/microsoft internet gaming "
-                                  L"zone/common/Friends.txt\rReplace it with the list shown here?";
+                                  L"has written to it or replaced it.\r"
+        + friendsFile + L"\rReplace it with the list shown here?";
     CHECK(program.questions == Rows{question});
     CHECK(readBytes(friendsFile) == "Zed\r\n");
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
@@ -249,7 +260,7 @@ TEST_CASE("a failed save is reported and the program goes on")
     program.typeAndAdd(L"Bob");
     removeFriendsFolder();
     program.save();
-    checkFolderNotFound(program.messages.back().text);
+    checkFolderNotFound(program.messages.back().text, L"\r" + friendsFile + L" keeps its old list.\r" + missingFolderAdvice);
     CHECK(program.rows() == Rows{L"Ann", L"Bob"});
 
     makeFriendsFolder();
