@@ -1,5 +1,7 @@
 #include "controller/Controller.h"
 
+#include <algorithm>
+
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
 #include "storage/WindowsPath.h"
@@ -91,7 +93,8 @@ Controller::Controller(FriendsLocation location, FileSystem& files)
 
 Reply Controller::start(const std::function<void()>& beforeFirstField)
 {
-    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files);
+    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf("Reading the friends list\u2026"));
+    endProgress();
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {
         reply.push_back(message(countMessage(m_table.FriendCount)));
@@ -151,7 +154,9 @@ Reply Controller::trySave()
             m_asked = Question::TakeFromOwner;
         return m_takeFromOwner;
     };
+    questions.progress = progressOf("Saving the friends list\u2026");
     const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+    endProgress();
     switch (m_asked) {
     case Question::ReplaceChanged:
         return {{Step::Kind::Question, changedFileQuestion(m_location.path)}};
@@ -227,6 +232,33 @@ std::string Controller::saveFailure(const SaveResult& result) const
             text += "\r" + advice;
     }
     return text;
+}
+
+void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
+{
+    m_progressShown = std::move(shown);
+    m_progressAfter = after;
+}
+
+Progress Controller::progressOf(const char* what)
+{
+    if (!m_progressShown)
+        return {};
+    const auto began = std::chrono::steady_clock::now();
+    return [this, what, began](std::uint64_t done, std::uint64_t total) {
+        if (!m_progressShowing && std::chrono::steady_clock::now() - began < m_progressAfter)
+            return;
+        m_progressShowing = true;
+        m_progressShown(what, total == 0 ? 1000 : static_cast<int>(std::min(done, total) * 1000 / total));
+    };
+}
+
+void Controller::endProgress()
+{
+    if (m_progressShowing) {
+        m_progressShowing = false;
+        m_progressShown(std::string(), -1);
+    }
 }
 
 std::u16string Controller::rowText(int row) const

@@ -6,6 +6,7 @@
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ public:
     // The user's answer to the question the last step asked.
     Reply answer(bool yes);
 
+    // What a window shows while a load or a save goes on: what it does, and how far, in
+    // thousandths; -1 once it is over. Called only for work that has taken `after` already, so
+    // that quick ones never flash a dialog, on the calling thread: the window keeps itself
+    // painted from there.
+    using ProgressShown = std::function<void(const std::string& what, int thousandths)>;
+    void showProgressWith(ProgressShown shown, std::chrono::milliseconds after = std::chrono::milliseconds(500));
+
     int rowCount() const { return m_table.FriendCount; }
     // What list row `row` shows.
     std::u16string rowText(int row) const;
@@ -76,7 +84,14 @@ private:
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
 
+    // The progress of the work named `what`, for the load or the save.
+    Progress progressOf(const char* what);
+    void endProgress();
+
     FileSystem& m_files;
+    ProgressShown m_progressShown;
+    std::chrono::milliseconds m_progressAfter{500};
+    bool m_progressShowing = false;
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -147,6 +148,36 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     connect(save, &QShortcut::activated, this, SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
+    showProgressAfter(std::chrono::milliseconds(500));
+}
+
+void Form1::showProgressAfter(std::chrono::milliseconds after)
+{
+    m_controller.showProgressWith([this](const std::string& what, int thousandths) { showProgress(what, thousandths); },
+                                  after);
+}
+
+void Form1::showProgress(const std::string& what, int thousandths)
+{
+    if (thousandths < 0) {
+        delete m_progress;
+        return;
+    }
+    if (!m_progress) {
+        // No Cancel: a save stopped halfway must not be offered as if it were undone.
+        m_progress = new QProgressDialog(QString(), QString(), 0, 1000, isVisible() ? this : nullptr);
+        m_progress->setObjectName(QStringLiteral("progress"));
+        m_progress->setWindowTitle(QStringLiteral("MS-Palkeep"));
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(0);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+    }
+    m_progress->setLabelText(QString::fromStdString(what));
+    m_progress->setValue(thousandths);
+    m_progress->show();
+    // The windows keep painting; the modal dialog keeps the user's input out meanwhile.
+    QCoreApplication::processEvents();
 }
 
 void Form1::load()

@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <chrono>
+
 class QLineEdit;
+class QProgressDialog;
 class QListWidget;
 class QPushButton;
 
@@ -31,6 +34,10 @@ public:
 
     const FriendTable& table() const { return m_controller.table(); }
 
+    // A load or save that has taken `after` shows its progress (half a second unless a test
+    // says otherwise).
+    void showProgressAfter(std::chrono::milliseconds after);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -39,8 +46,11 @@ private:
     // Does what the controller answered, step by step.
     void play(const Reply& reply);
     void showHelp();
+    // The progress dialog of a long load or save, kept painted; closed for thousandths -1.
+    void showProgress(const std::string& what, int thousandths);
 
     Controller m_controller;
+    QPointer<QProgressDialog> m_progress;
 
     QListWidget* lstFriend;
     QLineEdit* txtFriend;

@@ -8,7 +8,10 @@
 
 #include <doctest/doctest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace palkeep;
 using Kind = Step::Kind;
@@ -412,3 +415,35 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
     CHECK(locateFriendsFile().path == copy);
 }
 #endif
+
+TEST_CASE("progress is shown only for work that has gone on long enough, and closed when it ends")
+{
+    const std::string name(300 * 1024, 'a');
+    const std::string file = name + "\r\n" + name + "\r\n";
+    for (const auto after : {std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(1))}) {
+        CAPTURE(after.count());
+        Setup setup(&file);
+        std::vector<std::pair<std::string, int>> shown;
+        setup.controller.showProgressWith([&](const std::string& what, int thousandths) { shown.emplace_back(what, thousandths); },
+                                          after);
+        CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 2 friends.\n");
+        const std::vector<std::pair<std::string, int>> loading = shown;
+        using Shown = const std::vector<std::pair<std::string, int>>*;
+        shown.clear();
+        CHECK(describe(setup.controller.save()).empty());
+        if (after.count() > 0) {
+            CHECK(loading.empty());
+            CHECK(shown.empty());
+            continue;
+        }
+        for (Shown work : {Shown(&loading), Shown(&shown)}) {
+            REQUIRE(work->size() >= 3);
+            CHECK(work->back() == std::pair<std::string, int>("", -1));
+            for (std::size_t i = 1; i + 1 < work->size(); ++i)
+                CHECK((*work)[i].second >= (*work)[i - 1].second);
+            CHECK((*work)[work->size() - 2].second == 1000);
+        }
+        CHECK(loading.front().first == "Reading the friends list\u2026");
+        CHECK(shown.front().first == "Saving the friends list\u2026");
+    }
+}

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <chrono>
 #include <memory>
 
 // palkeep's main window on a friends file in a drive C of its own. Every message is
@@ -49,6 +50,7 @@ public:
             writeBytes(drive.friendsFile(), file);
         // Its files go through the recorder, which only passes them on until a test starts it.
         form = std::make_unique<palkeep::qt::Form1>(palkeep::locateFriendsFile(), nullptr, palkeep::fs::testing::recorder());
+        form->showProgressAfter(progressAfter);
         form->load();
         return *form;
     }
@@ -103,6 +105,7 @@ public:
 
     WineDrive drive;
     std::unique_ptr<palkeep::qt::Form1> form;
+    std::chrono::milliseconds progressAfter{500}; // how long a load or save goes before it shows progress
     QList<Message> messages;
 
 private:

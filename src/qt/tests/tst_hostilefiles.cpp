@@ -4,7 +4,11 @@
 
 #include "storage/FriendsStore.h"
 
+namespace fstest = palkeep::fs::testing;
+
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QMessageBox>
 
 #include <memory>
@@ -68,6 +72,40 @@ private slots:
         QCOMPARE(shown, "Z" + QString(999, 'a') + QChar(0x2026));
         QVERIFY(!m_program->form->isVisible());
         QVERIFY2(growth < 6, "memory should stay within a few times the file's size");
+    }
+
+    void longWorkShowsItsProgressAndKeepsPainting()
+    {
+        // Work as long as it takes to show progress, without a test waiting for it: no delay.
+        m_program->progressAfter = std::chrono::milliseconds(0);
+        const QByteArray name(300 * 1024, 'a');
+        const auto progressShown = [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
+                    return dialog->labelText();
+            }
+            return QString();
+        };
+        // What the progress says while the file is read and written, looked at between the
+        // load's and the save's own calls.
+        QStringList seen;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.name == "read" || call.name == "write")
+                seen << QString::fromStdString(call.name) + QStringLiteral(": ") + progressShown();
+        });
+        fstest::startRecording();
+        m_program->start(name + "\r\n" + name + "\r\n");
+        QVERIFY2(seen.contains(QStringLiteral("read: Reading the friends list\u2026")), qPrintable(seen.join('\n')));
+        QCOMPARE(progressShown(), QString()); // gone before the count box
+        QCOMPARE(messages(), QStringList{"You currently have 2 friends."});
+
+        seen.clear();
+        m_program->save();
+        fstest::stopRecording();
+        fstest::setCallHook(nullptr);
+        QVERIFY2(seen.contains(QStringLiteral("write: Saving the friends list\u2026")), qPrintable(seen.join('\n')));
+        QCOMPARE(progressShown(), QString());
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), name + "\r\n" + name + "\r\n");
     }
 
     void nulBytesAreKept()
