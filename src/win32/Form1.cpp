@@ -4,6 +4,8 @@
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -20,8 +22,8 @@ WNDPROC listDefault = nullptr;
 
 } // namespace
 
-Form1::Form1(FriendsLocation location)
-    : m_controller(std::move(location))
+Form1::Form1(FriendsLocation location, FileSystem& files)
+    : m_controller(std::move(location), files)
 {
     HMENU menu = CreateMenu();
     AppendMenuW(menu, MF_STRING, Help, fromUtf8(layout::helpMenuItem.text).c_str());
@@ -46,6 +48,7 @@ Form1::Form1(FriendsLocation location)
     };
     m_keys = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     addAccelerators(hwnd(), m_keys);
+    showProgressAfter(std::chrono::milliseconds(500));
 }
 
 Form1::~Form1()
@@ -53,6 +56,52 @@ Form1::~Form1()
     if (hwnd())
         removeAccelerators(hwnd());
     DestroyAcceleratorTable(m_keys);
+}
+
+void Form1::showProgressAfter(std::chrono::milliseconds after)
+{
+    m_controller.showProgressWith([this](const std::string& what, int thousandths) { showProgress(what, thousandths); },
+                                  after);
+}
+
+void Form1::showProgress(const std::string& what, int thousandths)
+{
+    if (thousandths < 0) {
+        if (m_progress) {
+            EnableWindow(hwnd(), TRUE);
+            DestroyWindow(m_progress);
+            m_progress = nullptr;
+        }
+        return;
+    }
+    if (!m_progress) {
+        // Plain system classes: a caption over a label and a bar, centred on the main window.
+        const int dpi = dpiOf(hwnd());
+        const int width = MulDiv(320, dpi, 96);
+        const int height = MulDiv(100, dpi, 96);
+        RECT main{};
+        GetWindowRect(hwnd(), &main);
+        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC", L"MS-Palkeep", WS_POPUP | WS_CAPTION,
+                                     (main.left + main.right - width) / 2, (main.top + main.bottom - height) / 2,
+                                     width, height, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        RECT client{};
+        GetClientRect(m_progress, &client);
+        const int margin = MulDiv(10, dpi, 96);
+        const int line = MulDiv(20, dpi, 96);
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+        const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, margin, margin,
+                                           client.right - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
+        const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin, 2 * margin + line,
+                                         client.right - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+        // The main window takes no input while the work goes on; the progress window is all there is.
+        EnableWindow(hwnd(), FALSE);
+        ShowWindow(m_progress, SW_SHOW);
+    }
+    SetWindowTextW(GetWindow(m_progress, GW_CHILD), fromUtf8(what).c_str());
+    SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS, static_cast<WPARAM>(thousandths), 0);
+    processPendingMessages();
 }
 
 void Form1::load()

@@ -4,6 +4,7 @@
 #include "win32/Form2.h"
 #include "win32/Window.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,8 @@ public:
     };
 
     // Creates the window on the friends file at `location`, hidden until load shows it.
-    explicit Form1(FriendsLocation location);
+    // `files` is the file system the load and the saves go through; a test hands in its own.
+    explicit Form1(FriendsLocation location, FileSystem& files = systemFileSystem());
     ~Form1() override;
 
     // Reads the friends file, reports the count or the failure, and leaves the window
@@ -41,6 +43,12 @@ public:
     // The help window while it is open (shown or hidden), else null.
     HWND helpWindow() const { return m_help ? m_help->hwnd() : nullptr; }
 
+    // A load or save that has taken `after` shows its progress (half a second unless a test
+    // says otherwise).
+    void showProgressAfter(std::chrono::milliseconds after);
+    // The progress window while a long load or save shows it, else null.
+    HWND progressWindow() const { return m_progress; }
+
 private:
     TwipsRect frame() const override { return layout::mainWindow.frame; }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -51,8 +59,12 @@ private:
     void AddFriend();
     void DeleteFriend(int row);
     void showHelp();
+    // A small window with what is being done and a progress bar, kept painted while the main
+    // window takes no input; closed for thousandths -1.
+    void showProgress(const std::string& what, int thousandths);
 
     Controller m_controller;
+    HWND m_progress = nullptr;
     // Where the double-click now being handled hit the list, in the list's client area.
     POINT m_doubleClickAt{};
     bool m_inDoubleClick = false;

@@ -10,6 +10,7 @@
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
+#include "storage/tests/RecordingFileSystem.h"
 
 #include <doctest/doctest.h>
 
@@ -17,6 +18,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,7 +168,9 @@ public:
     {
         if (writeFile)
             writeBytes(friendsFile, file);
-        form = std::make_unique<Form1>(palkeep::locateFriendsFile());
+        // Its files go through the recorder, which only passes them on until a test starts it.
+        form = std::make_unique<Form1>(palkeep::locateFriendsFile(), palkeep::fs::testing::recorder());
+        form->showProgressAfter(progressAfter);
         form->load();
         palkeep::win32::processPendingMessages();
         return *form;
@@ -231,6 +235,8 @@ public:
     }
 
     std::unique_ptr<Form1> form;
+
+    std::chrono::milliseconds progressAfter{500}; // how long a load or save goes before it shows progress
     std::vector<Message> messages;
     std::vector<std::wstring> questions;
     bool answer = false; // Yes or No to every question

@@ -2,6 +2,8 @@
 #include "Program.h"
 #include "WindowSearch.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <limits>
 
@@ -701,4 +703,34 @@ TEST_CASE("Help's OK brings the main window forward from behind another program'
     WaitForSingleObject(other.hProcess, 10000);
     CloseHandle(other.hThread);
     CloseHandle(other.hProcess);
+}
+
+TEST_CASE("a long load or save shows its progress, with the main window taking no input meanwhile")
+{
+    namespace fstest = palkeep::fs::testing;
+    Program program;
+    program.progressAfter = std::chrono::milliseconds(0); // as if the work had taken long already
+    const std::string name(300 * 1024, 'a');
+    std::vector<std::wstring> seen; // what the progress window said at each read or write
+    fstest::setCallHook([&](const fstest::Call& call) {
+        const HWND progress = program.form ? program.form->progressWindow() : nullptr;
+        if ((call.name == "read" || call.name == "write") && progress && IsWindowVisible(progress)
+            && !IsWindowEnabled(program.form->hwnd()))
+            seen.push_back(palkeep::win32::windowText(GetWindow(progress, GW_CHILD)));
+    });
+    fstest::startRecording();
+    program.start(name + "\r\n" + name + "\r\n");
+    CHECK(std::count(seen.begin(), seen.end(), L"Reading the friends list\u2026") > 0);
+    CHECK(program.form->progressWindow() == nullptr); // gone before the count box
+    CHECK(IsWindowEnabled(program.form->hwnd()));
+    CHECK(program.texts() == Rows{L"You currently have 2 friends."});
+
+    seen.clear();
+    program.save();
+    fstest::stopRecording();
+    fstest::setCallHook(nullptr);
+    CHECK(std::count(seen.begin(), seen.end(), L"Saving the friends list\u2026") > 0);
+    CHECK(program.form->progressWindow() == nullptr);
+    CHECK(IsWindowEnabled(program.form->hwnd()));
+    CHECK(readBytes(friendsFile) == name + "\r\n" + name + "\r\n");
 }
