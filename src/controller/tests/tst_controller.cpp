@@ -416,6 +416,29 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
 }
 #endif
 
+TEST_CASE("where a standard user may not create the file, the list starts empty and SAVE offers the own copy")
+{
+#ifdef _WIN32
+    constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+#else
+    constexpr int accessDenied = EACCES;
+#endif
+    fs::testing::RecordingFileSystem files;
+    Setup setup(nullptr, true, files);
+    files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
+    CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
+    REQUIRE(files.calls().at(0).name == "create");
+    files.stop();
+
+    // Without that copy to offer, the refusal is reported as it is.
+    Setup plain(nullptr, false, files);
+    files.start(1, fs::testing::Fault::Fail, accessDenied);
+    const Reply reply = plain.controller.start({});
+    files.stop();
+    REQUIRE(reply.size() == 2);
+    CHECK(reply[1].text.rfind("Action failed due to error no: 5\rFile access refused\r", 0) == 0);
+}
+
 TEST_CASE("progress is shown only for work that has gone on long enough, and closed when it ends")
 {
     const std::string name(300 * 1024, 'a');
