@@ -18,6 +18,13 @@ using Kind = Step::Kind;
 
 namespace {
 
+// The system's code for "access denied", as a standard user under Program Files gets it.
+#ifdef _WIN32
+constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
+#else
+constexpr int accessDenied = EACCES;
+#endif
+
 constexpr const char* advice = "Palkeep looked for the friends list in /tmp/x/common. Do this.";
 
 // A friends folder of its own, and the controller on its friends file.
@@ -336,11 +343,6 @@ TEST_CASE("text reaches the windows as UTF-8")
 
 TEST_CASE("a save refused for rights offers this user's own copy, and writes it only on Yes")
 {
-#ifdef _WIN32
-    constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
-#else
-    constexpr int accessDenied = EACCES;
-#endif
     fs::testing::RecordingFileSystem files;
     const std::string file = "Ann\r\n";
     Setup setup(&file, true, files);
@@ -418,11 +420,6 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
 
 TEST_CASE("where a standard user may not create the file, the list starts empty and SAVE offers the own copy")
 {
-#ifdef _WIN32
-    constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
-#else
-    constexpr int accessDenied = EACCES;
-#endif
     fs::testing::RecordingFileSystem files;
     Setup setup(nullptr, true, files);
     files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
