@@ -50,4 +50,7 @@ for key in "$uninstall_key" "$vendor_key"; do
     fail "$key is still there after uninstalling"
   fi
 done
+# The queries started a Wine server of their own: let it end, so that the next user of the
+# prefix can start its own.
+WINEPREFIX="$prefix" "$wineserver" -w
 echo "uninstalled: program, Start-menu entry and registry keys all gone"
