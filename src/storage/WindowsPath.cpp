@@ -49,9 +49,9 @@ stdfs::path homeFolder()
     return "/";
 }
 
-// The entries of `folder` named `name` up to letter case: the exact spelling first, then
-// the others in name order, so the choice is the same on every run.
-std::vector<std::string> matchingEntries(const stdfs::path& folder, const std::string& name)
+// The other entries of `folder` named `name` up to letter case, in name order, so that the
+// choice is the same on every run.
+std::vector<std::string> otherSpellings(const stdfs::path& folder, const std::string& name)
 {
     std::vector<std::string> others;
     std::error_code ec;
@@ -61,9 +61,6 @@ std::vector<std::string> matchingEntries(const stdfs::path& folder, const std::s
             others.push_back(std::move(candidate));
     }
     std::sort(others.begin(), others.end());
-    // Asked for by name, so that a folder that may be entered but not listed still counts.
-    if (stdfs::symlink_status(folder / name, ec).type() != stdfs::file_type::not_found && !ec)
-        others.insert(others.begin(), name);
     return others;
 }
 
@@ -95,14 +92,22 @@ Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, 
         best.path /= names[k];
     if (i == names.size())
         return best;
-    for (const std::string& entry : matchingEntries(root, names[i])) {
+    const auto tryEntry = [&](const std::string& entry) {
         Mapping candidate = mapFrom(root / entry, names, i + 1);
         ++candidate.existing;
         if (candidate.existing > best.existing)
             best = std::move(candidate);
-        if (best.existing == names.size() - i)
+        return best.existing == names.size() - i;
+    };
+    // The exact spelling first, asked for by name: a folder that may be entered but not listed
+    // still counts, and where it leads all the way the folder need not be listed at all.
+    std::error_code ec;
+    if (stdfs::symlink_status(root / names[i], ec).type() != stdfs::file_type::not_found && !ec
+        && tryEntry(names[i]))
+        return best;
+    for (const std::string& entry : otherSpellings(root, names[i]))
+        if (tryEntry(entry))
             break;
-    }
     return best;
 }
 
