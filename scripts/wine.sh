@@ -94,6 +94,10 @@ start)
   make_prefix
   # The server, and the system processes the first program starts (services, explorer, ...),
   # keep running: their output is sent away, so that ctest does not wait for them to close it.
+  # A server still ending (a stop just before, or the last program's) would make the new
+  # one fail at once: end it, and wait until it has gone.
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w >/dev/null 2>&1 || true
   "$wineserver" -p >/dev/null 2>&1 </dev/null
   "$wine" cmd /c exit >/dev/null 2>&1 </dev/null
   ;;
