@@ -546,6 +546,12 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
             + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
               "\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.";
     }
+    if (loaded.failure && loaded.failure->kind == FailureKind::FolderNotFound) {
+        // A folder missing at start may be a disk that was not there yet: its file may hold names.
+        return "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
+               "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
+               "folder is there, start Palkeep again.";
+    }
     if (loaded.fieldsRead == 0) {
         return "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + friendsPath + " ("
             + whyLoadStopped(loaded)
@@ -567,6 +573,8 @@ std::string incompleteLoadText(const LoadResult& loaded, const std::string& frie
               "would drop the others: to change this list, first cut the file down to 100 names in a text editor, "
               "then start Palkeep again.";
     }
+    if (loaded.failure->kind == FailureKind::FolderNotFound)
+        return "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
     if (loaded.fieldsRead == 0) {
         return "Palkeep could not read the friends file " + friendsPath
             + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "

@@ -150,9 +150,8 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
         const std::string head = "Action failed due to error no: 4\rFolder not found\r" + setup.friends + "\r";
         CHECK(text.substr(0, head.size()) == head);
         // Below the failure: where palkeep looked and what to do, then that SAVE will not replace the file.
-        const std::string tail = std::string("\r") + advice + "\rPalkeep could not read the friends file "
-            + setup.friends + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, "
-                              "then start Palkeep again.";
+        const std::string tail = std::string("\r") + advice
+            + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
         REQUIRE(text.size() > head.size() + tail.size());
         CHECK(text.substr(text.size() - tail.size()) == tail);
         CHECK(setup.controller.rowCount() == 0);

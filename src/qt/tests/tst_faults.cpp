@@ -151,7 +151,8 @@ private slots:
             + ". Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed, or"
               " start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
             + m_program->drive.friendsFolder() + "."
-            + "\rPalkeep could not read the friends file " + m_program->drive.friendsFile() + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start Palkeep again.";
+            + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep"
+              " again.";
         QCOMPARE(m_program->texts(), QStringList{expected});
 
         // The added lines are the box's own text, so a screen reader reads them with the rest.

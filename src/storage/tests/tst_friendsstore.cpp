@@ -586,6 +586,16 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
               + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
                 "that problem, then start Palkeep again.");
 
+    // No folder at start (or no drive C at all): no file to name, nothing said of its names.
+    loaded.failure = Failure{FailureKind::FolderNotFound, {}, {}};
+    loaded.fieldsRead = 0;
+    CHECK(incompleteLoadText(loaded, "")
+          == "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.");
+    CHECK(saveRefusedText(loaded, "")
+          == "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
+             "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
+             "folder is there, start Palkeep again.");
+
     // Nothing read at all: no count of names read "before it stopped".
     loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
     loaded.fieldsRead = 0;

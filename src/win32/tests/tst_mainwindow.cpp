@@ -104,10 +104,9 @@ TEST_CASE("a missing folder is reported and the window still opens")
     removeFriendsFolder();
     Form1& form = program.start({}, false);
     REQUIRE(program.texts().size() == 1);
-    checkFolderNotFound(program.texts()[0], L"\r" + missingFolderAdvice + L"\rPalkeep could not read the friends file "
-                                                + friendsFile
-                                                + L", so SAVE will not replace it: the names it holds would be lost. "
-                                                  L"Solve that problem, then start Palkeep again.");
+    checkFolderNotFound(program.texts()[0], L"\r" + missingFolderAdvice
+                                                + L"\rSAVE will not write the friends file in this run either: once its "
+                                                  L"folder is there, start Palkeep again.");
     CHECK(IsWindowVisible(form.hwnd()));
     CHECK(program.rows().empty());
     CHECK(GetFocus() == program.box());
