@@ -1,10 +1,9 @@
 #include "controller/Controller.h"
 
-#include <algorithm>
-
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
-#include "storage/WindowsPath.h"
+
+#include <algorithm>
 
 namespace palkeep {
 
@@ -48,9 +47,9 @@ std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
 std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
 {
     return "Windows lets only an administrator change the friends file\r" + friendsPath
-        + "\rSave the list for this Windows user only, in\r" + copy
-        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep "
-          "the list in Program Files.";
+        + "\rSave the list for this Windows user only? It then goes to\r" + copy
+        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the "
+          "list in Program Files.";
 }
 
 // What to do about a refused file access, where the cause calls for something particular.
@@ -66,12 +65,7 @@ std::string refusalAdvice(const Failure& failure)
 #else
         return {};
 #endif
-    case Refusal::ReadOnly:
-#ifdef _WIN32
-        return "The file is marked read-only: clear Read-only in its Properties, then SAVE again.";
-#else
-        return {};
-#endif
+    case Refusal::ReadOnly: // the failed save's own text says to make it writable
     case Refusal::None:
         break;
     }

@@ -322,9 +322,6 @@ TEST_CASE("the failure box's whole text for each failure")
           == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rWindows lets only an "
              "administrator change files in the Program Files folder. Start Palkeep with \"Run as administrator\", "
              "or give your account the right to change the folder.");
-    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::ReadOnly})
-          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rThe file is marked "
-             "read-only: clear Read-only in its Properties, then SAVE again.");
 #else
     CHECK(controller.failureReport({FailureKind::AccessRefused, "/x", "Permission denied", Refusal::Rights})
           == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied");
@@ -360,9 +357,9 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     controller.add(u"Cy");
 
     const std::string question = "question: Windows lets only an administrator change the friends file\r"
-        + setup.friends + "\rSave the list for this Windows user only, in\r" + setup.perUserCopy
-        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep the "
-          "list in Program Files.\n";
+        + setup.friends + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
+          "in Program Files.\n";
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
     CHECK(describe(controller.save()) == question);
     files.stop();
@@ -401,9 +398,9 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
     controller.start({});
     controller.add(u"Cy");
     const std::string question = "question: Windows lets only an administrator change the friends file\r" + shared
-        + "\rSave the list for this Windows user only, in\r" + copy
-        + "\rThe gaming service reads that copy when you run it without administrator rights; other users keep the "
-          "list in Program Files.\n";
+        + "\rSave the list for this Windows user only? It then goes to\r" + copy
+        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
+          "in Program Files.\n";
     CHECK(describe(controller.save()) == question);
     CHECK(describe(controller.answer(false)).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(copy)));
