@@ -1,5 +1,6 @@
 #include "controller/Controller.h"
 
+#include "controller/Messages.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
 

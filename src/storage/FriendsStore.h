@@ -71,9 +71,9 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
 // What a save the user asks for may ask, and where it tells how far it has come. A question
 // left empty is answered No.
 struct SaveQuestions {
-    // The file holds other bytes than those last loaded or saved (changedFileQuestion).
+    // The file holds other bytes than those last loaded or saved.
     std::function<bool()> replaceChanged;
-    // The file belongs to `owner`, and a save would make it the user's (takeFileQuestion).
+    // The file belongs to `owner`, and a save would make it the user's.
     std::function<bool(const std::string& owner)> takeFromOwner;
     Progress progress;
 };
@@ -90,18 +90,5 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
 // the save fails with access refused, saying whose it is.
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
                        const std::function<bool()>& replaceChanged);
-
-// What the user is told of a save that did not happen or did not fully happen.
-std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
-std::string changedFileQuestion(const std::string& friendsPath);
-std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
-std::string notFlushedText(const Failure& failure);
-// The whole box for a Failed save: the failure's lines (failureText), what the failed step
-// was for and what to do where that helps, and that the file keeps its old list.
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
-
-// The lines that go below the failure lines of the start box after an incomplete load: that
-// SAVE will not replace the file, and why. Empty after a complete load.
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath);
 
 } // namespace palkeep

@@ -1,6 +1,7 @@
 // What the program does and says for each thing the user does, without any window: the
 // steps a window takes and the whole text of every message.
 #include "controller/Controller.h"
+#include "controller/Messages.h"
 #include "controller/NameText.h"
 
 #include "storage/tests/RecordingFileSystem.h"
@@ -462,4 +463,91 @@ TEST_CASE("progress is shown only for work that has gone on long enough, and clo
         CHECK(loading.front().first == "Reading the friends list\u2026");
         CHECK(shown.front().first == "Saving the friends list\u2026");
     }
+}
+
+TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")
+{
+    const std::string f = "/x/common/Friends.txt";
+    LoadResult loaded;
+    CHECK(incompleteLoadText(loaded, f) == "");
+
+    loaded.failure = Failure{FailureKind::IndexOutOfRange, f, {}};
+    loaded.fieldsRead = 100;
+    CHECK(incompleteLoadText(loaded, f)
+          == "The friends file " + f
+              + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
+                "that would drop the others: to change this list, first cut the file down to 100 names in a text "
+                "editor, then start Palkeep again.");
+
+    loaded.failure = Failure{FailureKind::OtherFileFailure, f, "Input/output error"};
+    loaded.fieldsRead = 7;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep read 7 names from the friends file " + f
+              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
+                "that problem, then start Palkeep again.");
+
+    // No folder at start (or no drive C at all): no file to name, nothing said of its names.
+    loaded.failure = Failure{FailureKind::FolderNotFound, {}, {}};
+    loaded.fieldsRead = 0;
+    CHECK(incompleteLoadText(loaded, "")
+          == "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.");
+    CHECK(saveRefusedText(loaded, "")
+          == "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
+             "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
+             "folder is there, start Palkeep again.");
+
+    // Nothing read at all: no count of names read "before it stopped".
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
+    loaded.fieldsRead = 0;
+    CHECK(incompleteLoadText(loaded, f)
+          == "Palkeep could not read the friends file " + f
+              + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+                "Palkeep again.");
+    CHECK(saveRefusedText(loaded, f)
+          == "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + f
+              + " (File access refused: Permission denied), so it cannot tell which names the file holds: saving now "
+                "could replace them all with the list shown here.\rSolve that problem, then start Palkeep again.");
+}
+
+TEST_CASE("a save's other texts: the refusal after a part-read load, a failed save's box, an unflushed folder")
+{
+    const std::string f = "/x/common/Friends.txt";
+    LoadResult partly;
+    partly.failure = Failure{FailureKind::OtherFileFailure, f, "No space left on device"};
+    partly.fieldsRead = 1;
+    CHECK(saveRefusedText(partly, f)
+          == "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + f
+              + " (File operation failed: No space left on device). Names read before it stopped: 1. Saving now "
+                "could drop names it did not read.\rSolve that problem, then start Palkeep again.");
+
+    // The failure's lines, then what the failed step was for where that helps, then that the
+    // file is whole.
+    const std::string folder = "/x/common";
+    const struct {
+        SaveStep step;
+        Failure failure;
+        std::string advice;
+    } rows[] = {
+        {SaveStep::Changing, {FailureKind::AccessRefused, f, "Permission denied", Refusal::ReadOnly},
+         "Palkeep may not change that file (it is read-only, or on a disk that is): make it writable, then save again."},
+        {SaveStep::NewFile, {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights},
+         "To save safely, Palkeep writes the new list to a new file in that folder and then puts it in the place of "
+             + f
+             + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right to "
+               "change the folder, then save again."},
+        {SaveStep::NewFile, {FailureKind::OtherFileFailure, folder, "No space left on device"},
+         "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
+        {SaveStep::Replacing, {FailureKind::OtherFileFailure, f, "Input/output error"}, ""},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.advice);
+        const SaveResult result{SaveOutcome::Failed, row.failure, row.step};
+        CHECK(saveFailedText(result, f)
+              == failureText(row.failure) + (row.advice.empty() ? "" : "\r" + row.advice) + "\r" + f
+                  + " keeps its old list.");
+    }
+
+    CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
+          == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
+             "survive a power cut.\r/f\rPermission denied");
 }

@@ -2,6 +2,7 @@
 // changed by another program between start-up and SAVE. The storage suites hold the rest.
 #include "Program.h"
 
+#include "controller/Messages.h"
 #include "storage/FriendsStore.h"
 
 namespace fstest = palkeep::fs::testing;

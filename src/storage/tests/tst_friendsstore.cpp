@@ -88,13 +88,9 @@ TEST_CASE("a load stops at the start of a 101st field, however long, and the sav
     CHECK(save(table, drive.friends, result, [&] { return asked = true; }).outcome == SaveOutcome::Refused);
     CHECK_FALSE(asked);
     CHECK(readBytes(drive.friends) == bytes);
-    CHECK(saveRefusedText(result, drive.friends)
-          == "Nothing was saved.\rThe friends file " + drive.friends
-              + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others.\r"
-                "To change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.");
 }
 
-TEST_CASE("a load that fails part way keeps what it read, and the refusal says what that was")
+TEST_CASE("a load that fails part way keeps what it read, and counts it")
 {
     FriendsFolder drive;
     const std::string name(40000, 'a');
@@ -113,11 +109,6 @@ TEST_CASE("a load that fails part way keeps what it read, and the refusal says w
 #ifndef _WIN32
     CHECK(result.failure->reason == "No space left on device");
 #endif
-    CHECK(saveRefusedText(result, drive.friends)
-          == "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + drive.friends
-              + " (File operation failed: " + result.failure->reason
-              + "). Names read before it stopped: 1. Saving now could drop names it did not read.\r"
-                "Solve that problem, then start Palkeep again.");
 }
 
 TEST_CASE("a file that grows while it loads is read only up to the size it had when opened")
@@ -505,9 +496,6 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
 #ifndef _WIN32
     CHECK(result.failure->reason == "No space left on device");
 #endif
-    CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
-          == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
-             "survive a power cut.\r/f\rPermission denied");
 }
 
 // A code each system gives for a refused access.
@@ -517,25 +505,18 @@ constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
 constexpr int accessDenied = EACCES;
 #endif
 
-TEST_CASE("a failed save says which step failed, on which file or folder, and that the file keeps its list")
+TEST_CASE("a failed save says which step failed, on which file or folder, and the file keeps its list")
 {
-    const std::string keeps = " keeps its old list.";
     const struct {
         const char* failing;
         int code;
         SaveStep step;
         bool namesFolder;
-        std::string advice; // the line between the failure's lines and the last
     } table[] = {
-        {"checkWritable", accessDenied, SaveStep::Changing, false,
-         "Palkeep may not change that file (it is read-only, or on a disk that is): make it writable, then save again."},
-        {"createScratch", accessDenied, SaveStep::NewFile, true,
-         "To save safely, Palkeep writes the new list to a new file in that folder and then puts it in the place of "
-         "<friends>: it must be allowed to create files in the folder, not only to change the file. Ask for the right "
-         "to change the folder, then save again."},
-        {"write", diskFull, SaveStep::NewFile, true,
-         "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
-        {"replace", diskFull, SaveStep::Replacing, false, ""},
+        {"checkWritable", accessDenied, SaveStep::Changing, false},
+        {"createScratch", accessDenied, SaveStep::NewFile, true},
+        {"write", diskFull, SaveStep::NewFile, true},
+        {"replace", diskFull, SaveStep::Replacing, false},
     };
     for (const auto& row : table) {
         CAPTURE(row.failing);
@@ -554,60 +535,11 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
         REQUIRE(result.outcome == SaveOutcome::Failed);
         CHECK(result.step == row.step);
         CHECK(result.failure->path == (row.namesFolder ? drive.folder : drive.friends)); // never the removed new file
-        std::string advice = row.advice;
-        if (const auto at = advice.find("<friends>"); at != std::string::npos)
-            advice.replace(at, 9, drive.friends);
-        CHECK(saveFailedText(result, drive.friends)
-              == failureText(*result.failure) + (advice.empty() ? "" : "\r" + advice) + "\r" + drive.friends + keeps);
         CHECK(readBytes(drive.friends) == "Old\r\n");
         CHECK(drive.others() == "");
     }
 }
 
-TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")
-{
-    FriendsFolder drive;
-    const std::string& f = drive.friends;
-    LoadResult loaded;
-    CHECK(incompleteLoadText(loaded, f) == "");
-
-    loaded.failure = Failure{FailureKind::IndexOutOfRange, f, {}};
-    loaded.fieldsRead = 100;
-    CHECK(incompleteLoadText(loaded, f)
-          == "The friends file " + f
-              + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
-                "that would drop the others: to change this list, first cut the file down to 100 names in a text "
-                "editor, then start Palkeep again.");
-
-    loaded.failure = Failure{FailureKind::OtherFileFailure, f, "Input/output error"};
-    loaded.fieldsRead = 7;
-    CHECK(incompleteLoadText(loaded, f)
-          == "Palkeep read 7 names from the friends file " + f
-              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
-                "that problem, then start Palkeep again.");
-
-    // No folder at start (or no drive C at all): no file to name, nothing said of its names.
-    loaded.failure = Failure{FailureKind::FolderNotFound, {}, {}};
-    loaded.fieldsRead = 0;
-    CHECK(incompleteLoadText(loaded, "")
-          == "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.");
-    CHECK(saveRefusedText(loaded, "")
-          == "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
-             "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
-             "folder is there, start Palkeep again.");
-
-    // Nothing read at all: no count of names read "before it stopped".
-    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
-    loaded.fieldsRead = 0;
-    CHECK(incompleteLoadText(loaded, f)
-          == "Palkeep could not read the friends file " + f
-              + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
-                "Palkeep again.");
-    CHECK(saveRefusedText(loaded, f)
-          == "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + f
-              + " (File access refused: Permission denied), so it cannot tell which names the file holds: saving now "
-                "could replace them all with the list shown here.\rSolve that problem, then start Palkeep again.");
-}
 
 #ifndef _WIN32
 

@@ -1,0 +1,106 @@
+#include "controller/Messages.h"
+
+namespace palkeep {
+
+namespace {
+
+// The failure a load ended with, in words: "File operation failed: No space left on device".
+std::string whyLoadStopped(const LoadResult& loaded)
+{
+    const Failure failure = loaded.failure.value_or(Failure{});
+    std::string why = failureDescription(failure.kind);
+    if (!failure.reason.empty())
+        why += ": " + failure.reason;
+    return why;
+}
+
+} // namespace
+
+std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
+{
+    if (loaded.failure && loaded.failure->kind == FailureKind::IndexOutOfRange) {
+        return "Nothing was saved.\rThe friends file " + friendsPath
+            + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
+              "\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.";
+    }
+    if (loaded.failure && loaded.failure->kind == FailureKind::FolderNotFound) {
+        // A folder missing at start may be a disk that was not there yet: its file may hold names.
+        return "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
+               "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
+               "folder is there, start Palkeep again.";
+    }
+    if (loaded.fieldsRead == 0) {
+        return "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + friendsPath + " ("
+            + whyLoadStopped(loaded)
+            + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
+              "shown here.\rSolve that problem, then start Palkeep again.";
+    }
+    return "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + friendsPath + " ("
+        + whyLoadStopped(loaded) + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
+        + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
+}
+
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath)
+{
+    if (loaded.complete())
+        return {};
+    if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
+        return "The friends file " + friendsPath
+            + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
+              "would drop the others: to change this list, first cut the file down to 100 names in a text editor, "
+              "then start Palkeep again.";
+    }
+    if (loaded.failure->kind == FailureKind::FolderNotFound)
+        return "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
+    if (loaded.fieldsRead == 0) {
+        return "Palkeep could not read the friends file " + friendsPath
+            + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
+              "Palkeep again.";
+    }
+    return "Palkeep read " + std::to_string(loaded.fieldsRead) + " names from the friends file " + friendsPath
+        + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve that "
+          "problem, then start Palkeep again.";
+}
+
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath)
+{
+    const Failure failure = result.failure.value_or(Failure{});
+    std::string text = failureText(failure);
+    if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
+        text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
+                "place of "
+            + friendsPath
+            + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right "
+              "to change the folder, then save again.";
+    } else if (result.step == SaveStep::NewFile) {
+        text += "\rPalkeep was writing the new list to a new file in that folder; that file is removed again.";
+    } else if (result.step == SaveStep::Changing) {
+        text += "\rPalkeep may not change that file (it is read-only, or on a disk that is): make it writable, "
+                "then save again.";
+    }
+    return text + "\r" + friendsPath + " keeps its old list.";
+}
+
+std::string changedFileQuestion(const std::string& friendsPath)
+{
+    return "The friends file has changed since Palkeep last read or saved it: another program has written to "
+           "it or replaced it.\r"
+        + friendsPath + "\rReplace it with the list shown here?";
+}
+
+std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner)
+{
+    return "The friends file belongs to " + owner + ".\r" + friendsPath
+        + "\rSaving puts a new file in its place, and that file will be yours: " + owner
+        + " may then no longer be able to change it. Only an administrator can give it back.\r"
+          "Save it anyway?";
+}
+
+std::string notFlushedText(const Failure& failure)
+{
+    return "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "
+           "might not survive a power cut."
+        + failureDetails(failure);
+}
+
+} // namespace palkeep

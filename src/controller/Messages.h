@@ -1,0 +1,27 @@
+#pragma once
+
+#include "friends/Failure.h"
+#include "storage/FriendsStore.h"
+
+#include <string>
+
+// What the user is told of a load or a save that did not happen, or did not fully happen, and
+// the questions a save asks: each with the real path and cause, and what to do.
+namespace palkeep {
+
+// SAVE after an incomplete load: nothing was saved, and why.
+std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
+// The lines that go below the failure lines of the start box after an incomplete load: that
+// SAVE will not replace the file, and why. Empty after a complete load.
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath);
+// The whole box for a Failed save: the failure's lines (failureText), what the failed step
+// was for and what to do where that helps, and that the file keeps its old list.
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
+// The file holds other bytes than those last loaded or saved: replace it? (Yes/No, No the default)
+std::string changedFileQuestion(const std::string& friendsPath);
+// The file belongs to `owner`, and a save would make it the user's: take it? (Yes/No, No the default)
+std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
+// Saved, but the folder could not be flushed.
+std::string notFlushedText(const Failure& failure);
+
+} // namespace palkeep
