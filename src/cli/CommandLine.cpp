@@ -96,11 +96,12 @@ std::string versionText()
 Startup startUp(const std::vector<std::string>& arguments)
 {
     const CommandLine line = parseCommandLine(arguments);
+    const auto location = [&line] { return line.file.empty() ? locateFriendsFile() : givenFriendsFile(line.file); };
     Startup start;
     switch (line.action) {
     case CommandLine::Action::Run:
         start.openWindows = true;
-        start.location = line.file.empty() ? locateFriendsFile() : givenFriendsFile(line.file);
+        start.location = location();
         break;
     case CommandLine::Action::Help:
         start.output = usageText();
@@ -108,12 +109,11 @@ Startup startUp(const std::vector<std::string>& arguments)
     case CommandLine::Action::Version:
         start.output = versionText();
         break;
-    case CommandLine::Action::Where: {
-        const FriendsLocation location = line.file.empty() ? locateFriendsFile() : givenFriendsFile(line.file);
-        start.output = whereText(location);
-        start.exitStatus = location.exists() ? 0 : 1;
+    case CommandLine::Action::Where:
+        start.location = location();
+        start.output = whereText(start.location);
+        start.exitStatus = start.location.exists() ? 0 : 1;
         break;
-    }
     case CommandLine::Action::Error:
         start.errors = std::string(programName) + ": " + line.error + "\nTry '" + programName
             + " --help' for more information.\n";

@@ -31,7 +31,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // nothing to say and the friends file to open.
 struct Startup {
     bool openWindows = false;
-    FriendsLocation location; // where openWindows
+    FriendsLocation location; // the friends file to open, or the one --where tells of
     int exitStatus = 0;
     std::string output; // for standard output (or, on Windows, a message box)
     std::string errors; // for standard error (or, on Windows, a message box)

@@ -185,10 +185,8 @@ Reply Controller::answer(bool yes)
     case Question::SaveForThisUser: {
         const std::string copy = m_location.perUserCopy;
         const std::string folder = copy.substr(0, copy.find_last_of("/\\"));
-        if (const fs::Status made = m_files.createFolders(folder); !made.ok()) {
-            const fs::Error& error = made.error();
-            return {message(failureReport(Failure{error.kind, error.path, error.reason, error.refusal}))};
-        }
+        if (const fs::Status made = m_files.createFolders(folder); !made.ok())
+            return {message(failureReport(made.error().failure()))};
         // From now on this run keeps the user's own copy, as the service does. A copy that
         // appeared meanwhile is another program's list: the save asks before replacing it.
         m_location.path = copy;
@@ -224,14 +222,7 @@ Reply Controller::saved(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    std::string text = saveFailedText(result, m_location.path);
-    if (result.failure && result.failure->kind == FailureKind::FolderNotFound)
-        text += "\r" + m_location.missingFolderAdvice;
-    if (result.failure && result.failure->kind == FailureKind::AccessRefused) {
-        if (const std::string advice = refusalAdvice(*result.failure); !advice.empty())
-            text += "\r" + advice;
-    }
-    return text;
+    return saveFailedText(result, m_location.path) + (result.failure ? adviceFor(*result.failure) : std::string());
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
@@ -274,14 +265,17 @@ std::string Controller::listDescription() const
 
 std::string Controller::failureReport(const Failure& failure) const
 {
-    std::string text = failureText(failure);
-    if (failure.kind == FailureKind::FolderNotFound && !m_location.missingFolderAdvice.empty())
-        text += "\r" + m_location.missingFolderAdvice;
-    if (failure.kind == FailureKind::AccessRefused) {
-        if (const std::string advice = refusalAdvice(failure); !advice.empty())
-            text += "\r" + advice;
-    }
-    return text;
+    return failureText(failure) + adviceFor(failure);
+}
+
+std::string Controller::adviceFor(const Failure& failure) const
+{
+    std::string advice;
+    if (failure.kind == FailureKind::FolderNotFound)
+        advice = m_location.missingFolderAdvice;
+    else if (failure.kind == FailureKind::AccessRefused)
+        advice = refusalAdvice(failure);
+    return advice.empty() ? advice : "\r" + advice;
 }
 
 } // namespace palkeep

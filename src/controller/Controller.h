@@ -58,7 +58,8 @@ public:
     // that quick ones never flash a dialog, on the calling thread: the window keeps itself
     // painted from there.
     using ProgressShown = std::function<void(const std::string& what, int thousandths)>;
-    void showProgressWith(ProgressShown shown, std::chrono::milliseconds after = std::chrono::milliseconds(500));
+    static constexpr std::chrono::milliseconds progressDelay{500};
+    void showProgressWith(ProgressShown shown, std::chrono::milliseconds after = progressDelay);
 
     int rowCount() const { return m_table.FriendCount; }
     // What list row `row` shows.
@@ -83,6 +84,8 @@ private:
     Reply saved(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
+    // What the user can do about a failure, as lines below its own; empty where nothing helps.
+    std::string adviceFor(const Failure& failure) const;
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);
@@ -90,7 +93,7 @@ private:
 
     FileSystem& m_files;
     ProgressShown m_progressShown;
-    std::chrono::milliseconds m_progressAfter{500};
+    std::chrono::milliseconds m_progressAfter = progressDelay;
     bool m_progressShowing = false;
     FriendsLocation m_location;
     FriendTable m_table;

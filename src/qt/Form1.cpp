@@ -148,7 +148,7 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     connect(save, &QShortcut::activated, this, SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
-    showProgressAfter(std::chrono::milliseconds(500));
+    showProgressAfter(Controller::progressDelay);
 }
 
 void Form1::showProgressAfter(std::chrono::milliseconds after)

@@ -34,8 +34,8 @@ public:
 
     const FriendTable& table() const { return m_controller.table(); }
 
-    // A load or save that has taken `after` shows its progress (half a second unless a test
-    // says otherwise).
+    // A load or save that has taken `after` shows its progress (Controller::progressDelay
+    // unless a test says otherwise).
     void showProgressAfter(std::chrono::milliseconds after);
 
 protected:

@@ -27,6 +27,9 @@ struct Error {
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
     Refusal refusal = Refusal::None; // for AccessRefused: why
+
+    // The failure the user is told of.
+    Failure failure() const { return {kind, path, reason, refusal}; }
 };
 
 class [[nodiscard]] Status {

@@ -1,4 +1,5 @@
 #include "storage/FileSystem.h"
+#include "storage/HeldLocks.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,8 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -243,7 +242,7 @@ public:
                     ::close(fd);
                     return error;
                 }
-                holdLock(name, lock);
+                m_locks.hold(name, lock);
                 file = File{fd, name};
                 return {};
             }
@@ -319,7 +318,7 @@ public:
     {
         if (::rename(from.c_str(), to.c_str()) != 0)
             return failed(to);
-        releaseLock(from);
+        m_locks.release(from);
         return {};
     }
 
@@ -340,9 +339,9 @@ public:
             return errorFor(code, to);
         }
         swapped = true;
-        releaseLock(from);
+        m_locks.release(from);
         if (held >= 0)
-            holdLock(from, held);
+            m_locks.hold(from, held);
         return {};
     }
 
@@ -350,13 +349,13 @@ public:
     {
         const bool removed = ::unlink(path.c_str()) == 0;
         const Error error = removed ? Error() : failed(path);
-        releaseLock(path);
+        m_locks.release(path);
         if (!removed)
             return error;
         return {};
     }
 
-    void release(const std::string& scratchPath) override { releaseLock(scratchPath); }
+    void release(const std::string& scratchPath) override { m_locks.release(scratchPath); }
 
     Status syncFolder(const std::string& folder) override
     {
@@ -403,27 +402,7 @@ private:
         }
     }
 
-    void holdLock(const std::string& path, int fd)
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        const auto old = m_locks.find(path);
-        if (old != m_locks.end())
-            ::close(old->second);
-        m_locks[path] = fd;
-    }
-
-    void releaseLock(const std::string& path)
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        const auto held = m_locks.find(path);
-        if (held == m_locks.end())
-            return;
-        ::close(held->second);
-        m_locks.erase(held);
-    }
-
-    std::mutex m_mutex;
-    std::map<std::string, int> m_locks; // scratch file -> the descriptor holding its lock
+    HeldLocks<int, ::close> m_locks; // scratch file -> the descriptor holding its lock
 };
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "storage/FileSystemWindows.h"
+#include "storage/HeldLocks.h"
 
 #include <windows.h>
 
 #include <deque>
-#include <map>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -154,30 +153,7 @@ bool isScratchName(const std::wstring& name)
 
 } // namespace
 
-class WindowsFileSystem::Locks {
-public:
-    void hold(const std::string& path, HANDLE lock)
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        const auto old = m_held.find(path);
-        if (old != m_held.end())
-            ::CloseHandle(old->second);
-        m_held[path] = lock;
-    }
-    void release(const std::string& path)
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        const auto held = m_held.find(path);
-        if (held == m_held.end())
-            return;
-        ::CloseHandle(held->second);
-        m_held.erase(held);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<std::string, HANDLE> m_held;
-};
+class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
 
 WindowsFileSystem::WindowsFileSystem()
     : m_locks(std::make_unique<Locks>())

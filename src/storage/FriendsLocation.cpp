@@ -2,6 +2,7 @@
 
 #include "storage/WindowsPath.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -168,6 +169,8 @@ std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
     return file;
 }
 
+constexpr const char* perUserCopyNote = "this Windows user's copy";
+
 // Where Windows keeps a standard user's copy of a file under Program Files that an old
 // program without a manifest wrote: the same path below the user's VirtualStore folder.
 std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& localAppData)
@@ -218,23 +221,22 @@ FriendsLocation locateFriendsFile()
         folders.push_back(x86);
     const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 
+    // Each place's copy, where there is one, just before the place itself.
     std::vector<LookedAt> lookedAt;
-    std::vector<std::string> copies; // each place's VirtualStore copy, by its index in lookedAt
     for (const std::wstring& folder : folders) {
         const std::wstring file = friendsFileBelow(folder);
-        const std::string copy = toUtf8(virtualStoreCopy(file, localAppData));
-        if (!copy.empty()) {
-            lookedAt.push_back({copy, whatIsAt(copy), "this Windows user's copy"});
-            copies.push_back(std::string());
-        }
-        lookedAt.push_back({toUtf8(file), whatIsAt(toUtf8(file)), std::string()});
-        copies.push_back(copy);
+        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty())
+            lookedAt.push_back({copy, whatIsAt(copy), perUserCopyNote});
+        const std::string shared = toUtf8(file);
+        lookedAt.push_back({shared, whatIsAt(shared), std::string()});
     }
 
-    FriendsLocation location = choose(lookedAt, std::string());
-    for (std::size_t i = 0; i < lookedAt.size(); ++i)
-        if (lookedAt[i].path == location.path)
-            location.perUserCopy = copies[i];
+    FriendsLocation location = choose(std::move(lookedAt), std::string());
+    const auto chosen = std::find_if(location.lookedAt.begin(), location.lookedAt.end(),
+                                     [&](const LookedAt& place) { return place.path == location.path; });
+    if (chosen != location.lookedAt.end() && chosen != location.lookedAt.begin() && chosen->note.empty()
+        && (chosen - 1)->note == perUserCopyNote)
+        location.perUserCopy = (chosen - 1)->path;
     location.missingFolderAdvice =
         "Palkeep looked for the friends list in " + folderList(location.lookedAt)
         + ". Install the gaming service, or start Palkeep with the path of the friends file: palkeep.exe FILE.";

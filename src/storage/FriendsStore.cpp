@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::size_t pieceSize = 64 * 1024;
 
-Failure failureOf(const fs::Error& error)
-{
-    return {error.kind, error.path, error.reason, error.refusal};
-}
-
 Failure outOfMemory(const std::string& path)
 {
     return {FailureKind::OtherFileFailure, path, std::strerror(ENOMEM)};
@@ -61,7 +56,7 @@ struct Failed {
 void check(const fs::Status& status)
 {
     if (!status)
-        throw Failed{failureOf(status.error())};
+        throw Failed{status.error().failure()};
 }
 
 // Counts bytes against the total of a load or a save and tells the caller.
@@ -129,9 +124,8 @@ public:
                 continue;
             check(status);
             m_left -= n;
-            m_read.size += n;
+            m_size += n;
             m_hash.add(buffer, n);
-            m_read.hash = m_hash.value();
             if (m_counter)
                 m_counter->add(n);
             return n;
@@ -149,7 +143,7 @@ public:
     void close() { check(m_files.close(m_file)); } // the file is gone even when this throws
 
     const fs::FileInfo& info() const { return m_info; }
-    Fingerprint fingerprint() const { return m_read; }
+    Fingerprint fingerprint() const { return {m_size, m_hash.value()}; }
 
 private:
     FileSystem& m_files;
@@ -157,7 +151,7 @@ private:
     fs::File m_file;
     fs::FileInfo m_info;
     std::uint64_t m_left = 0;
-    Fingerprint m_read {0, Hash().value()};
+    std::uint64_t m_size = 0; // handed out so far, and hashed
     Hash m_hash;
 };
 
@@ -180,7 +174,7 @@ std::optional<fs::FileInfo> currentFile(FileSystem& files, const std::string& ta
         return info;
     if (status.error().kind == FailureKind::FileNotFound)
         return std::nullopt;
-    throw Failed{failureOf(status.error())}; // names the file the links lead to, in the folder that is missing
+    throw Failed{status.error().failure()}; // names the file the links lead to, in the folder that is missing
 }
 
 // What a file holds now, read whole; nullopt for anything but a regular file.
@@ -236,7 +230,7 @@ public:
                     continue;
                 check(status);
                 if (n == 0)
-                    throw Failed{failureOf({FailureKind::OtherFileFailure, 0, m_path, std::strerror(EIO)})};
+                    throw Failed{{FailureKind::OtherFileFailure, m_path, std::strerror(EIO)}};
                 bytes += n;
                 size -= n;
                 counter.add(n);
@@ -251,6 +245,13 @@ public:
 
     // Now the file's own: nothing to remove any more.
     void placed() { m_path.clear(); }
+
+    // Takes `target`'s place in one step.
+    void placeOver(const std::string& target)
+    {
+        check(m_files.replace(m_path, target));
+        placed();
+    }
 
     // Removes it now, reporting a failure.
     void removeNow()
@@ -273,9 +274,6 @@ private:
         return false;
     }
 
-public:
-
-private:
     FileSystem& m_files;
     fs::File m_file;
     std::string m_path;
@@ -330,8 +328,7 @@ struct Save {
             if (!putInPlace(scratch, target, expected, counter))
                 return {SaveOutcome::KeptChanged, {}};
         } else {
-            check(files.replace(scratch.path(), target));
-            scratch.placed();
+            scratch.placeOver(target);
         }
         counter.finish();
         // The file holds the new list from here on; without this the rename may not survive a
@@ -339,7 +336,7 @@ struct Save {
         try {
             const fs::Status flushed = files.syncFolder(folder);
             if (!flushed)
-                return {SaveOutcome::SavedNotFlushed, failureOf(flushed.error())};
+                return {SaveOutcome::SavedNotFlushed, flushed.error().failure()};
         } catch (const std::bad_alloc&) {
             return {SaveOutcome::SavedNotFlushed, outOfMemory(folder)};
         }
@@ -363,8 +360,7 @@ struct Save {
             const std::optional<fs::FileInfo> now = currentFile(files, target);
             if (now && !now->regular) {
                 // A folder or a device in the file's place: the rename says what is wrong.
-                check(files.replace(scratch.path(), target));
-                scratch.placed();
+                scratch.placeOver(target);
                 return true;
             }
             const Expected there = now ? fingerprintOf(files, target, *now, counter) : std::nullopt;
@@ -375,8 +371,7 @@ struct Save {
                 continue;
             }
             if (!now) {
-                check(files.replace(scratch.path(), target));
-                scratch.placed();
+                scratch.placeOver(target);
                 return true;
             }
             bool swapped = false;
@@ -385,8 +380,7 @@ struct Save {
                 continue; // removed since the last check: look again
             check(exchanged);
             if (!swapped) {
-                check(files.replace(scratch.path(), target));
-                scratch.placed();
+                scratch.placeOver(target);
                 return true;
             }
             // The scratch name holds what was taken out. Anything but the file just checked
@@ -517,12 +511,6 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
         loaded.hash = save.written.hash;
     }
     return result;
-}
-
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
-                       const std::function<bool()>& replaceChanged)
-{
-    return SaveFriends(table, friendsPath, loaded, SaveQuestions{replaceChanged, {}, {}});
 }
 
 } // namespace palkeep

@@ -86,9 +86,5 @@ struct SaveQuestions {
 // asked again. After a save `loaded` describes the file as written.
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
                        const SaveQuestions& questions, FileSystem& files = systemFileSystem());
-// The same with only the changed-file question; a file of another owner is then not taken:
-// the save fails with access refused, saying whose it is.
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
-                       const std::function<bool()>& replaceChanged);
 
 } // namespace palkeep

@@ -82,7 +82,7 @@ struct Mapping {
 };
 
 // names[i...] below root. Of several spellings of one component, the one that leads
-// furthest wins; then the earlier in matchingEntries' order. Missing components keep their
+// furthest wins; then the exact spelling, then name order. Missing components keep their
 // spelling. Each existing folder is visited once per spelling, so the work is bounded by
 // what is on disk.
 Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i)

@@ -48,7 +48,7 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     };
     m_keys = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     addAccelerators(hwnd(), m_keys);
-    showProgressAfter(std::chrono::milliseconds(500));
+    showProgressAfter(Controller::progressDelay);
 }
 
 Form1::~Form1()

@@ -43,8 +43,8 @@ public:
     // The help window while it is open (shown or hidden), else null.
     HWND helpWindow() const { return m_help ? m_help->hwnd() : nullptr; }
 
-    // A load or save that has taken `after` shows its progress (half a second unless a test
-    // says otherwise).
+    // A load or save that has taken `after` shows its progress (Controller::progressDelay
+    // unless a test says otherwise).
     void showProgressAfter(std::chrono::milliseconds after);
     // The progress window while a long load or save shows it, else null.
     HWND progressWindow() const { return m_progress; }

@@ -105,7 +105,7 @@ public:
 
     WineDrive drive;
     std::unique_ptr<palkeep::qt::Form1> form;
-    std::chrono::milliseconds progressAfter{500}; // how long a load or save goes before it shows progress
+    std::chrono::milliseconds progressAfter = palkeep::Controller::progressDelay; // how long a load or save goes before it shows progress
     QList<Message> messages;
 
 private:

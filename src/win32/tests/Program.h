@@ -236,7 +236,7 @@ public:
 
     std::unique_ptr<Form1> form;
 
-    std::chrono::milliseconds progressAfter{500}; // how long a load or save goes before it shows progress
+    std::chrono::milliseconds progressAfter = palkeep::Controller::progressDelay; // how long a load or save goes before it shows progress
     std::vector<Message> messages;
     std::vector<std::wstring> questions;
     bool answer = false; // Yes or No to every question
