@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "qt/Form1.h"
+#include "qt/StartupStyle.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new palkeep::qt::StartupStyle);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 

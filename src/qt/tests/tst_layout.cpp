@@ -4,6 +4,7 @@
 
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
+#include "qt/StartupStyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,6 +280,22 @@ private slots:
         // 200 % has room for 11 points).
         if (font.pointSizeF() * m_ratio <= 21)
             QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
+    }
+
+    // The start-up style is the desktop's style, and its pictures, read when first drawn, are
+    // the desktop style's own.
+    void startupStyleDrawsTheStylesPictures()
+    {
+        palkeep::qt::StartupStyle style;
+        QCOMPARE(style.baseStyle()->name(), QApplication::style()->name());
+        for (auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_TitleBarCloseButton,
+                           QStyle::SP_DialogOkButton, QStyle::SP_ArrowBack}) {
+            const QIcon late = style.standardIcon(which);
+            const QIcon now = QApplication::style()->standardIcon(which);
+            QCOMPARE(late.isNull(), now.isNull());
+            QCOMPARE(late.pixmap(16).toImage(), now.pixmap(16).toImage());
+        }
+        QVERIFY(!style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).isNull());
     }
 };
 
