@@ -1,5 +1,7 @@
 #include "win32/Twips.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
 
 namespace palkeep::win32 {
 
@@ -16,6 +18,9 @@ Function userFunction(const char* name)
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using OpenThemeDataFn = HTHEME(WINAPI*)(HWND, LPCWSTR);
+using GetThemeMarginsFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, int, LPCRECT, MARGINS*);
+using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME);
 
 int systemDpi()
 {
@@ -72,6 +77,31 @@ HFONT createFont(const wchar_t* face, int points, int weight, int dpi)
     font.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     return CreateFontIndirectW(&font);
+}
+
+RECT buttonTextMargins(int dpi)
+{
+    // Looked up in the theme library the themed controls have loaded already; where there is
+    // none (themes off, or no manifest), the classic bevel and focus frame stand.
+    const HMODULE theme = GetModuleHandleW(L"uxtheme.dll");
+    const auto open = reinterpret_cast<OpenThemeDataFn>(
+        reinterpret_cast<void (*)()>(theme ? GetProcAddress(theme, "OpenThemeData") : nullptr));
+    const auto margins = reinterpret_cast<GetThemeMarginsFn>(
+        reinterpret_cast<void (*)()>(theme ? GetProcAddress(theme, "GetThemeMargins") : nullptr));
+    const auto close = reinterpret_cast<CloseThemeDataFn>(
+        reinterpret_cast<void (*)()>(theme ? GetProcAddress(theme, "CloseThemeData") : nullptr));
+    // The margins are the theme's pixels at 96 DPI, whatever the DPI: grown here as the text is.
+    RECT room{3, 3, 3, 3};
+    if (open && margins && close) {
+        if (const HTHEME button = open(nullptr, L"BUTTON")) {
+            MARGINS content{};
+            if (SUCCEEDED(margins(button, nullptr, BP_PUSHBUTTON, PBS_NORMAL, TMT_CONTENTMARGINS, nullptr, &content)))
+                room = {content.cxLeftWidth, content.cyTopHeight, content.cxRightWidth, content.cyBottomHeight};
+            close(button);
+        }
+    }
+    return {MulDiv(room.left, dpi, 96), MulDiv(room.top, dpi, 96), MulDiv(room.right, dpi, 96),
+            MulDiv(room.bottom, dpi, 96)};
 }
 
 SIZE textExtent(HFONT font, const wchar_t* text, int length)

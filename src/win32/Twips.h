@@ -24,6 +24,10 @@ HFONT createSystemFont(int dpi);
 // A font of a given face, point size and weight at dpi. The caller deletes it.
 HFONT createFont(const wchar_t* face, int points, int weight, int dpi);
 
+// The room a push button keeps on each side between its edge and its text at dpi: the
+// theme's content margins where buttons are themed, else the classic bevel and focus frame.
+RECT buttonTextMargins(int dpi);
+
 // How wide and high text is in font.
 SIZE textExtent(HFONT font, const wchar_t* text, int length);
 

@@ -201,13 +201,14 @@ void Window::placeAll(int dpi, double scale, POINT topLeft)
 double Window::fittingScale(int dpi) const
 {
     // What each text needs, in the font just given, and what its control keeps for itself
-    // (edges, scroll bars; a button's bevel and focus frame).
+    // (edges, scroll bars; the room a button's theme keeps around its text).
     struct Need {
         TwipsRect twips;
         SIZE text;
         SIZE kept;
     };
     std::vector<Need> needs;
+    const RECT buttonPadding = buttonTextMargins(dpi);
     for (const auto& [control, twipsPlace] : m_controls) {
         if (twipsPlace.height == 0)
             continue; // a line
@@ -217,8 +218,9 @@ double Window::fittingScale(int dpi) const
         RECT outer{}, inner{};
         GetWindowRect(control, &outer);
         GetClientRect(control, &inner);
-        const int margin = isPushButton(control) ? 2 * MulDiv(3, dpi, 96) : 0;
-        const SIZE kept{outer.right - outer.left - inner.right + margin, outer.bottom - outer.top - inner.bottom + margin};
+        const RECT padding = isPushButton(control) ? buttonPadding : RECT{};
+        const SIZE kept{outer.right - outer.left - inner.right + padding.left + padding.right,
+                        outer.bottom - outer.top - inner.bottom + padding.top + padding.bottom};
         needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
     }
     const int frameWidth = frame().width;

@@ -4,6 +4,9 @@
 // overlapping, and no control's text cut off in the font it is drawn with.
 #include "Program.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +55,21 @@ SIZE textSize(HWND control)
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     REQUIRE(font);
     return palkeep::win32::textExtent(font, text.c_str(), static_cast<int>(text.size()));
+}
+
+// What a push button keeps between its edge and its text at dpi: the theme's content margins
+// (at 96 DPI, grown with the DPI), else the classic 3 pixels.
+RECT buttonMargins(int dpi)
+{
+    RECT margins{3, 3, 3, 3};
+    if (const HTHEME theme = OpenThemeData(nullptr, L"BUTTON")) {
+        MARGINS content{};
+        if (SUCCEEDED(GetThemeMargins(theme, nullptr, BP_PUSHBUTTON, PBS_NORMAL, TMT_CONTENTMARGINS, nullptr, &content)))
+            margins = {content.cxLeftWidth, content.cyTopHeight, content.cxRightWidth, content.cyBottomHeight};
+        CloseThemeData(theme);
+    }
+    return {MulDiv(margins.left, dpi, 96), MulDiv(margins.top, dpi, 96), MulDiv(margins.right, dpi, 96),
+            MulDiv(margins.bottom, dpi, 96)};
 }
 
 // Twips at dpi, grown by scale.
@@ -105,10 +123,10 @@ void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed
         wchar_t kind[16] = {};
         GetClassNameW(control, kind, 16);
         const bool button = lstrcmpiW(kind, L"Button") == 0;
-        const int margin = button ? MulDiv(3, dpi, 96) : 0; // a button's edge and focus frame
-        const int room = std::min<int>(inside.right, client.right - rect.left) - 2 * margin;
+        const RECT margins = button ? buttonMargins(dpi) : RECT{};
+        const int room = std::min<int>(inside.right, client.right - rect.left) - margins.left - margins.right;
         CHECK(text.cx <= room);
-        CHECK(text.cy <= inside.bottom - 2 * margin);
+        CHECK(text.cy <= inside.bottom - margins.top - margins.bottom);
     }
 }
 
