@@ -1,5 +1,6 @@
 #include "win32/Form1.h"
 
+#include "win32/Accessibility.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
@@ -104,6 +105,18 @@ void Form1::showProgress(const std::string& what, int thousandths)
     processPendingMessages();
 }
 
+void Form1::annotateForScreenReaders()
+{
+    Window::annotateForScreenReaders();
+    annotateListDescription();
+    annotate({hwnd(), 1, Annotation::Property::Description, fromUtf8(layout::helpMenuItem.description)});
+}
+
+void Form1::annotateListDescription()
+{
+    annotate({control(lstFriend), 0, Annotation::Property::Description, fromUtf8(m_controller.listDescription())});
+}
+
 void Form1::load()
 {
     play(m_controller.start([this] { showWindow(); }));
@@ -205,8 +218,11 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case cmdExit:
-            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) // clicked, or Ctrl+S
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) { // clicked, or Ctrl+S
                 play(m_controller.save());
+                if (annotated()) // the save may have moved the list to this user's own copy
+                    annotateListDescription();
+            }
             return 0;
         case Command2:
             if (HIWORD(wParam) == BN_CLICKED)

@@ -52,6 +52,10 @@ public:
 private:
     TwipsRect frame() const override { return layout::mainWindow.frame; }
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The table's names and descriptions, the list's description (which names the file in
+    // use) and the Help menu item's.
+    void annotateForScreenReaders() override;
+    void annotateListDescription();
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Does what the controller answered, step by step.

@@ -1,5 +1,6 @@
 #include "win32/Window.h"
 
+#include "win32/Accessibility.h"
 #include "win32/Text.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ HWND Window::addControl(const ControlDescription& wanted)
 void Window::addControls(const layout::WindowTable& table, int firstId)
 {
     using layout::ControlKind;
+    m_table = &table;
+    m_firstId = firstId;
     std::vector<std::size_t> order;
     std::vector<bool> made(table.controlCount, false);
     const auto indexOf = [&table](const layout::ControlTable* control) {
@@ -130,10 +133,33 @@ void Window::addControls(const layout::WindowTable& table, int firstId)
         if (control.tabOrder > 0)
             wanted.style |= WS_TABSTOP;
         wanted.style |= extraStyle(control);
-        const std::wstring text = fromUtf8(control.text);
+        // A list shows no text of its own: it carries its name, for what reads it from there.
+        const bool named = control.kind == ControlKind::List && control.accessibleName;
+        const std::wstring text = fromUtf8(named ? control.accessibleName : control.text);
         wanted.text = text.c_str();
         addControl(wanted);
     }
+}
+
+void Window::annotateForScreenReaders()
+{
+    using Property = Annotation::Property;
+    for (std::size_t i = 0; i < m_table->controlCount; ++i) {
+        const layout::ControlTable& wanted = m_table->controls[i];
+        const HWND made = control(m_firstId + static_cast<int>(i));
+        if (wanted.accessibleName)
+            annotate({made, 0, Property::Name, fromUtf8(wanted.accessibleName)});
+        if (wanted.description)
+            annotate({made, 0, Property::Description, fromUtf8(wanted.description)});
+    }
+}
+
+void Window::offerAnnotations()
+{
+    if (m_annotated || !m_table)
+        return;
+    m_annotated = true;
+    annotateForScreenReaders();
 }
 
 void Window::setLabelFont(int id, FontMaker maker)
@@ -288,6 +314,13 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_focus && IsWindow(m_focus))
             SetFocus(m_focus);
         return 0;
+    case WM_GETOBJECT:
+        offerAnnotations();
+        return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETSCREENREADER)
+            offerAnnotations();
+        return DefWindowProcW(m_hwnd, message, wParam, lParam);
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         const POINT at{suggested->left, suggested->top};
@@ -311,6 +344,10 @@ LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        if (window->m_annotated) {
+            for (const auto& placed : window->m_controls)
+                forgetAnnotations(placed.first);
+        }
         window->m_hwnd = nullptr;
         window->m_controls.clear();
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -74,6 +74,12 @@ protected:
     // Runs at the end of each layout, for what a window sizes by its fonts.
     virtual void afterLayout(int /*dpi*/) {}
 
+    // Tells Windows what each control of the table is called and does, for screen readers.
+    // Done the first time an accessibility client asks for the window, or a screen reader
+    // says it has started, so that a start-up without one pays nothing for it.
+    virtual void annotateForScreenReaders();
+    bool annotated() const { return m_annotated; }
+
     virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The control that gets the focus when the window is next activated.
@@ -94,7 +100,12 @@ private:
     // than the area goes to its top-left corner).
     void keepOnWorkArea();
 
+    void offerAnnotations();
+
     HWND m_hwnd = nullptr;
+    const layout::WindowTable* m_table = nullptr;
+    int m_firstId = 0;
+    bool m_annotated = false;
     std::vector<std::pair<HWND, TwipsRect>> m_controls;
     std::vector<std::pair<int, FontMaker>> m_labelFonts;
     std::vector<HFONT> m_fonts;

@@ -1,11 +1,15 @@
 // The main window and the help window, driven through their real controls on real files.
 #include "Program.h"
 #include "WindowSearch.h"
+#include "win32/Accessibility.h"
+
+#include <oleacc.h>
 
 #include <algorithm>
 
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 using namespace test;
 using Rows = std::vector<std::wstring>;
@@ -732,4 +736,82 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     CHECK(program.form->progressWindow() == nullptr);
     CHECK(IsWindowEnabled(program.form->hwnd()));
     CHECK(readBytes(friendsFile) == name + "\r\n" + name + "\r\n");
+}
+
+namespace {
+
+// The name Windows' own accessible object gives a screen reader for a window's client area.
+std::wstring accessibleName(HWND window)
+{
+    IAccessible* object = nullptr;
+    REQUIRE(SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                 reinterpret_cast<void**>(&object))));
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    object->get_accName(self, &name);
+    std::wstring text = name ? name : L"";
+    SysFreeString(name);
+    object->Release();
+    return text;
+}
+
+// Asks for a window's accessible object, as a screen reader does when the window comes forward.
+void askAsAScreenReader(HWND window)
+{
+    IAccessible* object = nullptr;
+    REQUIRE(SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), IID_IAccessible,
+                                                 reinterpret_cast<void**>(&object))));
+    object->Release();
+}
+
+} // namespace
+
+// Wine 8 keeps no annotations, so what Windows would read back is seen as it is handed over.
+TEST_CASE("a screen reader hears each list's name, and what each control does once it asks")
+{
+    using palkeep::win32::Annotation;
+    using Property = Annotation::Property;
+    using Seen = std::tuple<HWND, UINT, Property, std::wstring>;
+    std::vector<Seen> seen;
+    palkeep::win32::setAnnotationObserver([&seen](const Annotation& given) {
+        seen.emplace_back(given.control, given.menuItem, given.property, given.text);
+    });
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Program program;
+    Form1& form = program.start();
+    CHECK(accessibleName(program.list()) == L"Current Friends ");
+    CHECK(seen.empty()); // nothing at start-up, nor for a question to one control
+
+    askAsAScreenReader(form.hwnd());
+    const auto at = [&](int id) { return program.control(id); };
+    CHECK(seen == std::vector<Seen>{
+        {at(Form1::lstFriend), 0, Property::Name, L"Current Friends "},
+        {at(Form1::txtFriend), 0, Property::Name, L"Input New Friend"},
+        {at(Form1::txtFriend), 0, Property::Description,
+         L"Type a friend's name here, then press Enter or Add New Friend to add it to the list."},
+        {at(Form1::cmdAddFriend), 0, Property::Description, L"Adds the name typed in the box to the end of the list."},
+        {at(Form1::cmdExit), 0, Property::Description, L"Writes the friends list to the friends file."},
+        {at(Form1::Command2), 0, Property::Description, L"Ends Palkeep without saving."},
+        {at(Form1::lstFriend), 0, Property::Description,
+         L"Your friends, as kept in " + friendsFile
+             + L". Double-click a friend, or select one and press Delete, to remove the selected friend."},
+        {form.hwnd(), 1, Property::Description, L"Opens the instructions for Palkeep."},
+    });
+    askAsAScreenReader(form.hwnd());
+    CHECK(seen.size() == 8); // once per window
+
+    seen.clear();
+    program.chooseHelp();
+    const HWND help = form.helpWindow();
+    CHECK(accessibleName(GetDlgItem(help, Form2::List1)) == L"How to use Palkeep");
+    askAsAScreenReader(help);
+    CHECK(seen == std::vector<Seen>{
+        {GetDlgItem(help, Form2::List1), 0, Property::Name, L"How to use Palkeep"},
+        {GetDlgItem(help, Form2::List1), 0, Property::Description, L"The steps of keeping your friends list, one a row."},
+        {GetDlgItem(help, Form2::Command1), 0, Property::Description,
+         L"Closes the instructions and goes back to the friends list."},
+    });
+    palkeep::win32::setAnnotationObserver(nullptr);
 }
