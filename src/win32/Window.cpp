@@ -238,13 +238,15 @@ double Window::fittingScale(int dpi) const
     for (const auto& [control, twipsPlace] : m_controls) {
         if (twipsPlace.height == 0)
             continue; // a line
-        std::wstring text = windowText(control);
+        const layout::ControlKind kind = m_table->controls[GetDlgCtrlID(control) - m_firstId].kind;
+        // A list's own text is its name for screen readers, never drawn: only its rows' height counts.
+        std::wstring text = kind == layout::ControlKind::List ? std::wstring() : windowText(control);
         text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         RECT outer{}, inner{};
         GetWindowRect(control, &outer);
         GetClientRect(control, &inner);
-        const RECT padding = isPushButton(control) ? buttonPadding : RECT{};
+        const RECT padding = kind == layout::ControlKind::Button ? buttonPadding : RECT{};
         const SIZE kept{outer.right - outer.left - inner.right + padding.left + padding.right,
                         outer.bottom - outer.top - inner.bottom + padding.top + padding.bottom};
         needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
