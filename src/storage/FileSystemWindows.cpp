@@ -93,6 +93,19 @@ Error errorFor(DWORD code, const std::string& path)
     return error;
 }
 
+// Windows refuses a folder where a file is wanted as access denied, which is no question of
+// rights: it is said as what it is, in the words Linux uses.
+bool isFolder(const std::wstring& name)
+{
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Error folderInPlace(const std::string& path)
+{
+    return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
+}
+
 // The code of the call that just failed.
 Error failed(const std::string& path)
 {
@@ -204,10 +217,8 @@ Status WindowsFileSystem::openForReading(const std::string& path, File& file, Fi
     const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
-        const DWORD attributes = ::GetFileAttributesW(name.c_str());
-        // Opening a folder as a file is refused as access denied; say what it really is.
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
+        if (code == ERROR_ACCESS_DENIED && isFolder(name))
+            return folderInPlace(path);
         return errorFor(code, path);
     }
     // A pipe or a device (CON, a COM port) could hold the program up: only disk files are read.
@@ -425,6 +436,8 @@ Status WindowsFileSystem::replace(const std::string& from, const std::string& to
             return {};
         }
         const DWORD code = ::GetLastError();
+        if (code == ERROR_ACCESS_DENIED && isFolder(target))
+            return folderInPlace(to);
         if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 20)
             return errorFor(code, to);
         ::Sleep(50);

@@ -152,6 +152,12 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     CHECK(LoadFriends(table, FriendsFile, {}).failure->kind == FailureKind::OtherFileFailure);
     REQUIRE(files.infoOf(FriendsFile, info).ok());
     CHECK_FALSE(info.regular);
+    // Nor is it replaced: a folder is no question of rights, and is said at once.
+    writeBytes(Folder + "/new.txt", "Zed\r\n");
+    status = files.replace(Folder + "/new.txt", FriendsFile);
+    REQUIRE_FALSE(status);
+    CHECK(status.error().reason == "Is a directory");
+    CHECK(status.error().refusal == Refusal::None);
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
     // A pipe with no one writing to it is refused at once rather than waited on.
