@@ -241,11 +241,8 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
         const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends, files());
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
-#ifdef _WIN32
-        CHECK(result.failure->kind == FailureKind::AccessRefused); // what Windows says of moving onto a folder
-#else
-        CHECK(result.failure->kind == FailureKind::OtherFileFailure);
-#endif
+        CHECK(result.failure->kind == FailureKind::OtherFileFailure); // a folder, on both systems
+        CHECK(result.failure->refusal == Refusal::None);
         CHECK(stdfs::is_directory(drive.friends + "/inside"));
         CHECK(drive.others() == "");
     }
