@@ -42,37 +42,6 @@ std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
     return {};
 }
 
-// The question for a standard user whom Windows lets not change the file under Program
-// Files: the service itself, run without administrator rights, keeps such a user's list in
-// the VirtualStore copy, and shows it from then on.
-std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
-{
-    return "Windows lets only an administrator change the friends file\r" + friendsPath
-        + "\rSave the list for this Windows user only? It then goes to\r" + copy
-        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the "
-          "list in Program Files.";
-}
-
-// What to do about a refused file access, where the cause calls for something particular.
-std::string refusalAdvice(const Failure& failure)
-{
-    switch (failure.refusal) {
-    case Refusal::InUse:
-        return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
-    case Refusal::Rights:
-#ifdef _WIN32
-        return "Windows lets only an administrator change files in the Program Files folder. Start Palkeep with "
-               "\"Run as administrator\", or give your account the right to change the folder.";
-#else
-        return {};
-#endif
-    case Refusal::ReadOnly: // the failed save's own text says to make it writable
-    case Refusal::None:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 std::string countMessage(int count)

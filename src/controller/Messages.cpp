@@ -96,6 +96,35 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
           "Save it anyway?";
 }
 
+// The service itself, run without administrator rights, keeps such a user's list in the
+// VirtualStore copy, and shows it from then on.
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
+{
+    return "Windows lets only an administrator change the friends file\r" + friendsPath
+        + "\rSave the list for this Windows user only? It then goes to\r" + copy
+        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the "
+          "list in Program Files.";
+}
+
+std::string refusalAdvice(const Failure& failure)
+{
+    switch (failure.refusal) {
+    case Refusal::InUse:
+        return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+    case Refusal::Rights:
+#ifdef _WIN32
+        return "Windows lets only an administrator change files in the Program Files folder. Start Palkeep with "
+               "\"Run as administrator\", or give your account the right to change the folder.";
+#else
+        return {};
+#endif
+    case Refusal::ReadOnly: // the failed save's own text says to make it writable
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
 std::string notFlushedText(const Failure& failure)
 {
     return "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "

@@ -21,6 +21,12 @@ std::string saveFailedText(const SaveResult& result, const std::string& friendsP
 std::string changedFileQuestion(const std::string& friendsPath);
 // The file belongs to `owner`, and a save would make it the user's: take it? (Yes/No, No the default)
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
+// Windows lets this user not change the file under Program Files: save to `copy`, the user's
+// own copy, instead? (Yes/No, No the default)
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy);
+// What to do about a refused file access, where its cause calls for something particular;
+// empty where it does not.
+std::string refusalAdvice(const Failure& failure);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
 

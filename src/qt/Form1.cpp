@@ -241,12 +241,7 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::showWindow()
 {
-    const bool appearing = !isVisible();
-    show();
-    if (appearing)
-        keepOnScreen(this);
-    raise();
-    activateWindow();
+    bringForward(this);
 }
 
 void Form1::showHelp()
@@ -255,12 +250,7 @@ void Form1::showHelp()
         m_help = new Form2(this);
         connect(m_help, &Form2::okClicked, this, &Form1::showWindow);
     }
-    const bool appearing = !m_help->isVisible();
-    m_help->show();
-    if (appearing)
-        keepOnScreen(m_help);
-    m_help->raise();
-    m_help->activateWindow();
+    bringForward(m_help);
 }
 
 } // namespace palkeep::qt

@@ -183,21 +183,20 @@ TwipsLayout::TwipsLayout(QWidget* client, int widthTwips, int heightTwips)
 {
 }
 
-void TwipsLayout::add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
+void TwipsLayout::place(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setAccessibleName(accessibleName);
     m_controls.append({widget, twips, false});
 }
 
-QFrame* TwipsLayout::line(const char* name, int left, int y, int right)
+void TwipsLayout::line(const char* name, int left, int y, int right)
 {
     auto* frame = new QFrame(m_client);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setFrameShape(QFrame::HLine);
     frame->setFrameShadow(QFrame::Sunken);
     m_controls.append({frame, {left, y, right - left, 0}, true});
-    return frame;
 }
 
 int TwipsLayout::pixels(int twips) const
@@ -343,17 +342,20 @@ void outlineCurrentRow(QListWidget* list)
     list->installEventFilter(new CurrentRowWhileFocused(list));
 }
 
-void keepOnScreen(QWidget* window)
+void bringForward(QWidget* window)
 {
-    const QScreen* screen = window->screen();
-    if (!screen)
-        return;
-    const QRect free = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const layout::PixelPoint to = layout::keptOnArea({frame.left(), frame.top(), frame.width(), frame.height()},
-                                                     {free.left(), free.top(), free.width(), free.height()});
-    if (QPoint(to.x, to.y) != frame.topLeft())
-        window->move(to.x, to.y);
+    const bool appearing = !window->isVisible();
+    window->show();
+    if (const QScreen* screen = window->screen(); appearing && screen) {
+        const QRect free = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const layout::PixelPoint to = layout::keptOnArea({frame.left(), frame.top(), frame.width(), frame.height()},
+                                                         {free.left(), free.top(), free.width(), free.height()});
+        if (QPoint(to.x, to.y) != frame.topLeft())
+            window->move(to.x, to.y);
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace palkeep::qt

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 
-class QFrame;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -28,15 +27,10 @@ public:
     TwipsLayout(QWidget* client, int widthTwips, int heightTwips);
 
     // Names a control, gives it the name a screen reader reads, and takes it into the layout.
-    template <typename Widget>
-    Widget* place(Widget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips)
-    {
-        add(widget, name, accessibleName, twips);
-        return widget;
-    }
+    void place(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
 
     // A straight line from (left, y) to (right, y).
-    QFrame* line(const char* name, int left, int y, int right);
+    void line(const char* name, int left, int y, int right);
 
     // Sizes the client area and places every control at the smallest factor, 1 or more,
     // at which every text fits. Returns that factor.
@@ -51,7 +45,6 @@ private:
         bool isLine;
     };
 
-    void add(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
     int pixels(int twips) const;
     void setScale(qreal scale);
     // Whether every text fits with the layout grown by scale.
@@ -77,8 +70,9 @@ void pressOnEnter(QPushButton* button);
 // Draws the list's current row with a plain outline while the list has the focus, selected or not.
 void outlineCurrentRow(QListWidget* list);
 
-// Moves a window that would reach past the edge of its screen's free area just far enough
-// back onto it; one larger than the area goes to its top-left corner.
-void keepOnScreen(QWidget* window);
+// Shows a window and brings it to the front. One that appears now and would reach past the
+// edge of its screen's free area is moved just far enough back onto it; one larger than the
+// area goes to its top-left corner.
+void bringForward(QWidget* window);
 
 } // namespace palkeep::qt

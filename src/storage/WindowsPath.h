@@ -15,7 +15,7 @@ inline constexpr std::string_view FriendsPathX86 =
 inline constexpr std::string_view FriendsPlaces[] = {FriendsPath, FriendsPathX86};
 
 // The same file below a Program Files folder.
-inline constexpr std::string_view FriendsInProgramFiles = "microsoft internet gaming zone/common/Friends.txt";
+inline constexpr std::string_view FriendsInProgramFiles = FriendsPath.substr(FriendsPath.find('/', 3) + 1);
 
 // The Wine prefix that holds drive C here, and why that one.
 struct DriveC {

@@ -219,7 +219,14 @@ public:
         doubleClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
     }
 
-    void chooseHelp() { SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Form1::Help, 0), 0); }
+    // Chooses Help from the menu bar; returns the help window.
+    HWND chooseHelp()
+    {
+        SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(Form1::Help, 0), 0);
+        const HWND help = form->helpWindow();
+        REQUIRE(help);
+        return help;
+    }
 
     // The entries in use, as Latin-1 text, so plain names compare with what a row shows.
     std::vector<std::wstring> entries() const

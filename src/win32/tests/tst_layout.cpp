@@ -179,9 +179,7 @@ TEST_CASE("both windows keep their layout at 100, 150 and 200 percent")
         CAPTURE(dpi);
         Program program;
         Form1& form = program.start("Ann\r\n");
-        program.chooseHelp();
-        const HWND help = form.helpWindow();
-        REQUIRE(help);
+        const HWND help = program.chooseHelp();
         if (palkeep::win32::dpiOf(form.hwnd()) != dpi) {
             moveToDpi(form.hwnd(), dpi);
             moveToDpi(help, dpi);
@@ -214,7 +212,6 @@ TEST_CASE("each window starts on the screen where its frame puts it")
     Program program;
     Form1& form = program.start();
     program.chooseHelp();
-    REQUIRE(form.helpWindow());
     const struct {
         HWND window;
         TwipsRect frame;
@@ -256,7 +253,6 @@ TEST_CASE("each window is kept on the screen's free area, moved just far enough"
     Program program;
     Form1& form = program.start();
     program.chooseHelp();
-    REQUIRE(form.helpWindow());
     for (const HWND window : {form.hwnd(), form.helpWindow()}) {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;

@@ -196,7 +196,6 @@ TEST_CASE("EXIT and closing the frame end the program at once, without saving")
         program.doubleClickRow(0);
         CHECK(program.rows() == Rows{L"Bob", L"Cy"});
         program.chooseHelp();
-        REQUIRE(form.helpWindow());
 
         if (fromFrame)
             PostMessageW(form.hwnd(), WM_CLOSE, 0, 0);
@@ -443,9 +442,7 @@ TEST_CASE("the help window shows its texts")
 {
     Program program;
     program.start();
-    program.chooseHelp();
-    const HWND help = program.form->helpWindow();
-    REQUIRE(help);
+    const HWND help = program.chooseHelp();
     CHECK(IsWindowVisible(help));
     CHECK(GetWindow(help, GW_OWNER) == program.form->hwnd());
     CHECK(textOf(help) == L"Help");
@@ -518,9 +515,7 @@ TEST_CASE("Help twice is one window; OK shows the main window and hides Help, ke
 {
     Program program;
     Form1& form = program.start();
-    program.chooseHelp();
-    const HWND help = form.helpWindow();
-    REQUIRE(help);
+    const HWND help = program.chooseHelp();
     SendMessageW(GetDlgItem(help, Form2::List1), LB_SETCURSEL, 3, 0);
     program.chooseHelp();
     CHECK(form.helpWindow() == help);
@@ -557,8 +552,7 @@ TEST_CASE("closing Help from its frame ends it; the next Help starts afresh")
 {
     Program program;
     Form1& form = program.start();
-    program.chooseHelp();
-    const HWND help = form.helpWindow();
+    const HWND help = program.chooseHelp();
     SendMessageW(GetDlgItem(help, Form2::List1), LB_SETCURSEL, 3, 0);
     SendMessageW(help, WM_SYSCOMMAND, SC_CLOSE, 0);
     palkeep::win32::processPendingMessages();
@@ -567,7 +561,6 @@ TEST_CASE("closing Help from its frame ends it; the next Help starts afresh")
     CHECK(IsWindowVisible(form.hwnd()));
 
     program.chooseHelp();
-    REQUIRE(form.helpWindow());
     CHECK(IsWindowVisible(form.helpWindow()));
     CHECK(SendMessageW(GetDlgItem(form.helpWindow(), Form2::List1), LB_GETCURSEL, 0, 0) == LB_ERR);
 }
@@ -658,9 +651,7 @@ TEST_CASE("Escape and Enter on OK leave Help as OK does")
         CAPTURE(std::string(c.name));
         Program program;
         Form1& form = program.start();
-        program.chooseHelp();
-        const HWND help = form.helpWindow();
-        REQUIRE(help);
+        const HWND help = program.chooseHelp();
         REQUIRE(GetForegroundWindow() == help);
         SetFocus(GetDlgItem(help, c.focus));
         pressKey(GetFocus(), c.key);
@@ -672,9 +663,8 @@ TEST_CASE("Escape and Enter on OK leave Help as OK does")
     SUBCASE("Enter in the instructions stays in Help")
     {
         Program program;
-        Form1& form = program.start();
-        program.chooseHelp();
-        const HWND help = form.helpWindow();
+        program.start();
+        const HWND help = program.chooseHelp();
         SetFocus(GetDlgItem(help, Form2::List1));
         pressKey(GetFocus(), VK_RETURN);
         CHECK(IsWindowVisible(help));
@@ -685,9 +675,7 @@ TEST_CASE("Help's OK brings the main window forward from behind another program'
 {
     Program program;
     Form1& form = program.start();
-    program.chooseHelp();
-    const HWND help = form.helpWindow();
-    REQUIRE(help);
+    const HWND help = program.chooseHelp();
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -803,8 +791,7 @@ TEST_CASE("a screen reader hears each list's name, and what each control does on
     CHECK(seen.size() == 8); // once per window
 
     seen.clear();
-    program.chooseHelp();
-    const HWND help = form.helpWindow();
+    const HWND help = program.chooseHelp();
     CHECK(accessibleName(GetDlgItem(help, Form2::List1)) == L"How to use Palkeep");
     askAsAScreenReader(help);
     CHECK(seen == std::vector<Seen>{
