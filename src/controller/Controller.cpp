@@ -153,8 +153,7 @@ Reply Controller::answer(bool yes)
         return trySave();
     case Question::SaveForThisUser: {
         const std::string copy = m_location.perUserCopy;
-        const std::string folder = copy.substr(0, copy.find_last_of("/\\"));
-        if (const fs::Status made = m_files.createFolders(folder); !made.ok())
+        if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
             return {message(failureReport(made.error().failure()))};
         // From now on this run keeps the user's own copy, as the service does. A copy that
         // appeared meanwhile is another program's list: the save asks before replacing it.

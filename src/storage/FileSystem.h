@@ -64,6 +64,22 @@ struct FileInfo {
     std::uint32_t group = 0;
 };
 
+// The folder that holds path: "." for a bare name, the root for a file at the root. Windows
+// takes either slash; elsewhere a backslash is part of a name.
+inline std::string folderOf(const std::string& path)
+{
+#ifdef _WIN32
+    const auto slash = path.find_last_of("/\\");
+    if (slash == 2 && path[1] == ':')
+        return path.substr(0, 3); // "C:\", not "C:", which is the drive's current folder
+#else
+    const auto slash = path.find_last_of('/');
+#endif
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 } // namespace palkeep::fs
 
 namespace palkeep {

@@ -22,14 +22,6 @@ namespace {
 const std::string scratchStem = ".Friends.txt.palkeep-";
 constexpr std::size_t scratchRandomLength = 6; // mkostemp's XXXXXX
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 FailureKind kindOf(int code, const std::string& path)
 {
     switch (code) {

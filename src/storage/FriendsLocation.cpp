@@ -1,5 +1,6 @@
 #include "storage/FriendsLocation.h"
 
+#include "storage/FileSystem.h"
 #include "storage/WindowsPath.h"
 
 #include <algorithm>
@@ -29,11 +30,6 @@ stdfs::path fromUtf8(const std::string& path)
 std::string toUtf8(const stdfs::path& path)
 {
     return path.u8string();
-}
-
-std::string folderOf(const std::string& file)
-{
-    return toUtf8(fromUtf8(file).parent_path());
 }
 
 LookedAt::Found whatIsAt(const std::string& file)
@@ -85,7 +81,7 @@ std::string folderList(const std::vector<LookedAt>& lookedAt)
     std::vector<std::string> folders;
     for (const LookedAt& place : lookedAt)
         if (place.note.empty())
-            folders.push_back(folderOf(place.path));
+            folders.push_back(fs::folderOf(place.path));
     std::string list;
     for (std::size_t i = 0; i < folders.size(); ++i)
         list += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
@@ -196,10 +192,10 @@ std::string newListFolder(const DriveC& drive)
     for (std::string_view place : FriendsPlaces) {
         const std::string_view serviceFolder = place.substr(0, place.rfind("/common/"));
         if (isDirectory(nativePath(serviceFolder, drive)))
-            return folderOf(nativePath(place, drive));
+            return fs::folderOf(nativePath(place, drive));
     }
     const std::string_view x86 = FriendsPathX86.substr(0, FriendsPathX86.find('/', 3));
-    return folderOf(nativePath(isDirectory(nativePath(x86, drive)) ? FriendsPathX86 : FriendsPath, drive));
+    return fs::folderOf(nativePath(isDirectory(nativePath(x86, drive)) ? FriendsPathX86 : FriendsPath, drive));
 }
 
 #endif
@@ -284,7 +280,7 @@ FriendsLocation givenFriendsFile(const std::string& argument)
     location.lookedAt.push_back({file, whatIsAt(file), std::string()});
     location.missingFolderAdvice =
         "Palkeep was started with that friends file, but its folder does not exist. Check the path, or create the folder "
-        + folderOf(file) + " first.";
+        + fs::folderOf(file) + " first.";
     return location;
 }
 

@@ -20,12 +20,6 @@ Failure outOfMemory(const std::string& path)
     return {FailureKind::OtherFileFailure, path, std::strerror(ENOMEM)};
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // FNV-1a: enough to tell whether a file still holds the bytes a load read.
 class Hash {
 public:
@@ -295,7 +289,7 @@ struct Save {
     SaveResult run(const std::string& friendsPath)
     {
         const std::string target = files.resolveLinks(friendsPath);
-        folder = folderOf(target);
+        folder = fs::folderOf(target);
         const std::optional<fs::FileInfo> old = currentFile(files, target);
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));

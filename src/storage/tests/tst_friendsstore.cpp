@@ -179,6 +179,19 @@ TEST_CASE("a save replaces the file whole and leaves nothing else in the folder"
     CHECK(readBytes(drive.friends) == "");
 }
 
+#ifndef _WIN32
+// Off Windows a backslash is part of a name, not a folder: the new list is written beside it.
+TEST_CASE("a friends file whose name holds a backslash is saved in its own folder")
+{
+    FriendsFolder drive;
+    const std::string named = drive.folder + "/my\\list.txt";
+    writeBytes(named, "Old\r\n");
+    CHECK(SaveFriends(tableOf({"Ann"}), named, files()).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(named) == "Ann\r\n");
+    CHECK(namesIn(drive.folder) == "my\\list.txt");
+}
+#endif
+
 TEST_CASE("a load and a save tell how far they have come, up to the whole")
 {
     FriendsFolder drive;
