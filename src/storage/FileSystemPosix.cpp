@@ -1,5 +1,6 @@
 #include "storage/FileSystem.h"
 #include "storage/HeldLocks.h"
+#include "storage/ScratchNames.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,7 +20,6 @@ namespace palkeep::fs {
 
 namespace {
 
-const std::string scratchStem = ".Friends.txt.palkeep-";
 constexpr std::size_t scratchRandomLength = 6; // mkostemp's XXXXXX
 
 FailureKind kindOf(int code, const std::string& path)
@@ -92,18 +92,6 @@ mode_t newFileMode()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-bool isScratchName(const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    if (length != scratchStem.size() + scratchRandomLength || std::strncmp(name, scratchStem.c_str(), scratchStem.size()) != 0)
-        return false;
-    for (const char* c = name + scratchStem.size(); *c; ++c) {
-        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
-            return false;
-    }
-    return true;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -377,7 +365,7 @@ private:
             return; // a folder the user may write but not read: nothing can be found to remove
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir)) {
-            if (isScratchName(entry->d_name))
+            if (isScratchName(std::string_view(entry->d_name), scratchRandomLength))
                 names.push_back(folder + "/" + entry->d_name);
         }
         ::closedir(dir);

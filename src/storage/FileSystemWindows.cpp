@@ -1,5 +1,6 @@
 #include "storage/FileSystemWindows.h"
 #include "storage/HeldLocks.h"
+#include "storage/ScratchNames.h"
 
 #include <windows.h>
 
@@ -148,21 +149,7 @@ DWORD chunk(std::size_t size)
     return static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
 }
 
-const std::string scratchStem = ".Friends.txt.palkeep-";
 constexpr std::size_t scratchRandomLength = 8;
-
-bool isScratchName(const std::wstring& name)
-{
-    if (name.size() != scratchStem.size() + scratchRandomLength
-        || name.compare(0, scratchStem.size(), std::wstring(scratchStem.begin(), scratchStem.end())) != 0)
-        return false;
-    for (std::size_t i = scratchStem.size(); i < name.size(); ++i) {
-        const wchar_t c = name[i];
-        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -334,7 +321,7 @@ void WindowsFileSystem::removeStaleScratch(const std::string& folder)
         return;
     std::vector<std::wstring> names;
     do {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(entry.cFileName))
+        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(std::wstring_view(entry.cFileName), scratchRandomLength))
             names.push_back(base + entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
