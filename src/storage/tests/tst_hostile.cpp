@@ -518,7 +518,7 @@ TEST_CASE("overlapping saves: the one held up finds the other's list and asks; N
             table.setSlot(++table.FriendCount, std::string("Slow"));
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
-                if (call.name != "write")
+                if (call.op != fstest::Op::Write)
                     return;
                 char c = 'h';
                 (void)!::write(held[1], &c, 1);
@@ -570,7 +570,7 @@ TEST_CASE("a file written between the last check and the swap is swapped back, a
         {
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
-                if (call.name == "exchange" && ++checks == 1)
+                if (call.op == fstest::Op::Exchange && ++checks == 1)
                     inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
             });
             outcome = save(table, tree.friends, loaded, [&] {
@@ -596,7 +596,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     {
         Recording recording;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name != "write" || !running.empty())
+            if (call.op != fstest::Op::Write || !running.empty())
                 return;
             running = call.target;
             // Another palkeep saves while this one writes.
