@@ -240,6 +240,9 @@ public:
     // Now the file's own: nothing to remove any more.
     void placed() { m_path.clear(); }
 
+    // Leaves what the name holds now where it is, for the clean-up of a later save.
+    void letGo() { m_files.release(std::exchange(m_path, std::string())); }
+
     // Removes it now, reporting a failure.
     void removeNow()
     {
@@ -388,10 +391,13 @@ struct Save {
                 check(files.infoOf(scratch.path(), info));
                 takenOut = fingerprintOf(files, scratch.path(), info, counter);
             } catch (...) {
-                // Swapped back unread; should that fail, the old list is kept where it is.
-                if (!swapBack(scratch, target))
-                    scratch.placed();
-                throw;
+                // Swapped back unread, and the save fails. Should that fail too, the new list
+                // stays in place, and the save with it: what was taken out waits under the
+                // scratch name, let go of, as when it cannot be removed.
+                if (swapBack(scratch, target))
+                    throw;
+                scratch.letGo();
+                return true;
             }
             if (takenOut == expected) {
                 // The old list is no one's any more; should it stay, the next save removes it.

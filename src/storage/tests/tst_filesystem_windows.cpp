@@ -249,7 +249,7 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     windows.useScratchSuffixes({"taken", "free"});
 
     fs::File file;
-    REQUIRE(windows.createScratch(Folder, file).ok());
+    REQUIRE(windows.createScratch(FriendsFile, file).ok());
     CHECK(file.path == Folder + "/.Friends.txt.palkeep-free");
     std::size_t moved = 0;
     CHECK(windows.write(file, "x", 1, moved).ok());
@@ -291,7 +291,7 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     writeBytes(stale, "stale");
     fs::WindowsFileSystem other;
     fs::File held;
-    REQUIRE(other.createScratch(Folder, held).ok()); // removes the stale one, then holds its own
+    REQUIRE(other.createScratch(FriendsFile, held).ok()); // removes the stale one, then holds its own
     CHECK(readBytes(stale) == "<unreadable>");
     CHECK(entriesIn(Folder) == 2);
 
@@ -301,6 +301,36 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     CHECK(other.close(held).ok());
     CHECK(other.remove(held.path).ok());
     CHECK(entriesIn(Folder) == 1);
+}
+
+// A save held up between creating its scratch file and locking it: the handle that created it
+// shares no deletion, so the clean-up of another save (of this file or of another one in the
+// folder) cannot take it, and the held save completes. Each cleans up only its own file's.
+TEST_CASE("a save held between creating and locking its scratch file keeps it from another save's clean-up")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Old");
+    const std::string other = Folder + "/Other.txt";
+    const std::string staleOwn = Folder + "/.Friends.txt.palkeep-AbCd1234";
+    const std::string staleOther = Folder + "/.Other.txt.palkeep-AbCd1234";
+    fs::WindowsFileSystem held;
+    int paused = 0;
+    held.pauseBeforeScratchLock([&] {
+        ++paused;
+        writeBytes(staleOwn, "stale");
+        writeBytes(staleOther, "stale");
+        CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
+        CHECK(readBytes(staleOther) == "<unreadable>");
+        CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(staleOwn) == "<unreadable>");
+    });
+    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, held).outcome == SaveOutcome::Saved);
+    CHECK(paused == 1);
+    CHECK(readBytes(FriendsFile) == "Held\r\n");
+    CHECK(readBytes(other) == "Other\r\n");
+    CHECK(entriesIn(Folder) == 2);
+    ::DeleteFileW(wide(other).c_str());
 }
 
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that

@@ -5,6 +5,7 @@
 #include <doctest/doctest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #ifndef _WIN32
@@ -415,6 +416,8 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         // Each file opened is closed once, even by a close that fails: closing it again could
         // close whatever file got its number since.
         CHECK(countOf(recording.calls(), fstest::Op::Close) == (at > opened ? 1 : 0));
+        CHECK(fstest::recorder().closedTwice() == 0);
+        CHECK(fstest::recorder().stillOpen() == 0);
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
@@ -482,6 +485,116 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             CHECK(drive.others() == "");
         }
         writeBytes(drive.friends, oldBytes);
+    }
+}
+
+// A code each system gives for a missing file.
+#ifdef _WIN32
+constexpr int notFound = 2; // ERROR_FILE_NOT_FOUND
+#else
+constexpr int notFound = ENOENT;
+#endif
+
+// Stops a save that would otherwise never end: the test fails instead of hanging.
+void endless(const fstest::Call&)
+{
+    if (fstest::calls().size() > 500)
+        throw std::runtime_error("the save does not end");
+}
+
+// Someone removes the new file just before it would take the file's place: nothing can bring
+// the list back, so the save ends, saying so, and the file keeps its list.
+TEST_CASE("a scratch file removed during the save ends it, as a failure of its own")
+{
+    for (const bool checked : {true, false}) {
+        CAPTURE(checked);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        std::string scratch;
+        SaveResult result;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                endless(call);
+                if (call.op == fstest::Op::Write && scratch.empty())
+                    scratch = call.target;
+                if (call.op == (checked ? fstest::Op::Exchange : fstest::Op::Replace) && !scratch.empty())
+                    stdfs::remove(scratch);
+            });
+            result = checked ? save(table, drive.friends, loaded, [] { return true; })
+                             : SaveFriends(table, drive.friends, files());
+        }
+        CHECK(result.outcome == SaveOutcome::Failed);
+        REQUIRE(result.failure);
+#ifndef _WIN32 // Windows keeps a removed file that a handle holds until the handle lets go
+        CHECK(result.step == SaveStep::NewFileGone);
+        CHECK(result.failure->kind == FailureKind::FileNotFound);
+        CHECK(result.failure->path == scratch);
+#endif
+        CHECK(readBytes(drive.friends) == "Ann\r\n");
+        CHECK(drive.others() == "");
+    }
+}
+
+// Every call from one on fails, the clean-up after it too: the save still ends, the file holds
+// one whole list, every file opened is closed once, and the next save clears what is left. A
+// missing-file error from every call is the hardest: the save must not take it for a file
+// that is simply gone and look again for ever.
+TEST_CASE("every call from any one on can fail: each save and load ends, and closes each file once")
+{
+    FriendsFolder drive;
+    const std::string oldBytes = "Ann\r\nBob\r\n";
+    const std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
+    writeBytes(drive.friends, oldBytes);
+    FriendTable table;
+    const LoadResult loaded = load(drive.friends, table);
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    const auto loadCalls = callsOf([&] {
+        FriendTable again;
+        load(drive.friends, again);
+    });
+    LoadResult copy = loaded;
+    const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
+    writeBytes(drive.friends, oldBytes);
+
+    for (const int code : {diskFull, notFound}) {
+        CAPTURE(code);
+        for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
+            CAPTURE(loadCalls[at - 1].name);
+            FriendTable again;
+            Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
+            const LoadResult result = load(drive.friends, again);
+            CHECK_FALSE(result.complete());
+            CHECK(fstest::recorder().faultsFired() >= 1);
+            CHECK(fstest::recorder().closedTwice() == 0);
+            CHECK(fstest::recorder().stillOpen() == 0);
+        }
+        for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
+            CAPTURE(saveCalls[at - 1].name);
+            LoadResult before = loaded;
+            SaveResult result;
+            {
+                Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
+                fstest::setCallHook(endless);
+                result = save(table, drive.friends, before, [] { return true; });
+                CHECK(fstest::recorder().faultsFired() >= 1);
+                CHECK(fstest::recorder().closedTwice() == 0);
+                CHECK(fstest::recorder().stillOpen() == 0);
+            }
+            const std::string now = readBytes(drive.friends);
+            CHECK(((now == oldBytes) || (now == newBytes)));
+            if (result.outcome == SaveOutcome::Failed)
+                CHECK(now == oldBytes);
+
+            before = loaded;
+            writeBytes(drive.friends, oldBytes);
+            CHECK(save(table, drive.friends, before).outcome == SaveOutcome::Saved);
+            CHECK(drive.others() == "");
+            writeBytes(drive.friends, oldBytes);
+        }
     }
 }
 
