@@ -151,6 +151,30 @@ DWORD chunk(std::size_t size)
 
 constexpr std::size_t scratchRandomLength = 8;
 
+// Wine's ntdll has this export; Windows' has not.
+bool underWine()
+{
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// Whether `final` (a final path, without its \\?\ part) names the same place as `given`,
+// once that is made a full path: letter case and slashes aside.
+bool sameFile(const std::wstring& final, const std::wstring& given)
+{
+    const DWORD n = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return true;
+    std::wstring full(n, L'\0');
+    const DWORD m = ::GetFullPathNameW(given.c_str(), n, full.data(), nullptr);
+    if (m == 0 || m >= n)
+        return true;
+    full.resize(m); // slashes turned the Windows way
+    return ::CompareStringOrdinal(final.c_str(), static_cast<int>(final.size()), full.c_str(),
+                                  static_cast<int>(full.size()), TRUE)
+        == CSTR_EQUAL;
+}
+
 } // namespace
 
 class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
@@ -246,7 +270,12 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     if (!toWide(path, name))
         return path;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return path;
+    // Wine shows a Unix symbolic link as the plain file it leads to, no reparse point, but
+    // the final path of the file opened through it names the file the link leads to.
+    const bool wineLink = underWine() && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -266,6 +295,8 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
         target.replace(0, 8, L"\\\\");
     else if (target.rfind(L"\\\\?\\", 0) == 0)
         target.erase(0, 4);
+    if (wineLink && sameFile(target, name))
+        return path; // no link: the path as given, not Wine's spelling of it
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 

@@ -333,6 +333,53 @@ TEST_CASE("a save held between creating and locking its scratch file keeps it fr
     ::DeleteFileW(wide(other).c_str());
 }
 
+// Wine shows a Unix symbolic link as the file it leads to, with no reparse point; the save
+// still writes that file and leaves the link, as the Linux program does. The link is made by
+// the Unix ln, which Wine starts like any program.
+TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the file it leads to written")
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    const std::string elsewhere = Folder + "/elsewhere";
+    REQUIRE(::CreateDirectoryW(wide(elsewhere).c_str(), nullptr));
+    writeBytes(elsewhere + "/list", "Old\r\n");
+    char* unixFolder = unixName(wide(Folder).c_str());
+    REQUIRE(unixFolder);
+    std::wstring command = L"ln -s elsewhere/list " + wide(std::string(unixFolder) + "/Friends.txt");
+    ::HeapFree(::GetProcessHeap(), 0, unixFolder);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION ln {};
+    REQUIRE(::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
+    ::WaitForSingleObject(ln.hProcess, INFINITE);
+    ::CloseHandle(ln.hThread);
+    ::CloseHandle(ln.hProcess);
+    // Wine may report the Unix program ended before it has: wait for the link itself.
+    for (int tries = 0; readBytes(FriendsFile) != "Old\r\n" && tries < 1000; ++tries)
+        ::Sleep(10);
+    REQUIRE(readBytes(FriendsFile) == "Old\r\n");
+
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, FriendsFile, {});
+    REQUIRE(loaded.complete());
+    table.setSlot(++table.FriendCount, std::string("New"));
+    CHECK(SaveFriends(table, FriendsFile, loaded, SaveQuestions{}).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(elsewhere + "/list") == "Old\r\nNew\r\n");
+    CHECK(entriesIn(elsewhere) == 1);
+    // Still a link: what the file it leads to holds shows through it.
+    writeBytes(elsewhere + "/list", "Other\r\n");
+    CHECK(readBytes(FriendsFile) == "Other\r\n");
+    CHECK(::DeleteFileW(wide(FriendsFile).c_str()));
+    ::DeleteFileW(wide(elsewhere + "/list").c_str());
+    ::RemoveDirectoryW(wide(elsewhere).c_str());
+}
+
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
 // user's drive C); skipped elsewhere, since Wine run as root may write anywhere.
 TEST_CASE("a standard user may load the friends file under Program Files but not save it"

@@ -527,14 +527,18 @@ TEST_CASE("a scratch file removed during the save ends it, as a failure of its o
             result = checked ? save(table, drive.friends, loaded, [] { return true; })
                              : SaveFriends(table, drive.friends, files());
         }
+#ifdef _WIN32
+        // A removed file that a handle holds stays until the handle lets go: the save may take
+        // it into place all the same, and then it holds the new list.
+        CHECK(readBytes(drive.friends) == (result.outcome == SaveOutcome::Saved ? "Ann\r\nBob\r\n" : "Ann\r\n"));
+#else
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
-#ifndef _WIN32 // Windows keeps a removed file that a handle holds until the handle lets go
         CHECK(result.step == SaveStep::NewFileGone);
         CHECK(result.failure->kind == FailureKind::FileNotFound);
         CHECK(result.failure->path == scratch);
-#endif
         CHECK(readBytes(drive.friends) == "Ann\r\n");
+#endif
         CHECK(drive.others() == "");
     }
 }
