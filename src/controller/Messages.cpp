@@ -74,6 +74,12 @@ std::string saveFailedText(const SaveResult& result, const std::string& friendsP
               "to change the folder, then save again.";
     } else if (result.step == SaveStep::NewFile) {
         text += "\rPalkeep was writing the new list to a new file in that folder; that file is removed again.";
+    } else if (result.step == SaveStep::NewFileGone) {
+        text += "\rAnother program removed the new file Palkeep had written the list to, before it could take the "
+                "place of the friends file. The list shown here is still unsaved: SAVE again to save it.";
+    } else if (result.step == SaveStep::KeptChanging) {
+        text += "\rAnother program kept changing the friends file while Palkeep tried to replace it. The list shown "
+                "here is still unsaved: close that program, then SAVE again.";
     } else if (result.step == SaveStep::Changing) {
         text += "\rPalkeep may not change that file (it is read-only, or on a disk that is): make it writable, "
                 "then save again.";

@@ -80,6 +80,17 @@ inline std::string folderOf(const std::string& path)
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+// The last part of path, after the folder folderOf gives.
+inline std::string nameOf(const std::string& path)
+{
+#ifdef _WIN32
+    const auto slash = path.find_last_of("/\\");
+#else
+    const auto slash = path.find_last_of('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace palkeep::fs
 
 namespace palkeep {
@@ -114,11 +125,12 @@ public:
     // a file behind the user's back just because its folder is writable.
     virtual fs::Status checkWritable(const std::string& path) = 0;
 
-    // Creates a new file under a fresh name in folder, exclusively: it never follows, reuses or
-    // empties anything already there. The file stays locked until it is replaced over another
-    // or removed, and before making it, the call removes the scratch files of earlier saves in
-    // that folder that no running save holds. Readable by its owner only until copyPermissions.
-    virtual fs::Status createScratch(const std::string& folder, fs::File& file) = 0;
+    // Creates a new file under a fresh name beside `target` (ScratchNames.h), exclusively: it
+    // never follows, reuses or empties anything already there. The file is locked from the
+    // moment another program can see it until it is replaced over another or removed, and
+    // before making it, the call removes the scratch files of earlier saves of `target` that no
+    // running save holds. Readable by its owner only until copyPermissions.
+    virtual fs::Status createScratch(const std::string& target, fs::File& file) = 0;
 
     // Gives an open scratch file the permission bits, group and (where the system allows it)
     // owner of `like`; with no `like`, the mode a new file gets.

@@ -1,4 +1,4 @@
-#include "storage/FileSystem.h"
+#include "storage/FileSystemPosix.h"
 #include "storage/HeldLocks.h"
 #include "storage/ScratchNames.h"
 
@@ -10,7 +10,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <pwd.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +98,13 @@ mode_t newFileMode()
 
 class PosixFileSystem final : public FileSystem {
 public:
+    PosixFileSystem() = default;
+    PosixFileSystem(std::function<void()> beforeScratchLock, bool namedScratchOnly)
+        : m_beforeLock(std::move(beforeScratchLock))
+        , m_namedScratchOnly(namedScratchOnly)
+    {
+    }
+
     Status createFolders(const std::string& folder) override
     {
         for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
@@ -203,34 +212,22 @@ public:
         return error;
     }
 
-    Status createScratch(const std::string& folder, File& file) override
+    Status createScratch(const std::string& target, File& file) override
     {
-        removeStaleScratch(folder);
-        for (int attempt = 0;; ++attempt) {
-            std::string name = folder + "/" + scratchStem + "XXXXXX";
-            // mkostemp creates the name exclusively, with mode 0600, and never follows a link.
-            const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (fd < 0)
+        const std::string folder = folderOf(target);
+        const std::string stem = scratchStem(std::string_view(nameOf(target)));
+        removeStaleScratch(folder, stem);
+        // Made without a name, locked, and only then linked in under one: no other save's
+        // clean-up can ever find it unlocked. Where the file system cannot make a file without
+        // a name, see createNamedScratch.
+        if (!m_namedScratchOnly) {
+            const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return failedInFolder(errno, folder);
-            // Locked at once: a save cleaning up takes only files it can lock, and a name it
-            // locked first is left to it while this save draws another.
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-                if (lock < 0) {
-                    const Error error = failedInFolder(errno, folder);
-                    ::unlink(name.c_str());
-                    ::close(fd);
-                    return error;
-                }
-                m_locks.hold(name, lock);
-                file = File{fd, name};
+            if (fd >= 0 && linkLocked(fd, folder, stem, file))
                 return {};
-            }
-            const int code = errno;
-            ::close(fd);
-            if (code != EWOULDBLOCK || attempt == 100)
-                return failedInFolder(code, folder);
         }
+        return createNamedScratch(folder, stem, file);
     }
 
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
@@ -356,16 +353,95 @@ public:
     }
 
 private:
-    // A save killed outright leaves its scratch file; one that nobody holds locked is such a
-    // leftover, and it goes. Anything else (another name, a link, a folder) stays.
-    void removeStaleScratch(const std::string& folder)
+    static std::string randomPart()
+    {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        std::string part;
+        for (std::size_t i = 0; i < scratchRandomLength; ++i)
+            part += letters[random() % (sizeof letters - 1)];
+        return part;
+    }
+
+    // Holds the lock of the open scratch file fd under its name.
+    Status hold(int fd, const std::string& name, const std::string& folder, File& file)
+    {
+        const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (lock < 0)
+            return failedInFolder(errno, folder);
+        m_locks.hold(name, lock);
+        file = File{fd, name};
+        return {};
+    }
+
+    // Locks a file made without a name and links it in under a fresh one. False, with fd
+    // closed, where it cannot be linked (no /proc, say): the caller makes one by name instead.
+    bool linkLocked(int fd, const std::string& folder, const std::string& stem, File& file)
+    {
+        if (m_beforeLock)
+            m_beforeLock();
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, 0600) == 0) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                const std::string name = folder + "/" + stem + randomPart();
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    if (hold(fd, name, folder, file).ok())
+                        return true;
+                    ::unlink(name.c_str());
+                    break;
+                }
+                if (errno != EEXIST)
+                    break;
+            }
+        }
+        ::close(fd);
+        return false;
+    }
+
+    // A file made by name is visible before it can be locked. It is made with no permission
+    // bits at all and given them only once locked, and the clean-up never takes a file without
+    // any: however long this save is held up in between, its file is left alone.
+    Status createNamedScratch(const std::string& folder, const std::string& stem, File& file)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = folder + "/" + stem + randomPart();
+            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return failedInFolder(errno, folder);
+            }
+            if (m_beforeLock)
+                m_beforeLock();
+            int code = 0;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, 0600) != 0)
+                code = errno;
+            if (code == 0) {
+                const Status held = hold(fd, name, folder, file);
+                if (held)
+                    return {};
+                code = held.error().code;
+            }
+            // Still without permission bits, so no clean-up has taken it: the name is this save's own.
+            ::unlink(name.c_str());
+            ::close(fd);
+            if (code != 0 && code != EWOULDBLOCK)
+                return failedInFolder(code, folder);
+        }
+        return failedInFolder(EEXIST, folder);
+    }
+
+    // A save killed outright leaves its scratch file; one of this target's that nobody holds
+    // locked, and that got its permission bits, is such a leftover, and it goes. Anything else
+    // (another name, a link, a folder) stays.
+    void removeStaleScratch(const std::string& folder, const std::string& stem)
     {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir)
             return; // a folder the user may write but not read: nothing can be found to remove
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir)) {
-            if (isScratchName(std::string_view(entry->d_name), scratchRandomLength))
+            if (isScratchName(std::string_view(entry->d_name), std::string_view(stem), scratchRandomLength))
                 names.push_back(folder + "/" + entry->d_name);
         }
         ::closedir(dir);
@@ -376,18 +452,27 @@ private:
             struct stat opened {};
             struct stat there {};
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                && ::lstat(name.c_str(), &there) == 0 && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino)
+                && (opened.st_mode & 07777) != 0 && ::lstat(name.c_str(), &there) == 0
+                && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino)
                 ::unlink(name.c_str());
             ::close(fd);
         }
     }
 
+    std::function<void()> m_beforeLock;
+    bool m_namedScratchOnly = false;
     HeldLocks<int, ::close> m_locks; // scratch file -> the descriptor holding its lock
 };
 
 } // namespace
 
 } // namespace palkeep::fs
+
+std::unique_ptr<palkeep::FileSystem> palkeep::fs::posixFileSystem(std::function<void()> beforeScratchLock,
+                                                                  bool namedScratchOnly)
+{
+    return std::make_unique<PosixFileSystem>(std::move(beforeScratchLock), namedScratchOnly);
+}
 
 palkeep::FileSystem& palkeep::systemFileSystem()
 {

@@ -151,6 +151,30 @@ DWORD chunk(std::size_t size)
 
 constexpr std::size_t scratchRandomLength = 8;
 
+// Wine's ntdll has this export; Windows' has not.
+bool underWine()
+{
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// Whether `final` (a final path, without its \\?\ part) names the same place as `given`,
+// once that is made a full path: letter case and slashes aside.
+bool sameFile(const std::wstring& final, const std::wstring& given)
+{
+    const DWORD n = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return true;
+    std::wstring full(n, L'\0');
+    const DWORD m = ::GetFullPathNameW(given.c_str(), n, full.data(), nullptr);
+    if (m == 0 || m >= n)
+        return true;
+    full.resize(m); // slashes turned the Windows way
+    return ::CompareStringOrdinal(final.c_str(), static_cast<int>(final.size()), full.c_str(),
+                                  static_cast<int>(full.size()), TRUE)
+        == CSTR_EQUAL;
+}
+
 } // namespace
 
 class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
@@ -246,7 +270,12 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     if (!toWide(path, name))
         return path;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return path;
+    // Wine shows a Unix symbolic link as the plain file it leads to, no reparse point, but
+    // the final path of the file opened through it names the file the link leads to.
+    const bool wineLink = underWine() && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -266,6 +295,8 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
         target.replace(0, 8, L"\\\\");
     else if (target.rfind(L"\\\\?\\", 0) == 0)
         target.erase(0, 4);
+    if (wineLink && sameFile(target, name))
+        return path; // no link: the path as given, not Wine's spelling of it
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
@@ -291,9 +322,9 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
     return {};
 }
 
-std::string WindowsFileSystem::scratchName(const std::string& folder)
+std::string WindowsFileSystem::scratchName(const std::string& target)
 {
-    std::string name = folder + "/" + scratchStem;
+    std::string name = folderOf(target) + "/" + scratchStem(std::string_view(nameOf(target)));
     if (!m_suffixes.empty()) {
         name += m_suffixes.front();
         m_suffixes.pop_front();
@@ -305,23 +336,28 @@ std::string WindowsFileSystem::scratchName(const std::string& folder)
     return name;
 }
 
-// A save killed outright leaves its scratch file. One that no handle holds open is such a
-// leftover: opening it for deletion with no sharing succeeds only then, and closing deletes it.
-void WindowsFileSystem::removeStaleScratch(const std::string& folder)
+// A save killed outright leaves its scratch file. One of this target's that no handle holds
+// open is such a leftover: opening it for deletion with no sharing succeeds only then, and
+// closing deletes it. A running save's file is never such: the handle that creates it shares
+// no deletion, and it stays open until the file is placed or removed.
+void WindowsFileSystem::removeStaleScratch(const std::string& target)
 {
+    const std::string folder = folderOf(target);
+    std::wstring stem;
+    if (!toWide(scratchStem(std::string_view(nameOf(target))), stem))
+        return;
     std::wstring pattern;
-    if (!toWide(folder + "/" + scratchStem + "*", pattern))
+    if (!toWide(folder + "/", pattern))
         return;
-    std::wstring base;
-    if (!toWide(folder + "/", base))
-        return;
+    const std::wstring base = pattern;
+    pattern += stem + L"*";
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::wstring> names;
     do {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(std::wstring_view(entry.cFileName), scratchRandomLength))
+        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
             names.push_back(base + entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
@@ -333,17 +369,20 @@ void WindowsFileSystem::removeStaleScratch(const std::string& folder)
     }
 }
 
-Status WindowsFileSystem::createScratch(const std::string& folder, File& file)
+Status WindowsFileSystem::createScratch(const std::string& target, File& file)
 {
-    removeStaleScratch(folder);
+    const std::string folder = folderOf(target);
+    removeStaleScratch(target);
     // CREATE_NEW never opens, follows or empties what is there; a clash just draws another name.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = scratchName(folder);
+        const std::string path = scratchName(target);
         std::wstring name;
         if (Status converted = wide(path, name); !converted)
             return converted;
         const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
+            if (m_beforeLock)
+                m_beforeLock();
             // A second handle holds the file until it is renamed or removed: another save's
             // clean-up cannot open it for deletion meanwhile, and this save's own rename can.
             const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -471,6 +510,11 @@ Error WindowsFileSystem::errorOf(int code, const std::string& path, About) const
 void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)
 {
     m_suffixes.assign(suffixes.begin(), suffixes.end());
+}
+
+void WindowsFileSystem::pauseBeforeScratchLock(std::function<void()> pause)
+{
+    m_beforeLock = std::move(pause);
 }
 
 } // namespace palkeep::fs

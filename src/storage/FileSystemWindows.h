@@ -3,6 +3,7 @@
 #include "storage/FileSystem.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,7 +24,7 @@ public:
     std::string resolveLinks(const std::string& path) override;
     std::string ownerLostBySave(const FileInfo& info) override;
     Status checkWritable(const std::string& path) override;
-    Status createScratch(const std::string& folder, File& file) override;
+    Status createScratch(const std::string& target, File& file) override;
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override;
     Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override;
     Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override;
@@ -39,15 +40,18 @@ public:
     // The next scratch names end in these, in order, before random ones are drawn again: a
     // test can make a name clash with a file that is already there.
     void useScratchSuffixes(std::vector<std::string> suffixes);
+    // Runs between creating a scratch file and taking its lock: a test holds a save there.
+    void pauseBeforeScratchLock(std::function<void()> pause);
 
 private:
     class Locks;
-    std::string scratchName(const std::string& folder);
-    void removeStaleScratch(const std::string& folder);
+    std::string scratchName(const std::string& target);
+    void removeStaleScratch(const std::string& target);
 
     std::unique_ptr<Locks> m_locks; // scratch file -> the handle that keeps it from other saves' clean-up
     std::deque<std::string> m_suffixes;
     std::mt19937_64 m_random {std::random_device {}()};
+    std::function<void()> m_beforeLock;
 };
 
 } // namespace palkeep::fs

@@ -144,6 +144,17 @@ EntryValue FieldReader::readField()
     return text;
 }
 
+bool FieldReader::skipBlankField()
+{
+    while (peek() == ' ')
+        skip();
+    const int c = peek();
+    if (c != endOfInput && !endsField(c))
+        return false;
+    skipDelimiter();
+    return true;
+}
+
 FieldReader::Refill readFromMemory(std::string_view bytes)
 {
     return [bytes](char* buffer, std::size_t size) mutable {
@@ -171,8 +182,12 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
         if (ReadIndex == 0 && beforeFirstField)
             beforeFirstField();
         // A 101st field has no slot: refused before a byte of it is read, however long it is.
-        if (ReadIndex == FriendTable::Capacity)
+        // A blank one loses nothing.
+        if (ReadIndex == FriendTable::Capacity) {
+            if (reader.skipBlankField())
+                continue;
             throw FailureError(FailureKind::IndexOutOfRange);
+        }
         ++ReadIndex;
         table.setSlot(ReadIndex, reader.readField());
         table.FriendCount = ReadIndex;

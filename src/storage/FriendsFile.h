@@ -28,6 +28,9 @@ public:
 
     bool atEnd();
     EntryValue readField();
+    // Reads the next field only when it is blank (nothing but spaces before its delimiter);
+    // false, having read at most those spaces, when it holds anything.
+    bool skipBlankField();
 
 private:
     int peek();
@@ -51,8 +54,10 @@ FieldReader::Refill readFromMemory(std::string_view bytes);
 std::vector<EntryValue> readFields(std::string_view bytes);
 
 // Reads fields into slots 1, 2, ... until the input ends, counting each stored entry.
-// `beforeFirstField` runs once when there is anything to read. The start of a 101st field
-// throws FailureError(IndexOutOfRange) with the first 100 kept and that field left unread.
+// `beforeFirstField` runs once when there is anything to read. Blank fields after the 100th
+// (a blank line at the end) hold no name and are passed over; the start of a 101st field that
+// holds anything, a quoted "" included, throws FailureError(IndexOutOfRange) with the first 100
+// kept and that field left unread.
 void readFriends(FieldReader& reader, FriendTable& table, const std::function<void()>& beforeFirstField);
 
 // One line per entry in use, each ended by CR LF. A name goes in quotes only where its

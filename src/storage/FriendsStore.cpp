@@ -187,10 +187,10 @@ std::optional<Fingerprint> fingerprintOf(FileSystem& files, const std::string& p
 // in the file's place; removed on every other way out.
 class Scratch {
 public:
-    Scratch(FileSystem& files, const std::string& folder)
+    Scratch(FileSystem& files, const std::string& target)
         : m_files(files)
     {
-        check(files.createScratch(folder, m_file));
+        check(files.createScratch(target, m_file));
         m_path = m_file.path;
     }
     ~Scratch()
@@ -240,12 +240,8 @@ public:
     // Now the file's own: nothing to remove any more.
     void placed() { m_path.clear(); }
 
-    // Takes `target`'s place in one step.
-    void placeOver(const std::string& target)
-    {
-        check(m_files.replace(m_path, target));
-        placed();
-    }
+    // Leaves what the name holds now where it is, for the clean-up of a later save.
+    void letGo() { m_files.release(std::exchange(m_path, std::string())); }
 
     // Removes it now, reporting a failure.
     void removeNow()
@@ -276,6 +272,9 @@ private:
 // What a save expects at the file's place just before it replaces it: nullopt for nothing
 // there, else what the file held when it was last looked at.
 using Expected = std::optional<Fingerprint>;
+
+// How many times a save looks at the file again after someone else changed or removed it.
+constexpr int maxRounds = 8;
 
 struct Save {
     FileSystem& files;
@@ -315,14 +314,14 @@ struct Save {
         }
 
         step = SaveStep::NewFile;
-        Scratch scratch(files, folder);
+        Scratch scratch(files, target);
         written = scratch.write(table, old, counter);
         step = SaveStep::Replacing;
         if (questions) {
             if (!putInPlace(scratch, target, expected, counter))
                 return {SaveOutcome::KeptChanged, {}};
         } else {
-            scratch.placeOver(target);
+            placeOver(scratch, target);
         }
         counter.finish();
         // The file holds the new list from here on; without this the rename may not survive a
@@ -345,16 +344,21 @@ struct Save {
     }
 
     // Puts the scratch file in the file's place if the file still holds what is expected; asks
-    // again when another program got in. False when the user then keeps the other's file.
+    // again when another program got in. False when the user then keeps the other's file. Each
+    // round follows a change someone else made; a file that keeps changing ends the save.
     bool putInPlace(Scratch& scratch, const std::string& target, Expected expected, Counter& counter)
     {
-        for (;;) {
+        for (int round = 1;; ++round) {
+            if (round > maxRounds) {
+                step = SaveStep::KeptChanging;
+                throw Failed{{FailureKind::OtherFileFailure, target, {}}};
+            }
             // Checked again as late as can be, so that the window left for another program is
             // the few calls from here to the rename.
             const std::optional<fs::FileInfo> now = currentFile(files, target);
             if (now && !now->regular) {
                 // A folder or a device in the file's place: the rename says what is wrong.
-                scratch.placeOver(target);
+                placeOver(scratch, target);
                 return true;
             }
             const Expected there = now ? fingerprintOf(files, target, *now, counter) : std::nullopt;
@@ -365,16 +369,18 @@ struct Save {
                 continue;
             }
             if (!now) {
-                scratch.placeOver(target);
+                placeOver(scratch, target);
                 return true;
             }
             bool swapped = false;
             const fs::Status exchanged = files.exchange(scratch.path(), target, swapped);
-            if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound)
-                continue; // removed since the last check: look again
-            check(exchanged);
+            if (!exchanged) {
+                if (exchanged.error().kind == FailureKind::FileNotFound && scratchThere(scratch, exchanged.error()))
+                    continue; // the file was removed since the last check: look again
+                check(exchanged);
+            }
             if (!swapped) {
-                scratch.placeOver(target);
+                placeOver(scratch, target);
                 return true;
             }
             // The scratch name holds what was taken out. Anything but the file just checked
@@ -385,10 +391,13 @@ struct Save {
                 check(files.infoOf(scratch.path(), info));
                 takenOut = fingerprintOf(files, scratch.path(), info, counter);
             } catch (...) {
-                // Swapped back unread; should that fail, the old list is kept where it is.
-                if (!swapBack(scratch, target))
-                    scratch.placed();
-                throw;
+                // Swapped back unread, and the save fails. Should that fail too, the new list
+                // stays in place, and the save with it: what was taken out waits under the
+                // scratch name, let go of, as when it cannot be removed.
+                if (swapBack(scratch, target))
+                    throw;
+                scratch.letGo();
+                return true;
             }
             if (takenOut == expected) {
                 // The old list is no one's any more; should it stay, the next save removes it.
@@ -410,6 +419,31 @@ struct Save {
                 return false;
             expected = takenOut;
         }
+    }
+
+    // A rename that finds nothing to rename: the scratch file itself is gone, taken by someone
+    // else, and with it the new list. Nothing will bring it back, so the save ends there.
+    void placeOver(Scratch& scratch, const std::string& target)
+    {
+        const fs::Status placed = files.replace(scratch.path(), target);
+        if (!placed && placed.error().kind == FailureKind::FileNotFound)
+            scratchThere(scratch, placed.error());
+        check(placed);
+        scratch.placed();
+    }
+
+    // Whether the scratch file is still there after `error`; throws when it is gone, or when
+    // that cannot be told.
+    bool scratchThere(Scratch& scratch, const fs::Error& error)
+    {
+        fs::FileInfo info;
+        const fs::Status status = files.infoOf(scratch.path(), info);
+        if (status)
+            return true;
+        if (status.error().kind != FailureKind::FileNotFound)
+            throw Failed{error.failure()};
+        step = SaveStep::NewFileGone;
+        throw Failed{status.error().failure()};
     }
 
     bool swapBack(Scratch& scratch, const std::string& target) noexcept

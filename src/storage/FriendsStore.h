@@ -52,6 +52,9 @@ enum class SaveStep {
     NewFile,   // writing the new list to a new file beside it; the failure names that file's
                // folder, since the file is removed again
     Replacing, // putting the new file in the old one's place
+    NewFileGone,  // someone else removed the new file before it took the old one's place; the
+                  // failure names the new file
+    KeptChanging, // the file changed again each time the save looked before replacing it
 };
 
 struct SaveResult {

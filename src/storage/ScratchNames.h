@@ -6,21 +6,30 @@
 
 namespace palkeep::fs {
 
-// A save's scratch file is named this stem and then `randomLength` letters and digits, in
-// the friends file's folder; only such names are ever cleaned up.
-inline const std::string scratchStem = ".Friends.txt.palkeep-";
+// A save's scratch file sits beside the file it replaces and is named after it: "." then that
+// file's name, ".palkeep-", and `randomLength` letters and digits (".Friends.txt.palkeep-x1Y2z3").
+// A save cleans up only the names drawn for its own file, so a save of Other.txt never touches
+// Friends.txt's scratch files. A very long name is cut, so that the scratch name still fits the
+// 255 units a name may have; a few long names then share a stem, which only widens the clean-up
+// to their scratch files.
+template <typename Char>
+std::basic_string<Char> scratchStem(std::basic_string_view<Char> fileName)
+{
+    static constexpr std::string_view dot = ".", tail = ".palkeep-";
+    constexpr std::size_t longest = 255 - 16 - dot.size() - tail.size();
+    std::basic_string<Char> stem(dot.begin(), dot.end());
+    stem.append(fileName.substr(0, longest));
+    stem.append(tail.begin(), tail.end());
+    return stem;
+}
 
 template <typename Char>
-bool isScratchName(std::basic_string_view<Char> name, std::size_t randomLength)
+bool isScratchName(std::basic_string_view<Char> name, std::basic_string_view<Char> stem, std::size_t randomLength)
 {
-    if (name.size() != scratchStem.size() + randomLength)
+    if (name.size() != stem.size() + randomLength || name.substr(0, stem.size()) != stem)
         return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const Char c = name[i];
-        const bool fits = i < scratchStem.size()
-            ? c == static_cast<Char>(scratchStem[i])
-            : (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!fits)
+    for (const Char c : name.substr(stem.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;

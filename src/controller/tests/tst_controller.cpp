@@ -538,6 +538,12 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
         {SaveStep::NewFile, {FailureKind::OtherFileFailure, folder, "No space left on device"},
          "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
         {SaveStep::Replacing, {FailureKind::OtherFileFailure, f, "Input/output error"}, ""},
+        {SaveStep::NewFileGone, {FailureKind::FileNotFound, folder + "/.Friends.txt.palkeep-a1B2c3", "No such file or directory"},
+         "Another program removed the new file Palkeep had written the list to, before it could take the place of the "
+         "friends file. The list shown here is still unsaved: SAVE again to save it."},
+        {SaveStep::KeptChanging, {FailureKind::OtherFileFailure, f, ""},
+         "Another program kept changing the friends file while Palkeep tried to replace it. The list shown here is "
+         "still unsaved: close that program, then SAVE again."},
     };
     for (const auto& row : rows) {
         CAPTURE(row.advice);

@@ -2,24 +2,48 @@
 
 // A file system for tests: it hands every call to the real one, and records each with its
 // target, can run a hook before it (to pause a save, or change a file under it), and can make
-// any one call fail, move half its bytes, be interrupted, or run out of memory.
+// one call, or every call from one on, fail, move half its bytes, be interrupted, or run out of
+// memory. It also sees each file opened and closed, so a file closed twice or left open shows.
 #include "storage/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace palkeep::fs::testing {
 
-// One call as made: its name ("create", "open", "stat", "read", "write", "sync", "close",
-// "checkWritable", "createScratch", "copyPermissions", "replace", "exchange", "remove",
-// "syncFolder") and its target: the path, or for an open file the path it was opened by.
+// The calls a load and a save make.
+enum class Op {
+    Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
+    Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder,
+};
+
+inline const char* nameOf(Op op)
+{
+    static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
+                                        "createScratch", "copyPermissions", "read", "write", "sync",
+                                        "close", "replace", "exchange", "remove", "syncFolder"};
+    return names[static_cast<int>(op)];
+}
+
+// One call as made: what it was, and its target: the path, or for an open file the path it
+// was opened by. `name` is the call's name in words, for listings.
 struct Call {
-    std::string name;
+    Op op;
     std::string target;
-    bool operator==(const Call& other) const { return name == other.name && target == other.target; }
+    std::string name;
+
+    Call(Op made, std::string on)
+        : op(made)
+        , target(std::move(on))
+        , name(nameOf(made))
+    {
+    }
+    bool operator==(const Call& other) const { return op == other.op && target == other.target; }
 };
 
 enum class Fault {
@@ -29,6 +53,9 @@ enum class Fault {
     OutOfMemory, // the call throws std::bad_alloc before it does anything
 };
 
+// Whether a fault meets only the call numbered `at`, or that call and every one after it.
+enum class Faults { One, FromThenOn };
+
 class RecordingFileSystem final : public FileSystem {
 public:
     explicit RecordingFileSystem(FileSystem& system = systemFileSystem())
@@ -36,70 +63,87 @@ public:
     {
     }
 
-    // Records every call from now on; the call numbered `at` (from 1) meets `fault`.
-    // `at` 0 records without faults.
-    void start(int at = 0, Fault fault = Fault::Fail, int code = 0)
+    // Records every call from now on; the call numbered `at` (from 1), or with FromThenOn
+    // every call from that one on, meets `fault`. `at` 0 records without faults.
+    void start(int at = 0, Fault fault = Fault::Fail, int code = 0, Faults faults = Faults::One)
     {
         m_recording = true;
         m_at = at;
         m_fault = fault;
         m_code = code;
+        m_faults = faults;
+        m_fired = 0;
         m_calls.clear();
+        m_open.clear();
+        m_closed.clear();
+        m_closedTwice = 0;
     }
     void stop() { m_recording = false; }
     const std::vector<Call>& calls() const { return m_calls; }
+    // How many calls met the fault since start.
+    int faultsFired() const { return m_fired; }
+    // Files opened since start and not closed yet, and closes of a file already closed.
+    int stillOpen() const { return static_cast<int>(m_open.size()); }
+    int closedTwice() const { return m_closedTwice; }
 
     // While recording, runs before each call is made (after it is recorded). Empty: none.
     void setHook(std::function<void(const Call&)> hook) { m_hook = std::move(hook); }
 
     Status createIfMissing(const std::string& path) override
     {
-        return call("create", path, [&] { return m_system.createIfMissing(path); });
+        return call(Op::Create, path, [&] { return m_system.createIfMissing(path); });
     }
     Status createFolders(const std::string& folder) override
     {
-        return call("createFolders", folder, [&] { return m_system.createFolders(folder); });
+        return call(Op::CreateFolders, folder, [&] { return m_system.createFolders(folder); });
     }
     Status openForReading(const std::string& path, File& file, FileInfo& info) override
     {
-        return call("open", path, [&] { return m_system.openForReading(path, file, info); });
+        return opened(file, call(Op::Open, path, [&] { return m_system.openForReading(path, file, info); }));
     }
     Status infoOf(const std::string& path, FileInfo& info) override
     {
-        return call("stat", path, [&] { return m_system.infoOf(path, info); });
+        return call(Op::Stat, path, [&] { return m_system.infoOf(path, info); });
     }
     std::string resolveLinks(const std::string& path) override { return m_system.resolveLinks(path); }
     std::string ownerLostBySave(const FileInfo& info) override { return m_system.ownerLostBySave(info); }
     Status checkWritable(const std::string& path) override
     {
-        return call("checkWritable", path, [&] { return m_system.checkWritable(path); });
+        return call(Op::CheckWritable, path, [&] { return m_system.checkWritable(path); });
     }
-    Status createScratch(const std::string& folder, File& file) override
+    Status createScratch(const std::string& target, File& file) override
     {
-        return call("createScratch", folder + "/.Friends.txt.palkeep-XXXXXX", [&] { return m_system.createScratch(folder, file); },
-                    folder);
+        const std::string folder = folderOf(target);
+        return opened(file, call(Op::CreateScratch, folder + "/." + fs::nameOf(target) + ".palkeep-XXXXXX",
+                                 [&] { return m_system.createScratch(target, file); }, folder));
     }
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
     {
-        return call("copyPermissions", file.path, [&] { return m_system.copyPermissions(file, like); });
+        return call(Op::CopyPermissions, file.path, [&] { return m_system.copyPermissions(file, like); });
     }
     Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override
     {
-        return move("read", file, size, moved, [&](std::size_t n) { return m_system.read(file, buffer, n, moved); });
+        return move(Op::Read, file, size, moved, [&](std::size_t n) { return m_system.read(file, buffer, n, moved); });
     }
     Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override
     {
-        return move("write", file, size, moved, [&](std::size_t n) { return m_system.write(file, data, n, moved); });
+        return move(Op::Write, file, size, moved, [&](std::size_t n) { return m_system.write(file, data, n, moved); });
     }
     Status sync(const File& file) override
     {
-        return call("sync", file.path, [&] { return m_system.sync(file); });
+        return call(Op::Sync, file.path, [&] { return m_system.sync(file); });
     }
     Status close(File& file) override
     {
         // Closed for real even when the call is made to fail: a test must not leak the file.
         const std::string path = file.path;
-        const std::optional<Fault> fault = enter("close", path);
+        const Handle handle = file.handle;
+        const std::optional<Fault> fault = enter(Op::Close, path);
+        if (m_recording) {
+            if (m_open.erase(handle) == 0 && m_closed.count(handle) > 0)
+                ++m_closedTwice;
+            m_closed.insert(handle);
+        }
         Status closed = m_system.close(file);
         if (fault == Fault::Fail)
             return m_system.errorOf(m_code, path);
@@ -109,21 +153,21 @@ public:
     }
     Status replace(const std::string& from, const std::string& to) override
     {
-        return call("replace", to, [&] { return m_system.replace(from, to); });
+        return call(Op::Replace, to, [&] { return m_system.replace(from, to); });
     }
     Status exchange(const std::string& from, const std::string& to, bool& swapped) override
     {
         swapped = false;
-        return call("exchange", to, [&] { return m_system.exchange(from, to, swapped); });
+        return call(Op::Exchange, to, [&] { return m_system.exchange(from, to, swapped); });
     }
     Status remove(const std::string& path) override
     {
-        return call("remove", path, [&] { return m_system.remove(path); });
+        return call(Op::Remove, path, [&] { return m_system.remove(path); });
     }
     void release(const std::string& scratchPath) override { m_system.release(scratchPath); }
     Status syncFolder(const std::string& folder) override
     {
-        return call("syncFolder", folder, [&] { return m_system.syncFolder(folder); }, folder);
+        return call(Op::SyncFolder, folder, [&] { return m_system.syncFolder(folder); }, folder);
     }
     Error errorOf(int code, const std::string& path, About about) const override
     {
@@ -131,12 +175,15 @@ public:
     }
 
 private:
-    std::optional<Fault> enter(const char* name, const std::string& target)
+    std::optional<Fault> enter(Op op, const std::string& target)
     {
         if (!m_recording)
             return std::nullopt;
-        m_calls.push_back({name, target});
-        const bool faulty = static_cast<int>(m_calls.size()) == m_at;
+        m_calls.push_back({op, target});
+        const int made = static_cast<int>(m_calls.size());
+        const bool faulty = m_at > 0 && (made == m_at || (m_faults == Faults::FromThenOn && made > m_at));
+        if (faulty)
+            ++m_fired;
         if (m_hook) {
             const Call made = m_calls.back(); // the hook may make calls of its own
             m_hook(made);
@@ -146,9 +193,9 @@ private:
 
     // `folder`: the call is about that folder, and a failure names it.
     template <typename Make>
-    Status call(const char* name, const std::string& target, Make make, const std::string& folder = {})
+    Status call(Op op, const std::string& target, Make make, const std::string& folder = {})
     {
-        const std::optional<Fault> fault = enter(name, target);
+        const std::optional<Fault> fault = enter(op, target);
         if (fault == Fault::Fail)
             return folder.empty() ? m_system.errorOf(m_code, target) : m_system.errorOf(m_code, folder, About::Folder);
         if (fault == Fault::OutOfMemory)
@@ -157,9 +204,9 @@ private:
     }
 
     template <typename Make>
-    Status move(const char* name, const File& file, std::size_t size, std::size_t& moved, Make make)
+    Status move(Op op, const File& file, std::size_t size, std::size_t& moved, Make make)
     {
-        const std::optional<Fault> fault = enter(name, file.path);
+        const std::optional<Fault> fault = enter(op, file.path);
         moved = 0;
         if (fault == Fault::Fail)
             return m_system.errorOf(m_code, file.path);
@@ -175,8 +222,23 @@ private:
         return make(size);
     }
 
+    // A file opened while recording is watched until it is closed.
+    Status opened(const File& file, Status status)
+    {
+        if (m_recording && status.ok() && file.isOpen()) {
+            m_open.insert(file.handle);
+            m_closed.erase(file.handle);
+        }
+        return status;
+    }
+
     FileSystem& m_system;
     bool m_recording = false;
+    Faults m_faults = Faults::One;
+    int m_fired = 0;
+    std::set<Handle> m_open;
+    std::set<Handle> m_closed;
+    int m_closedTwice = 0;
     int m_at = 0;
     Fault m_fault = Fault::Fail;
     int m_code = 0;
@@ -190,7 +252,10 @@ inline RecordingFileSystem& recorder()
     static RecordingFileSystem instance;
     return instance;
 }
-inline void startRecording(int at = 0, Fault fault = Fault::Fail, int code = 0) { recorder().start(at, fault, code); }
+inline void startRecording(int at = 0, Fault fault = Fault::Fail, int code = 0, Faults faults = Faults::One)
+{
+    recorder().start(at, fault, code, faults);
+}
 inline void stopRecording() { recorder().stop(); }
 inline const std::vector<Call>& calls() { return recorder().calls(); }
 inline void setCallHook(std::function<void(const Call&)> hook) { recorder().setHook(std::move(hook)); }

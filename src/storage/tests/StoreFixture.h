@@ -35,12 +35,13 @@ struct FriendsFolder {
     }
 };
 
-// Records calls (and fails the one numbered `at`) until the end of the scope.
+// Records calls (and fails the one numbered `at`, or every one from it on) until the end of the scope.
 class Recording {
 public:
-    explicit Recording(int at = 0, fstest::Fault fault = fstest::Fault::Fail, int code = 0)
+    explicit Recording(int at = 0, fstest::Fault fault = fstest::Fault::Fail, int code = 0,
+                       fstest::Faults faults = fstest::Faults::One)
     {
-        fstest::startRecording(at, fault, code);
+        fstest::startRecording(at, fault, code, faults);
     }
     ~Recording()
     {

@@ -23,7 +23,7 @@ def main(suite):
         # LeakSanitizer cannot run under ptrace; the suite's own run checks for leaks.
         env = dict(os.environ)
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        subprocess.run(["strace", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,renameat2,close", suite,
+        subprocess.run(["strace", "-qq", "-o", log, "-e", "trace=openat,linkat,fsync,rename,renameat2,close", suite,
                         "--test-case=a save replaces the file whole*,a save makes its calls in order*"], check=True, stdout=subprocess.DEVNULL, env=env)
         lines = open(log).read().splitlines()
 
@@ -38,13 +38,19 @@ def main(suite):
         name, args, result = m.group(1), m.group(2), int(m.group(3))
         if name == "openat" and result >= 0:
             open_fds[result] = quoted.search(args).group(1)
+        elif name == "linkat" and result == 0:
+            # A file made without a name gets it here, from its descriptor's /proc entry.
+            source, target = quoted.findall(args)[:2]
+            fd = re.match(r'/proc/self/fd/(\d+)$', source)
+            if fd:
+                open_fds[int(fd.group(1))] = target
         elif name == "close":
             open_fds.pop(int(args), None)
         elif name == "fsync" and result == 0:
             synced.add(open_fds.get(int(args)))
         elif name in ("rename", "renameat2") and result == 0:
             source, target = quoted.findall(args)[:2]
-            if "/.Friends.txt.palkeep-" not in source:
+            if ".palkeep-" not in source:
                 continue
             if pending:
                 print(f"folder {pending} was not flushed after its rename")

@@ -249,7 +249,7 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     windows.useScratchSuffixes({"taken", "free"});
 
     fs::File file;
-    REQUIRE(windows.createScratch(Folder, file).ok());
+    REQUIRE(windows.createScratch(FriendsFile, file).ok());
     CHECK(file.path == Folder + "/.Friends.txt.palkeep-free");
     std::size_t moved = 0;
     CHECK(windows.write(file, "x", 1, moved).ok());
@@ -291,7 +291,7 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     writeBytes(stale, "stale");
     fs::WindowsFileSystem other;
     fs::File held;
-    REQUIRE(other.createScratch(Folder, held).ok()); // removes the stale one, then holds its own
+    REQUIRE(other.createScratch(FriendsFile, held).ok()); // removes the stale one, then holds its own
     CHECK(readBytes(stale) == "<unreadable>");
     CHECK(entriesIn(Folder) == 2);
 
@@ -301,6 +301,83 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     CHECK(other.close(held).ok());
     CHECK(other.remove(held.path).ok());
     CHECK(entriesIn(Folder) == 1);
+}
+
+// A save held up between creating its scratch file and locking it: the handle that created it
+// shares no deletion, so the clean-up of another save (of this file or of another one in the
+// folder) cannot take it, and the held save completes. Each cleans up only its own file's.
+TEST_CASE("a save held between creating and locking its scratch file keeps it from another save's clean-up")
+{
+    TestFolder folder;
+    writeBytes(FriendsFile, "Old");
+    const std::string other = Folder + "/Other.txt";
+    const std::string staleOwn = Folder + "/.Friends.txt.palkeep-AbCd1234";
+    const std::string staleOther = Folder + "/.Other.txt.palkeep-AbCd1234";
+    fs::WindowsFileSystem held;
+    int paused = 0;
+    held.pauseBeforeScratchLock([&] {
+        ++paused;
+        writeBytes(staleOwn, "stale");
+        writeBytes(staleOther, "stale");
+        CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
+        CHECK(readBytes(staleOther) == "<unreadable>");
+        CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
+        CHECK(readBytes(staleOwn) == "<unreadable>");
+    });
+    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, held).outcome == SaveOutcome::Saved);
+    CHECK(paused == 1);
+    CHECK(readBytes(FriendsFile) == "Held\r\n");
+    CHECK(readBytes(other) == "Other\r\n");
+    CHECK(entriesIn(Folder) == 2);
+    ::DeleteFileW(wide(other).c_str());
+}
+
+// Wine shows a Unix symbolic link as the file it leads to, with no reparse point; the save
+// still writes that file and leaves the link, as the Linux program does. The link is made by
+// the Unix ln, which Wine starts like any program.
+TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the file it leads to written")
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    const std::string elsewhere = Folder + "/elsewhere";
+    REQUIRE(::CreateDirectoryW(wide(elsewhere).c_str(), nullptr));
+    writeBytes(elsewhere + "/list", "Old\r\n");
+    char* unixFolder = unixName(wide(Folder).c_str());
+    REQUIRE(unixFolder);
+    std::wstring command = L"ln -s elsewhere/list " + wide(std::string(unixFolder) + "/Friends.txt");
+    ::HeapFree(::GetProcessHeap(), 0, unixFolder);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION ln {};
+    REQUIRE(::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
+    ::WaitForSingleObject(ln.hProcess, INFINITE);
+    ::CloseHandle(ln.hThread);
+    ::CloseHandle(ln.hProcess);
+    // Wine may report the Unix program ended before it has: wait for the link itself.
+    for (int tries = 0; readBytes(FriendsFile) != "Old\r\n" && tries < 1000; ++tries)
+        ::Sleep(10);
+    REQUIRE(readBytes(FriendsFile) == "Old\r\n");
+
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, FriendsFile, {});
+    REQUIRE(loaded.complete());
+    table.setSlot(++table.FriendCount, std::string("New"));
+    CHECK(SaveFriends(table, FriendsFile, loaded, SaveQuestions{}).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(elsewhere + "/list") == "Old\r\nNew\r\n");
+    CHECK(entriesIn(elsewhere) == 1);
+    // Still a link: what the file it leads to holds shows through it.
+    writeBytes(elsewhere + "/list", "Other\r\n");
+    CHECK(readBytes(FriendsFile) == "Other\r\n");
+    CHECK(::DeleteFileW(wide(FriendsFile).c_str()));
+    ::DeleteFileW(wide(elsewhere + "/list").c_str());
+    ::RemoveDirectoryW(wide(elsewhere).c_str());
 }
 
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that

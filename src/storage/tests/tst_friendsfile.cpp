@@ -1,6 +1,7 @@
 // The friends file's format: what the reader makes of bytes, and what the writer makes of entries.
 #include "storage/FriendsFile.h"
 
+#include "friends/Failure.h"
 #include "friends/tests/TableText.h"
 
 #include <doctest/doctest.h>
@@ -177,5 +178,45 @@ TEST_CASE("loading fills slots in file order and calls back before the first fie
         CHECK(callbacks == row.callbacks);
         CHECK(describe(table) == row.entries);
         CHECK(source.handedOut == row.file.size());
+    }
+}
+
+// Only a field that holds something is a 101st name: blank ones after the 100th (the blank
+// line an editor leaves at the end) lose nothing, so the load is whole.
+TEST_CASE("after 100 names only a field that holds something is one too many")
+{
+    std::string hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred += "N" + std::to_string(i) + "\r\n";
+    const struct {
+        const char* after;
+        bool tooMany;
+    } rows[] = {
+        {"", false},
+        {"\r\n", false},
+        {"\n\n\r", false},
+        {"  ,, \r\n  ", false},
+        {"\r\nx", true},
+        {"  ,  Zed", true},
+        {"\"\"", true}, // the empty text is an entry, unlike a blank field
+        {"\t", true},   // a tab is kept: it is a name
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.after);
+        OneByteAtATime source{hundred + row.after};
+        FieldReader reader(source.refill());
+        FriendTable table;
+        bool tooMany = false;
+        try {
+            readFriends(reader, table, {});
+        } catch (const FailureError& error) {
+            CHECK(error.kind() == FailureKind::IndexOutOfRange);
+            tooMany = true;
+        }
+        CHECK(tooMany == row.tooMany);
+        CHECK(table.FriendCount == 100);
+        CHECK(*table.slot(100) == "N100");
+        if (!row.tooMany)
+            CHECK(source.handedOut == source.bytes.size());
     }
 }

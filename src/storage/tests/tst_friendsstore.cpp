@@ -5,6 +5,7 @@
 #include <doctest/doctest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #ifndef _WIN32
@@ -18,9 +19,9 @@ using namespace palkeep;
 
 namespace {
 
-int countOf(const std::vector<fstest::Call>& calls, const std::string& name)
+int countOf(const std::vector<fstest::Call>& calls, fstest::Op op)
 {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const fstest::Call& c) { return c.name == name; }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const fstest::Call& c) { return c.op == op; }));
 }
 
 const std::string scratchStem = "/.Friends.txt.palkeep-";
@@ -29,7 +30,7 @@ const std::string scratchStem = "/.Friends.txt.palkeep-";
 std::string scratchOf(const std::vector<fstest::Call>& calls)
 {
     for (const fstest::Call& call : calls) {
-        if (call.name == "write")
+        if (call.op == fstest::Op::Write)
             return call.target;
     }
     return {};
@@ -78,7 +79,7 @@ TEST_CASE("a load stops at the start of a 101st field, however long, and the sav
     FriendTable table;
     Recording recording;
     LoadResult result = load(drive.friends, table);
-    CHECK(countOf(recording.calls(), "read") == 1); // one buffer: the 1 MiB field is not read
+    CHECK(countOf(recording.calls(), fstest::Op::Read) == 1); // one buffer: the 1 MiB field is not read
     REQUIRE(result.failure);
     CHECK(result.failure->kind == FailureKind::IndexOutOfRange);
     CHECK(table.FriendCount == 100);
@@ -101,7 +102,7 @@ TEST_CASE("a load that fails part way keeps what it read, and counts it")
         Recording recording(4, fstest::Fault::Fail, diskFull); // create, open, read, read
         result = load(drive.friends, table);
         REQUIRE(recording.calls().size() >= 4);
-        CHECK(recording.calls()[3].name == "read");
+        CHECK(recording.calls()[3].op == fstest::Op::Read);
     }
     REQUIRE(result.failure);
     CHECK(result.fieldsRead == 1);
@@ -121,7 +122,7 @@ TEST_CASE("a file that grows while it loads is read only up to the size it had w
         Recording recording;
         bool grown = false;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name == "read" && !std::exchange(grown, true))
+            if (call.op == fstest::Op::Read && !std::exchange(grown, true))
                 std::ofstream(drive.friends, std::ios::binary | std::ios::app) << std::string(100000, 'x');
         });
         result = load(drive.friends, table);
@@ -289,18 +290,18 @@ TEST_CASE("a save makes its calls in order, on the right files")
     CHECK(scratch.rfind(drive.folder + scratchStem, 0) == 0);
     const std::string& f = drive.friends;
     std::vector<fstest::Call> expected = {
-        {"stat", f}, {"open", f}, {"read", f}, {"close", f}, // still the file loaded?
-        {"checkWritable", f}, {"createScratch", drive.folder + scratchStem + "XXXXXX"},
-        {"copyPermissions", scratch}, {"write", scratch}, {"sync", scratch}, {"close", scratch},
-        {"stat", f}, {"open", f}, {"read", f}, {"close", f}, // and still, just before the swap?
-        {"exchange", f}};
+        {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // still the file loaded?
+        {fstest::Op::CheckWritable, f}, {fstest::Op::CreateScratch, drive.folder + scratchStem + "XXXXXX"},
+        {fstest::Op::CopyPermissions, scratch}, {fstest::Op::Write, scratch}, {fstest::Op::Sync, scratch}, {fstest::Op::Close, scratch},
+        {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // and still, just before the swap?
+        {fstest::Op::Exchange, f}};
 #ifdef _WIN32
-    expected.insert(expected.end(), {{"replace", f}}); // Windows cannot swap: a plain rename
+    expected.insert(expected.end(), {{fstest::Op::Replace, f}}); // Windows cannot swap: a plain rename
 #else
-    expected.insert(expected.end(), {{"stat", scratch}, {"open", scratch}, {"read", scratch}, {"close", scratch},
-                                     {"remove", scratch}}); // the old list, taken out whole
+    expected.insert(expected.end(), {{fstest::Op::Stat, scratch}, {fstest::Op::Open, scratch}, {fstest::Op::Read, scratch}, {fstest::Op::Close, scratch},
+                                     {fstest::Op::Remove, scratch}}); // the old list, taken out whole
 #endif
-    expected.push_back({"syncFolder", drive.folder});
+    expected.push_back({fstest::Op::SyncFolder, drive.folder});
     CHECK(listOf(calls) == listOf(expected));
     CHECK(readBytes(f) == "Ann\r\nBob\r\n");
 }
@@ -321,7 +322,7 @@ TEST_CASE("a file changed while the new list is written is found by the last che
         {
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
-                if (call.name == "sync") // the new list is written, not yet on disk
+                if (call.op == fstest::Op::Sync) // the new list is written, not yet on disk
                     writeBytes(drive.friends, "Zed\r\n");
             });
             result = save(table, drive.friends, loaded, [&] {
@@ -376,8 +377,8 @@ TEST_CASE("short and interrupted reads and writes still move every byte")
             }
             CHECK(readBytes(drive.friends) == newBytes);
             // A short write is followed by another for the rest.
-            if (fault == fstest::Fault::Short && calls.at(at - 1).name == "write")
-                CHECK(countOf(calls, "write") == 2);
+            if (fault == fstest::Fault::Short && calls.at(at - 1).op == fstest::Op::Write)
+                CHECK(countOf(calls, fstest::Op::Write) == 2);
             writeBytes(drive.friends, oldBytes);
         }
     }
@@ -397,7 +398,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         load(drive.friends, again);
     });
     std::size_t opened = 1; // the call that opens the file
-    while (loadCalls.at(opened - 1).name != "open")
+    while (loadCalls.at(opened - 1).op != fstest::Op::Open)
         ++opened;
     LoadResult copy = loaded;
     const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
@@ -414,18 +415,20 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         CHECK(readBytes(drive.friends) == oldBytes);
         // Each file opened is closed once, even by a close that fails: closing it again could
         // close whatever file got its number since.
-        CHECK(countOf(recording.calls(), "close") == (at > opened ? 1 : 0));
+        CHECK(countOf(recording.calls(), fstest::Op::Close) == (at > opened ? 1 : 0));
+        CHECK(fstest::recorder().closedTwice() == 0);
+        CHECK(fstest::recorder().stillOpen() == 0);
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
-        const std::string failing = saveCalls[at - 1].name;
-        CAPTURE(failing);
+        const fstest::Op failing = saveCalls[at - 1].op;
+        CAPTURE(saveCalls[at - 1].name);
         LoadResult before = loaded;
         SaveResult result;
         {
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
             result = save(table, drive.friends, before);
         }
-        if (failing == "remove") {
+        if (failing == fstest::Op::Remove) {
             // The old list, swapped out whole, could not be removed: the save is done, and the
             // old list waits in an unlocked scratch file that the next save removes.
             CHECK(result.outcome == SaveOutcome::Saved);
@@ -438,7 +441,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             CHECK_FALSE(result.failure->reason.empty());
             // Only the folder flush comes after the rename: then the file holds the new list,
             // and the save says so instead of calling itself failed.
-            const bool afterRename = failing == "syncFolder";
+            const bool afterRename = failing == fstest::Op::SyncFolder;
             CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
             CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
             CHECK(drive.others() == "");
@@ -462,26 +465,140 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         const LoadResult result = load(drive.friends, again);
         REQUIRE(result.failure);
         CHECK(result.failure->reason == std::strerror(ENOMEM));
-        CHECK(countOf(recording.calls(), "close") == (at > opened ? 1 : 0));
+        CHECK(countOf(recording.calls(), fstest::Op::Close) == (at > opened ? 1 : 0));
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
-        const std::string failing = saveCalls[at - 1].name;
-        CAPTURE(failing);
+        const fstest::Op failing = saveCalls[at - 1].op;
+        CAPTURE(saveCalls[at - 1].name);
         LoadResult before = loaded;
         SaveResult result;
         {
             Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
             result = save(table, drive.friends, before);
         }
-        const bool afterRename = failing == "syncFolder" || failing == "remove";
+        const bool afterRename = failing == fstest::Op::SyncFolder || failing == fstest::Op::Remove;
         CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
-        if (failing != "remove") {
+        if (failing != fstest::Op::Remove) {
             REQUIRE(result.failure);
             CHECK(result.failure->reason == std::strerror(ENOMEM));
             CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
             CHECK(drive.others() == "");
         }
         writeBytes(drive.friends, oldBytes);
+    }
+}
+
+// A code each system gives for a missing file.
+#ifdef _WIN32
+constexpr int notFound = 2; // ERROR_FILE_NOT_FOUND
+#else
+constexpr int notFound = ENOENT;
+#endif
+
+// Stops a save that would otherwise never end: the test fails instead of hanging.
+void endless(const fstest::Call&)
+{
+    if (fstest::calls().size() > 500)
+        throw std::runtime_error("the save does not end");
+}
+
+// Someone removes the new file just before it would take the file's place: nothing can bring
+// the list back, so the save ends, saying so, and the file keeps its list.
+TEST_CASE("a scratch file removed during the save ends it, as a failure of its own")
+{
+    for (const bool checked : {true, false}) {
+        CAPTURE(checked);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        std::string scratch;
+        SaveResult result;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                endless(call);
+                if (call.op == fstest::Op::Write && scratch.empty())
+                    scratch = call.target;
+                if (call.op == (checked ? fstest::Op::Exchange : fstest::Op::Replace) && !scratch.empty())
+                    stdfs::remove(scratch);
+            });
+            result = checked ? save(table, drive.friends, loaded, [] { return true; })
+                             : SaveFriends(table, drive.friends, files());
+        }
+#ifdef _WIN32
+        // A removed file that a handle holds stays until the handle lets go: the save may take
+        // it into place all the same, and then it holds the new list.
+        CHECK(readBytes(drive.friends) == (result.outcome == SaveOutcome::Saved ? "Ann\r\nBob\r\n" : "Ann\r\n"));
+#else
+        CHECK(result.outcome == SaveOutcome::Failed);
+        REQUIRE(result.failure);
+        CHECK(result.step == SaveStep::NewFileGone);
+        CHECK(result.failure->kind == FailureKind::FileNotFound);
+        CHECK(result.failure->path == scratch);
+        CHECK(readBytes(drive.friends) == "Ann\r\n");
+#endif
+        CHECK(drive.others() == "");
+    }
+}
+
+// Every call from one on fails, the clean-up after it too: the save still ends, the file holds
+// one whole list, every file opened is closed once, and the next save clears what is left. A
+// missing-file error from every call is the hardest: the save must not take it for a file
+// that is simply gone and look again for ever.
+TEST_CASE("every call from any one on can fail: each save and load ends, and closes each file once")
+{
+    FriendsFolder drive;
+    const std::string oldBytes = "Ann\r\nBob\r\n";
+    const std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
+    writeBytes(drive.friends, oldBytes);
+    FriendTable table;
+    const LoadResult loaded = load(drive.friends, table);
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    const auto loadCalls = callsOf([&] {
+        FriendTable again;
+        load(drive.friends, again);
+    });
+    LoadResult copy = loaded;
+    const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
+    writeBytes(drive.friends, oldBytes);
+
+    for (const int code : {diskFull, notFound}) {
+        CAPTURE(code);
+        for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
+            CAPTURE(loadCalls[at - 1].name);
+            FriendTable again;
+            Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
+            const LoadResult result = load(drive.friends, again);
+            CHECK_FALSE(result.complete());
+            CHECK(fstest::recorder().faultsFired() >= 1);
+            CHECK(fstest::recorder().closedTwice() == 0);
+            CHECK(fstest::recorder().stillOpen() == 0);
+        }
+        for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
+            CAPTURE(saveCalls[at - 1].name);
+            LoadResult before = loaded;
+            SaveResult result;
+            {
+                Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
+                fstest::setCallHook(endless);
+                result = save(table, drive.friends, before, [] { return true; });
+                CHECK(fstest::recorder().faultsFired() >= 1);
+                CHECK(fstest::recorder().closedTwice() == 0);
+                CHECK(fstest::recorder().stillOpen() == 0);
+            }
+            const std::string now = readBytes(drive.friends);
+            CHECK(((now == oldBytes) || (now == newBytes)));
+            if (result.outcome == SaveOutcome::Failed)
+                CHECK(now == oldBytes);
+
+            before = loaded;
+            writeBytes(drive.friends, oldBytes);
+            CHECK(save(table, drive.friends, before).outcome == SaveOutcome::Saved);
+            CHECK(drive.others() == "");
+            writeBytes(drive.friends, oldBytes);
+        }
     }
 }
 
@@ -493,7 +610,7 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
     {
         const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
         int at = 1;
-        while (calls.at(at - 1).name != "replace")
+        while (calls.at(at - 1).op != fstest::Op::Replace)
             ++at;
         writeBytes(drive.friends, "Old\r\n");
         Recording failing(at, fstest::Fault::Fail, diskFull);
@@ -518,24 +635,24 @@ constexpr int accessDenied = EACCES;
 TEST_CASE("a failed save says which step failed, on which file or folder, and the file keeps its list")
 {
     const struct {
-        const char* failing;
+        fstest::Op failing;
         int code;
         SaveStep step;
         bool namesFolder;
     } table[] = {
-        {"checkWritable", accessDenied, SaveStep::Changing, false},
-        {"createScratch", accessDenied, SaveStep::NewFile, true},
-        {"write", diskFull, SaveStep::NewFile, true},
-        {"replace", diskFull, SaveStep::Replacing, false},
+        {fstest::Op::CheckWritable, accessDenied, SaveStep::Changing, false},
+        {fstest::Op::CreateScratch, accessDenied, SaveStep::NewFile, true},
+        {fstest::Op::Write, diskFull, SaveStep::NewFile, true},
+        {fstest::Op::Replace, diskFull, SaveStep::Replacing, false},
     };
     for (const auto& row : table) {
-        CAPTURE(row.failing);
+        CAPTURE(fstest::nameOf(row.failing));
         FriendsFolder drive;
         writeBytes(drive.friends, "Old\r\n");
         const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
         writeBytes(drive.friends, "Old\r\n");
         int at = 1;
-        while (calls.at(at - 1).name != row.failing)
+        while (calls.at(at - 1).op != row.failing)
             ++at;
         SaveResult result;
         {
@@ -629,7 +746,7 @@ TEST_CASE("a file removed between the last check and the swap is looked at again
     {
         Recording recording;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name == "exchange")
+            if (call.op == fstest::Op::Exchange)
                 stdfs::remove(drive.friends);
         });
         result = save(table, drive.friends, loaded, [&] { return ++asked > 0; });
@@ -648,7 +765,7 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
     int looked = 0;
     Recording recording;
     fstest::setCallHook([&](const fstest::Call& call) {
-        if (call.target.find(scratchStem) == std::string::npos || call.name == "createScratch")
+        if (call.target.find(scratchStem) == std::string::npos || call.op == fstest::Op::CreateScratch)
             return;
         struct stat st {};
         CHECK(::stat(call.target.c_str(), &st) == 0);

@@ -4,6 +4,10 @@
 // therefore keeps its bytes, and nothing appears outside the friends folder.
 #include "StoreFixture.h"
 
+#ifndef _WIN32
+#include "storage/FileSystemPosix.h"
+#endif
+
 #include <doctest/doctest.h>
 
 #include <cstdio>
@@ -518,7 +522,7 @@ TEST_CASE("overlapping saves: the one held up finds the other's list and asks; N
             table.setSlot(++table.FriendCount, std::string("Slow"));
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
-                if (call.name != "write")
+                if (call.op != fstest::Op::Write)
                     return;
                 char c = 'h';
                 (void)!::write(held[1], &c, 1);
@@ -570,7 +574,7 @@ TEST_CASE("a file written between the last check and the swap is swapped back, a
         {
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
-                if (call.name == "exchange" && ++checks == 1)
+                if (call.op == fstest::Op::Exchange && ++checks == 1)
                     inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
             });
             outcome = save(table, tree.friends, loaded, [&] {
@@ -596,7 +600,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     {
         Recording recording;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name != "write" || !running.empty())
+            if (call.op != fstest::Op::Write || !running.empty())
                 return;
             running = call.target;
             // Another palkeep saves while this one writes.
@@ -612,6 +616,45 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     CHECK(saved);
     CHECK_FALSE(running.empty());
     CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"Mine\\r\\n\"", victimKept}));
+}
+
+// Another palkeep saves, this file and another one in the same folder, while a save is held up
+// between making its scratch file and locking it: neither clean-up takes the held save's file,
+// and it completes. Each clean-up takes only its own file's leftovers. Both ways of making the
+// file: without a name, and by name where the file system cannot do without.
+TEST_CASE("a save held between making and locking its scratch file keeps it from another save's clean-up")
+{
+    for (const bool namedOnly : {false, true}) {
+        CAPTURE(namedOnly);
+        Tree tree;
+        const std::string other = tree.folder + "/Other.txt";
+        const std::string staleOwn = tree.folder + "/" + staleScratch;
+        const std::string staleOther = tree.folder + "/.Other.txt.palkeep-AbC123";
+        int paused = 0;
+        const auto held = fs::posixFileSystem(
+            [&] {
+                ++paused;
+                writeBytes(staleOwn, "stale");
+                writeBytes(staleOther, "stale");
+                inAnotherProcess([&] {
+                    if (SaveFriends(tableOf({"Other"}), other).outcome != SaveOutcome::Saved)
+                        _exit(1);
+                });
+                CHECK(stdfs::exists(staleOwn)); // not Other.txt's to clean up
+                CHECK_FALSE(stdfs::exists(staleOther));
+                inAnotherProcess([&] {
+                    if (SaveFriends(tableOf({"Meanwhile"}), tree.friends).outcome != SaveOutcome::Saved)
+                        _exit(1);
+                });
+                CHECK_FALSE(stdfs::exists(staleOwn));
+            },
+            namedOnly);
+        CHECK(SaveFriends(tableOf({"Held"}), tree.friends, *held).outcome == SaveOutcome::Saved);
+        CHECK(paused == 1);
+        CHECK(readBytes(tree.friends) == "Held\r\n");
+        CHECK(readBytes(other) == "Other\r\n");
+        CHECK(namesIn(tree.folder) == "Friends.txt Other.txt");
+    }
 }
 
 #endif

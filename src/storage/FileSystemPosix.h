@@ -1,0 +1,15 @@
+#pragma once
+
+#include "storage/FileSystem.h"
+
+#include <functional>
+#include <memory>
+
+namespace palkeep::fs {
+
+// A file system of the POSIX calls like systemFileSystem(), for tests: `beforeScratchLock` runs
+// between making a scratch file and locking it, to hold a save there; `namedScratchOnly` makes
+// every scratch file by name, as on a file system that cannot make a file without one.
+std::unique_ptr<FileSystem> posixFileSystem(std::function<void()> beforeScratchLock, bool namedScratchOnly);
+
+} // namespace palkeep::fs
