@@ -237,6 +237,11 @@ void Form1::play(const Reply& reply)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window system may close Help although the progress blocks it: not until the work ends.
+    if (watched == m_help && event->type() == QEvent::Close && m_controller.busy()) {
+        event->ignore();
+        return true;
+    }
     // Delete on the selected row does what a double-click does, for keyboard users. Only a
     // row that shows as selected goes: the current row alone is not a choice the user made.
     if (watched == lstFriend && event->type() == QEvent::KeyPress
@@ -271,6 +276,7 @@ void Form1::showHelp()
 {
     if (!m_help) {
         m_help = new Form2(this);
+        m_help->installEventFilter(this);
         connect(m_help, &Form2::okClicked, this, &Form1::showWindow);
     }
     bringForward(m_help);

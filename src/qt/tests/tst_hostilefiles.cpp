@@ -7,6 +7,7 @@
 
 namespace fstest = palkeep::fs::testing;
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -92,13 +93,7 @@ private slots:
         // Work as long as it takes to show progress, without a test waiting for it: no delay.
         m_program->progressAfter = std::chrono::milliseconds(0);
         const QByteArray name(300 * 1024, 'a');
-        const auto progressShown = [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
-                    return dialog->labelText();
-            }
-            return QString();
-        };
+        const auto progressShown = [] { return shownProgress() ? shownProgress()->labelText() : QString(); };
         // What the progress says while the file is read and written, looked at between the
         // load's and the save's own calls.
         QStringList seen;
@@ -152,14 +147,19 @@ private slots:
 
             QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
             progress->windowHandle()->close();
-            if (list->count() > 0)
-                QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow(list->viewport(), list->visualItemRect(list->item(0)).center()));
+            if (list->count() > 0) {
+                const QPoint row = list->visualItemRect(list->item(0)).center();
+                QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow(list->viewport(), row));
+            }
             m_program->box()->setText(QStringLiteral("Eve"));
             QTest::mouseClick(window, Qt::LeftButton, {}, middle(m_program->button("cmdAddFriend")));
             QTest::mouseClick(window, Qt::LeftButton, {}, middle(m_program->button("cmdExit")));
             QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
             window->close();
-            keptOut = keptOut && progress->isVisible() && form->isVisible();
+            QWidget* help = form->findChild<QWidget*>(QStringLiteral("Form2"));
+            if (help)
+                help->windowHandle()->close();
+            keptOut = keptOut && progress->isVisible() && form->isVisible() && (!help || help->isVisible());
 
             QTest::keyClick(progress, Qt::Key_Escape);
             progress->close();
@@ -187,6 +187,9 @@ private slots:
         QCOMPARE(rows.first(), QStringLiteral("Ann"));
         QCOMPARE(rows.last(), QStringLiteral("Bob"));
 
+        // Help open meanwhile is kept out too.
+        m_program->child<QAction>("Help")->trigger();
+        QVERIFY(m_program->child<QWidget>("Form2")->isVisible());
         m_program->messages.clear();
         meddle = true;
         fstest::startRecording();
