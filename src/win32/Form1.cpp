@@ -147,6 +147,7 @@ void Form1::showProgress(const std::string& what, int thousandths)
         const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin, 2 * margin + line,
                                          client.cx - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(m_progressFont), FALSE);
+        SetWindowTextW(label, said.c_str()); // the same all through the work
         SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
         // The other windows take no input while the work goes on, as a modal dialog's owner
         // takes none: the progress window is all there is.
@@ -155,7 +156,6 @@ void Form1::showProgress(const std::string& what, int thousandths)
             EnableWindow(help, FALSE);
         ShowWindow(m_progress, SW_SHOW);
     }
-    SetWindowTextW(GetWindow(m_progress, GW_CHILD), fromUtf8(what).c_str());
     SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS, static_cast<WPARAM>(thousandths), 0);
     processPendingMessages();
 }
