@@ -238,7 +238,7 @@ void Form1::play(const Reply& reply)
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     // The window system may close Help although the progress blocks it: not until the work ends.
-    if (watched == m_help && event->type() == QEvent::Close && m_controller.busy()) {
+    if (event->type() == QEvent::Close && m_controller.busy() && watched == m_help) {
         event->ignore();
         return true;
     }
