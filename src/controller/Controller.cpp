@@ -42,6 +42,22 @@ std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
     return {};
 }
 
+// Marks the controller busy for as long as it lives.
+class Busy {
+public:
+    explicit Busy(bool& busy)
+        : m_busy(busy)
+    {
+        m_busy = true;
+    }
+    ~Busy() { m_busy = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& m_busy;
+};
+
 } // namespace
 
 std::string countMessage(int count)
@@ -57,6 +73,9 @@ Controller::Controller(FriendsLocation location, FileSystem& files)
 
 Reply Controller::start(const std::function<void()>& beforeFirstField)
 {
+    if (m_busy)
+        return {};
+    const Busy busy(m_busy);
     m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf("Reading the friends list\u2026"));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
@@ -76,6 +95,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
 
 Reply Controller::add(std::u16string_view typed)
 {
+    if (m_busy)
+        return {};
     const AddOutcome outcome = AddFriend(m_table, typed);
     if (outcome != AddOutcome::Added)
         return {message(addRefusal(outcome, typed))};
@@ -84,7 +105,7 @@ Reply Controller::add(std::u16string_view typed)
 
 Reply Controller::deleteRow(int row)
 {
-    if (row < 0)
+    if (row < 0 || m_busy)
         return {};
     Reply reply;
     if (row < m_table.FriendCount) {
@@ -101,6 +122,8 @@ Reply Controller::deleteRow(int row)
 
 Reply Controller::save()
 {
+    if (m_busy)
+        return {};
     m_asked = Question::None;
     m_replaceChanged = false;
     m_takeFromOwner = false;
@@ -124,7 +147,10 @@ Reply Controller::trySave()
         return m_takeFromOwner;
     };
     questions.progress = progressOf("Saving the friends list\u2026");
-    const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+    const SaveResult result = [&] {
+        const Busy busy(m_busy);
+        return SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+    }();
     endProgress();
     switch (m_asked) {
     case Question::ReplaceChanged:
@@ -140,6 +166,8 @@ Reply Controller::trySave()
 
 Reply Controller::answer(bool yes)
 {
+    if (m_busy)
+        return {};
     const Question asked = m_asked;
     m_asked = Question::None;
     if (!yes)

@@ -61,6 +61,11 @@ public:
     static constexpr std::chrono::milliseconds progressDelay{500};
     void showProgressWith(ProgressShown shown, std::chrono::milliseconds after = progressDelay);
 
+    // True while a load or a save runs. The windows keep painting then, so a call may reach
+    // the controller from inside that work: start, add, deleteRow, save and answer refuse it
+    // with an empty reply, and the table stays as the work found it.
+    bool busy() const { return m_busy; }
+
     int rowCount() const { return m_table.FriendCount; }
     // What list row `row` shows.
     std::u16string rowText(int row) const;
@@ -95,6 +100,7 @@ private:
     ProgressShown m_progressShown;
     std::chrono::milliseconds m_progressAfter = progressDelay;
     bool m_progressShowing = false;
+    bool m_busy = false;
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -92,6 +93,24 @@ private:
     QPointer<QAction> m_action;
 };
 
+// The progress of a load or a save. Neither Escape nor its frame dismisses it before the work
+// ends: while it shows, it keeps the user's input out of the other windows, as a modal dialog does.
+class ProgressDialog : public QProgressDialog {
+public:
+    // No Cancel: a save stopped halfway must not be offered as if it were undone.
+    explicit ProgressDialog(QWidget* parent)
+        : QProgressDialog(QString(), QString(), 0, 1000, parent,
+                          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+    }
+
+    void reject() override {}
+
+protected:
+    // Not QProgressDialog's, which hides the dialog as if cancelled.
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 QAccessibleInterface* menuItemRoles(const QString&, QObject* object)
 {
     auto* action = qobject_cast<QAction*>(object);
@@ -164,8 +183,7 @@ void Form1::showProgress(const std::string& what, int thousandths)
         return;
     }
     if (!m_progress) {
-        // No Cancel: a save stopped halfway must not be offered as if it were undone.
-        m_progress = new QProgressDialog(QString(), QString(), 0, 1000, isVisible() ? this : nullptr);
+        m_progress = new ProgressDialog(isVisible() ? this : nullptr);
         m_progress->setObjectName(QStringLiteral("progress"));
         m_progress->setWindowTitle(QStringLiteral("MS-Palkeep"));
         m_progress->setWindowModality(Qt::ApplicationModal);
@@ -219,6 +237,11 @@ void Form1::play(const Reply& reply)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window system may close Help although the progress blocks it: not until the work ends.
+    if (event->type() == QEvent::Close && m_controller.busy() && watched == m_help) {
+        event->ignore();
+        return true;
+    }
     // Delete on the selected row does what a double-click does, for keyboard users. Only a
     // row that shows as selected goes: the current row alone is not a choice the user made.
     if (watched == lstFriend && event->type() == QEvent::KeyPress
@@ -233,6 +256,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // Not while a load or a save runs: the work ends first, whatever slipped past its progress.
+    if (m_controller.busy()) {
+        event->ignore();
+        return;
+    }
     // Closing the main window ends the program, whatever other window is still open.
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
@@ -248,6 +276,7 @@ void Form1::showHelp()
 {
     if (!m_help) {
         m_help = new Form2(this);
+        m_help->installEventFilter(this);
         connect(m_help, &Form2::okClicked, this, &Form1::showWindow);
     }
     bringForward(m_help);

@@ -3,6 +3,7 @@
 #include "storage/FileSystem.h"
 #include "storage/FriendsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -215,19 +216,25 @@ public:
         Hash hash;
         Fingerprint written;
         writeFriends(table, [&](const char* bytes, std::size_t size) {
-            hash.add(bytes, size);
-            written.size += size;
+            // A long name is hashed and written a piece at a time, each piece told, so that the
+            // windows keep painting within it.
             while (size > 0) {
-                std::size_t n = 0;
-                const fs::Status status = m_files.write(m_file, bytes, size, n);
-                if (!status && status.error().retry)
-                    continue;
-                check(status);
-                if (n == 0)
-                    throw Failed{{FailureKind::OtherFileFailure, m_path, std::strerror(EIO)}};
-                bytes += n;
-                size -= n;
-                counter.add(n);
+                std::size_t left = std::min(size, pieceSize);
+                hash.add(bytes, left);
+                written.size += left;
+                size -= left;
+                while (left > 0) {
+                    std::size_t n = 0;
+                    const fs::Status status = m_files.write(m_file, bytes, left, n);
+                    if (!status && status.error().retry)
+                        continue;
+                    check(status);
+                    if (n == 0)
+                        throw Failed{{FailureKind::OtherFileFailure, m_path, std::strerror(EIO)}};
+                    bytes += n;
+                    left -= n;
+                    counter.add(n);
+                }
             }
             return true;
         });

@@ -21,6 +21,48 @@ static_assert(layout::sameName(layout::mainControls[Form1::lstFriend - Form1::La
 // The list class's own procedure, which Form1::listProc hands messages on to.
 WNDPROC listDefault = nullptr;
 
+constexpr wchar_t progressClass[] = L"PalkeepProgress";
+
+// The progress window paints only its background and its controls, and nothing takes it away
+// before the work ends: not Escape (IDCANCEL), Alt+F4 or a close another program sends.
+LRESULT CALLBACK progressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+    case WM_COMMAND:
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            return 0;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void registerProgressClass()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(instance, progressClass, &windowClass))
+        return;
+    windowClass.lpfnWndProc = progressProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = progressClass;
+    RegisterClassExW(&windowClass);
+}
+
+// A font like `like`, owned by the caller; the desktop's message font at dpi without one.
+HFONT copyOfFont(HFONT like, int dpi)
+{
+    LOGFONTW font{};
+    if (like && GetObjectW(like, sizeof font, &font) == sizeof font)
+        return CreateFontIndirectW(&font);
+    return createSystemFont(dpi);
+}
+
 } // namespace
 
 Form1::Form1(FriendsLocation location, FileSystem& files)
@@ -54,6 +96,8 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
 
 Form1::~Form1()
 {
+    if (m_progressFont)
+        DeleteObject(m_progressFont);
     if (hwnd())
         removeAccelerators(hwnd());
     DestroyAcceleratorTable(m_keys);
@@ -69,38 +113,49 @@ void Form1::showProgress(const std::string& what, int thousandths)
 {
     if (thousandths < 0) {
         if (m_progress) {
+            // Enabled before the progress goes, so that the main window becomes active again.
             EnableWindow(hwnd(), TRUE);
+            if (const HWND help = helpWindow())
+                EnableWindow(help, TRUE);
             DestroyWindow(m_progress);
             m_progress = nullptr;
+            DeleteObject(m_progressFont);
+            m_progressFont = nullptr;
         }
         return;
     }
     if (!m_progress) {
-        // Plain system classes: a caption over a label and a bar, centred on the main window.
+        // A caption over a label and a bar, centred on the main window. The label's text is in
+        // the font of the main window's own, at the DPI that window is laid out for.
         const int dpi = dpiOf(hwnd());
-        const int width = MulDiv(320, dpi, 96);
-        const int height = MulDiv(100, dpi, 96);
+        m_progressFont = copyOfFont(reinterpret_cast<HFONT>(SendMessageW(control(txtFriend), WM_GETFONT, 0, 0)), dpi);
+        const std::wstring said = fromUtf8(what);
+        const SIZE text = textExtent(m_progressFont, said.c_str(), static_cast<int>(said.size()));
+        const int margin = MulDiv(10, dpi, 96);
+        const int line = std::max<int>(MulDiv(20, dpi, 96), text.cy + MulDiv(4, dpi, 96));
+        const SIZE client{std::max<int>(MulDiv(300, dpi, 96), text.cx + 2 * margin), 3 * margin + 2 * line};
+        const DWORD style = WS_POPUP | WS_CAPTION;
+        const SIZE outer = windowSizeFor(client, style, WS_EX_DLGMODALFRAME, false, dpi);
         RECT main{};
         GetWindowRect(hwnd(), &main);
-        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC", L"MS-Palkeep", WS_POPUP | WS_CAPTION,
-                                     (main.left + main.right - width) / 2, (main.top + main.bottom - height) / 2,
-                                     width, height, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        RECT client{};
-        GetClientRect(m_progress, &client);
-        const int margin = MulDiv(10, dpi, 96);
-        const int line = MulDiv(20, dpi, 96);
-        const HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
-        const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, margin, margin,
-                                           client.right - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
+        registerProgressClass();
+        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, progressClass, L"MS-Palkeep", style,
+                                     (main.left + main.right - outer.cx) / 2, (main.top + main.bottom - outer.cy) / 2,
+                                     outer.cx, outer.cy, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin,
+                                           margin, client.cx - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
         const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin, 2 * margin + line,
-                                         client.right - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
-        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+                                         client.cx - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(m_progressFont), FALSE);
+        SetWindowTextW(label, said.c_str()); // the same all through the work
         SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
-        // The main window takes no input while the work goes on; the progress window is all there is.
+        // The other windows take no input while the work goes on, as a modal dialog's owner
+        // takes none: the progress window is all there is.
         EnableWindow(hwnd(), FALSE);
+        if (const HWND help = helpWindow())
+            EnableWindow(help, FALSE);
         ShowWindow(m_progress, SW_SHOW);
     }
-    SetWindowTextW(GetWindow(m_progress, GW_CHILD), fromUtf8(what).c_str());
     SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS, static_cast<WPARAM>(thousandths), 0);
     processPendingMessages();
 }
@@ -188,6 +243,10 @@ void Form1::showHelp()
 
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While a load or a save runs, what gets past the disabled window (a message another
+    // program sends) neither changes the list, starts other work nor closes the window.
+    if (m_controller.busy() && (message == WM_COMMAND || message == WM_CLOSE))
+        return 0;
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

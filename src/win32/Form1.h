@@ -69,6 +69,7 @@ private:
 
     Controller m_controller;
     HWND m_progress = nullptr;
+    HFONT m_progressFont = nullptr; // its label's
     // Where the double-click now being handled hit the list, in the list's client area.
     POINT m_doubleClickAt{};
     bool m_inDoubleClick = false;

@@ -9,6 +9,7 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -463,6 +464,46 @@ TEST_CASE("progress is shown only for work that has gone on long enough, and clo
         CHECK(loading.front().first == "Reading the friends list\u2026");
         CHECK(shown.front().first == "Saving the friends list\u2026");
     }
+}
+
+TEST_CASE("while a load or a save runs, calls that reach the controller from its progress are refused")
+{
+    // The windows keep painting from inside the work, so a click may get through to here.
+    const std::string name(300 * 1024, 'a');
+    const std::string file = "Ann\r\n" + name + "\r\nBob\r\n";
+    fs::testing::RecordingFileSystem files;
+    Setup setup(&file, false, files);
+    int told = 0;
+    std::string answered; // what every call made from inside the work answered
+    setup.controller.showProgressWith(
+        [&](const std::string&, int thousandths) {
+            if (thousandths < 0)
+                return;
+            ++told;
+            CHECK(setup.controller.busy());
+            Controller& c = setup.controller;
+            answered += describe(c.add(u"Eve")) + describe(c.deleteRow(0)) + describe(c.save())
+                + describe(c.answer(true)) + describe(c.start({}));
+        },
+        std::chrono::milliseconds(0));
+
+    files.start();
+    CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 3 friends.\n");
+    CHECK(describe(setup.controller.save()).empty());
+    files.stop();
+    CHECK(told > 2);
+    CHECK(answered.empty());
+    CHECK_FALSE(setup.controller.busy());
+    REQUIRE(setup.controller.rowCount() == 3);
+    CHECK(*setup.controller.table().slot(2) == name);
+    CHECK(readBytes(setup.friends) == file);
+    CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{"create", setup.friends}) == 1);
+    CHECK(std::count_if(files.calls().begin(), files.calls().end(),
+                        [](const fs::testing::Call& call) { return call.name == "createScratch"; })
+          == 1);
+
+    // Once the work is over, the same calls are made again.
+    CHECK(describe(setup.controller.add(u"Eve")) == "append 3\n");
 }
 
 TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")

@@ -7,11 +7,14 @@
 
 namespace fstest = palkeep::fs::testing;
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QWindow>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <memory>
 #include <sys/resource.h>
 
@@ -33,6 +36,16 @@ private:
     std::unique_ptr<Program> m_program;
 
     QStringList messages() const { return m_program->texts(); }
+
+    // The progress window while it shows, else null.
+    static QProgressDialog* shownProgress()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
 
 private slots:
     void initTestCase() { silencePlatformNotices(); }
@@ -80,13 +93,7 @@ private slots:
         // Work as long as it takes to show progress, without a test waiting for it: no delay.
         m_program->progressAfter = std::chrono::milliseconds(0);
         const QByteArray name(300 * 1024, 'a');
-        const auto progressShown = [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
-                    return dialog->labelText();
-            }
-            return QString();
-        };
+        const auto progressShown = [] { return shownProgress() ? shownProgress()->labelText() : QString(); };
         // What the progress says while the file is read and written, looked at between the
         // load's and the save's own calls.
         QStringList seen;
@@ -107,6 +114,104 @@ private slots:
         QVERIFY2(seen.contains(QStringLiteral("write: Saving the friends list\u2026")), qPrintable(seen.join('\n')));
         QCOMPARE(progressShown(), QString());
         QCOMPARE(readBytes(m_program->drive.friendsFile()), name + "\r\n" + name + "\r\n");
+    }
+
+    // While the list is read, and again while it is written, the user presses Escape on the
+    // progress window and closes it, double-clicks a row, adds, saves and closes the main
+    // window: first through the window system, as a user does, then straight to the widgets, as
+    // if it had got past the progress window. None of it reaches the list or starts other work.
+    void inputDuringLongWorkReachesNothing()
+    {
+        m_program->progressAfter = std::chrono::milliseconds(0);
+        const QByteArray name(300 * 1024, 'a');
+        const QByteArray file = "Ann\r\n" + name + "\r\nBob\r\n";
+        QStringList questions;
+        palkeep::qt::setQuestionObserver([&](const QString& text) {
+            questions << text;
+            return true; // a false "changed" question would let a second save through
+        });
+        bool meddle = true;   // at the next read or write while the progress shows
+        int meddled = 0;      // times the user did it all
+        bool keptOut = true;  // the progress and the main window still showed after each time
+        fstest::setCallHook([&](const fstest::Call& call) {
+            QProgressDialog* progress = shownProgress();
+            palkeep::qt::Form1* form = m_program->form.get();
+            if (!meddle || (call.name != "read" && call.name != "write") || !progress || !form || !form->isVisible())
+                return;
+            meddle = false;
+            ++meddled;
+            QListWidget* list = m_program->list();
+            QWindow* window = form->windowHandle();
+            const auto inWindow = [form](QWidget* widget, QPoint at) { return widget->mapTo(form, at); };
+            const auto middle = [&](QWidget* widget) { return inWindow(widget, widget->rect().center()); };
+
+            QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+            progress->windowHandle()->close();
+            if (list->count() > 0) {
+                const QPoint row = list->visualItemRect(list->item(0)).center();
+                QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow(list->viewport(), row));
+            }
+            m_program->box()->setText(QStringLiteral("Eve"));
+            QTest::mouseClick(window, Qt::LeftButton, {}, middle(m_program->button("cmdAddFriend")));
+            QTest::mouseClick(window, Qt::LeftButton, {}, middle(m_program->button("cmdExit")));
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+            window->close();
+            QWidget* help = form->findChild<QWidget*>(QStringLiteral("Form2"));
+            if (help)
+                help->windowHandle()->close();
+            keptOut = keptOut && progress->isVisible() && form->isVisible() && (!help || help->isVisible());
+
+            QTest::keyClick(progress, Qt::Key_Escape);
+            progress->close();
+            if (list->count() > 0) {
+                m_program->doubleClickRow(0);
+                list->setCurrentRow(0);
+                QTest::keyClick(list, Qt::Key_Delete);
+            }
+            m_program->typeAndAdd(QStringLiteral("Eve"));
+            m_program->save();
+            form->close();
+            QCoreApplication::processEvents();
+            keptOut = keptOut && progress->isVisible() && form->isVisible();
+        });
+        fstest::startRecording();
+        m_program->start(file);
+        QCOMPARE(meddled, 1);
+        QVERIFY(keptOut);
+        QCOMPARE(questions, QStringList());
+        QCOMPARE(messages(), QStringList{"You currently have 3 friends."});
+        QCOMPARE(m_program->form->table().FriendCount, 3);
+        QCOMPARE(m_program->form->table().slot(2)->size(), std::size_t(name.size()));
+        const QStringList rows = Program::rowsOf(m_program->list());
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.first(), QStringLiteral("Ann"));
+        QCOMPARE(rows.last(), QStringLiteral("Bob"));
+
+        // Help open meanwhile is kept out too.
+        m_program->child<QAction>("Help")->trigger();
+        QVERIFY(m_program->child<QWidget>("Form2")->isVisible());
+        m_program->messages.clear();
+        meddle = true;
+        fstest::startRecording();
+        m_program->save();
+        fstest::stopRecording();
+        fstest::setCallHook(nullptr);
+        palkeep::qt::setQuestionObserver(nullptr);
+        QCOMPARE(meddled, 2);
+        QVERIFY(keptOut);
+        QCOMPARE(questions, QStringList());
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(std::count_if(fstest::calls().begin(), fstest::calls().end(),
+                               [](const fstest::Call& call) { return call.name == "createScratch"; }),
+                 1);
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
+        QCOMPARE(Program::rowsOf(m_program->list()), rows);
+        QCOMPARE(shownProgress(), nullptr);
+        QVERIFY(m_program->form->isVisible());
+
+        // Once the work is over, the same input works again.
+        m_program->typeAndAdd(QStringLiteral("Eve"));
+        QCOMPARE(Program::rowsOf(m_program->list()).last(), QStringLiteral("Eve"));
     }
 
     void nulBytesAreKept()

@@ -231,6 +231,36 @@ TEST_CASE("a load and a save tell how far they have come, up to the whole")
     checkTold(4 * size);
 }
 
+TEST_CASE("one long name is hashed and written in pieces, each told, and reads back as saved")
+{
+    // A name far longer than any piece the windows can wait for between two paints.
+    FriendsFolder drive;
+    const std::string name = "Z" + std::string(1024 * 1024, 'n');
+    const std::uint64_t whole = name.size() + 2;
+    std::vector<std::uint64_t> told;
+    SaveQuestions questions;
+    questions.progress = [&](std::uint64_t done, std::uint64_t total) {
+        CHECK(total == whole);
+        told.push_back(done);
+    };
+    LoadResult loaded; // nothing there yet: the save only writes
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends, loaded, questions, files()).outcome == SaveOutcome::Saved);
+    REQUIRE(told.size() > 4);
+    CHECK(told.back() == whole);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        CAPTURE(i);
+        CHECK(told[i] - (i > 0 ? told[i - 1] : 0) <= name.size() / 4);
+    }
+
+    // What the save says it wrote is what a load then reads: the next save asks nothing.
+    FriendTable again;
+    const LoadResult reread = load(drive.friends, again);
+    REQUIRE(reread.complete());
+    CHECK(*again.slot(1) == name);
+    CHECK(reread.size == loaded.size);
+    CHECK(reread.hash == loaded.hash);
+}
+
 TEST_CASE("every byte but the delimiters survives a save and a load")
 {
     FriendsFolder drive;

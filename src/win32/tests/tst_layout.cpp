@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace test;
 using palkeep::win32::TwipsRect;
@@ -273,5 +274,85 @@ TEST_CASE("each window is kept on the screen's free area, moved just far enough"
         CHECK(after.bottom == free.bottom);
         CHECK(after.right - after.left == before.right - before.left);
         CHECK(after.bottom - after.top == before.bottom - before.top);
+    }
+}
+
+namespace {
+
+// Whether the window's own client area, its controls left out, is painted in one colour only.
+bool plainClientArea(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(bitmap);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom);
+    const bool plain = std::all_of(pixels, pixels + count, [&](std::uint32_t pixel) { return pixel == pixels[0]; });
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return count > 0 && plain;
+}
+
+} // namespace
+
+TEST_CASE("the progress window shows its text whole, in the main window's font at 100 and 200 percent")
+{
+    namespace fstest = palkeep::fs::testing;
+    Program program;
+    program.progressAfter = std::chrono::milliseconds(0); // as if the work had taken long already
+    struct Seen {
+        bool plain = false;
+        int fontHeight = 0;
+        SIZE text{};
+        RECT label{};
+    };
+    std::vector<Seen> seen; // once per load or save, at its first read or write with the progress shown
+    bool look = true;
+    fstest::setCallHook([&](const fstest::Call& call) {
+        const HWND progress = program.form ? program.form->progressWindow() : nullptr;
+        if (!look || (call.name != "read" && call.name != "write") || !progress)
+            return;
+        look = false;
+        const HWND label = GetWindow(progress, GW_CHILD);
+        Seen now;
+        now.plain = plainClientArea(progress);
+        now.fontHeight = fontHeight(label);
+        now.text = textSize(label);
+        GetClientRect(label, &now.label);
+        seen.push_back(now);
+    });
+    const std::string name(300 * 1024, 'a');
+    fstest::startRecording();
+    Form1& form = program.start(name + "\r\n");
+    const int at96 = fontHeight(program.control(Form1::txtFriend));
+    moveToDpi(form.hwnd(), 192);
+    const int at192 = fontHeight(program.control(Form1::txtFriend));
+    look = true;
+    program.save();
+    fstest::stopRecording();
+    fstest::setCallHook(nullptr);
+
+    CHECK(std::abs(at192 - 2 * at96) <= 1);
+    REQUIRE(seen.size() == 2);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        CAPTURE(i);
+        CHECK(seen[i].plain); // no caption drawn in the client area: only the label's text
+        CHECK(seen[i].fontHeight == (i == 0 ? at96 : at192));
+        CHECK(seen[i].text.cx <= seen[i].label.right);
+        CHECK(seen[i].text.cy <= seen[i].label.bottom);
     }
 }

@@ -726,6 +726,109 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     CHECK(readBytes(friendsFile) == name + "\r\n" + name + "\r\n");
 }
 
+// While the list is read, and again while it is written, the user presses Escape on the
+// progress window and closes it, double-clicks a row, presses Delete, Add, SAVE and Ctrl+S,
+// and closes the main window: posted as another program (or input that got past the disabled
+// windows) would, so that each reaches the window procedures through the work's own message
+// handling. None of it reaches the list or starts other work, and the progress stays.
+TEST_CASE("while a long load or save runs, nothing sent to the windows reaches the list")
+{
+    namespace fstest = palkeep::fs::testing;
+    Program program;
+    program.progressAfter = std::chrono::milliseconds(0); // as if the work had taken long already
+    program.answer = true; // a false "changed" question would let a second save through
+    const std::string name(300 * 1024, 'a');
+    const std::string file = "Ann\r\n" + name + "\r\nBob\r\n";
+    bool meddle = true; // at the next read or write while the progress shows
+    int meddled = 0;    // times all of it was sent
+    int looked = 0;     // times it was looked at after that, once it had been handled
+    bool keptOut = true;
+    fstest::setCallHook([&](const fstest::Call& call) {
+        Form1* form = program.form.get();
+        const HWND progress = form ? form->progressWindow() : nullptr;
+        if ((call.name != "read" && call.name != "write") || !progress || !IsWindowVisible(form->hwnd()))
+            return;
+        const HWND main = form->hwnd();
+        const HWND help = form->helpWindow();
+        if (!meddle) {
+            // The work has handled its messages since the last call: what was sent is done with.
+            if (looked < meddled) {
+                ++looked;
+                keptOut = keptOut && IsWindowVisible(progress) && IsWindowVisible(main) && !IsWindowEnabled(main)
+                    && (!help || !IsWindowEnabled(help));
+            }
+            return;
+        }
+        meddle = false;
+        ++meddled;
+        PostMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(progress, WM_KEYUP, VK_ESCAPE, 1 | (1u << 30) | (1u << 31));
+        PostMessageW(progress, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageW(progress, WM_CLOSE, 0, 0);
+        const HWND list = program.list();
+        if (SendMessageW(list, LB_GETCOUNT, 0, 0) > 0) {
+            SendMessageW(list, LB_SETCURSEL, 0, 0);
+            RECT item{};
+            SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::lstFriend, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+            PostMessageW(list, WM_KEYDOWN, VK_DELETE, 1);
+        }
+        SetWindowTextW(program.box(), L"Eve");
+        const HWND add = program.control(Form1::cmdAddFriend);
+        const HWND save = program.control(Form1::cmdExit);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::cmdAddFriend, BN_CLICKED), reinterpret_cast<LPARAM>(add));
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::cmdExit, BN_CLICKED), reinterpret_cast<LPARAM>(save));
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::cmdExit, 1), 0); // Ctrl+S
+        PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    });
+    fstest::startRecording();
+    program.start(file);
+    CHECK(meddled == 1);
+    CHECK(looked == 1);
+    CHECK(keptOut);
+    CHECK(program.questions.empty());
+    CHECK(program.texts() == Rows{L"You currently have 3 friends."});
+    REQUIRE(program.form->table().FriendCount == 3);
+    CHECK(program.form->table().slot(2)->size() == name.size());
+    const Rows rows = program.rows();
+    REQUIRE(rows.size() == 3);
+    CHECK(rows.front() == L"Ann");
+    CHECK(rows.back() == L"Bob");
+    CHECK(IsWindowEnabled(program.form->hwnd()));
+
+    // Help open meanwhile is kept out too, and comes back with the main window.
+    const HWND help = program.chooseHelp();
+    program.messages.clear();
+    meddle = true;
+    fstest::startRecording();
+    program.save();
+    fstest::stopRecording();
+    fstest::setCallHook(nullptr);
+    palkeep::win32::processPendingMessages();
+    CHECK(meddled == 2);
+    CHECK(looked == 2);
+    CHECK(keptOut);
+    CHECK(program.questions.empty());
+    CHECK(program.texts().empty());
+    CHECK(std::count_if(fstest::calls().begin(), fstest::calls().end(),
+                        [](const fstest::Call& call) { return call.name == "createScratch"; })
+          == 1);
+    CHECK(readBytes(friendsFile) == file);
+    CHECK(program.rows() == rows);
+    CHECK(program.form->progressWindow() == nullptr);
+    REQUIRE(program.form->hwnd());
+    CHECK(IsWindowVisible(program.form->hwnd()));
+    CHECK(IsWindowEnabled(program.form->hwnd()));
+    CHECK(IsWindowEnabled(help));
+
+    // Once the work is over, the same input works again.
+    program.typeAndAdd(L"Eve");
+    CHECK(program.rows().back() == L"Eve");
+}
+
 namespace {
 
 // The name Windows' own accessible object gives a screen reader for a window's client area.
