@@ -344,7 +344,7 @@ std::string missingFolderAdvice(const FriendsLocation& location)
     if (drive.why == DriveC::Why::ThisSystem) {
         for (const LookedAt& place : location.lookedAt)
             if (!place.perUserCopy)
-                looked += fs::folderOf(fs::folderOf(fs::folderOf(place.path))) + "\r";
+                looked += fs::folderOf(fs::folderOf(place.path)) + "\r";
         return looked + "and found neither.\rWhat you can do:\r- install the gaming service, then start Palkeep again\r"
             + fileWay;
     }
