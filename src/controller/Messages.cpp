@@ -335,7 +335,7 @@ std::string missingFolderAdvice(const FriendsLocation& location)
             "- set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed\r" + fileWay;
 
     // Beside an installed service, a missing folder is one the service reads.
-    if (!location.serviceFolder.empty())
+    if (location.serviceInstalled())
         return "The gaming service is installed in\r" + location.serviceFolder
             + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
             + fs::folderOf(location.path) + "\r" + fileWay;

@@ -261,6 +261,12 @@ bool FriendsLocation::exists() const
     return lookAt(path).found == LookedAt::Found::File;
 }
 
+bool FriendsLocation::serviceInstalled() const
+{
+    std::error_code ec;
+    return !serviceFolder.empty() && stdfs::is_directory(fromUtf8(serviceFolder), ec);
+}
+
 const LookedAt* FriendsLocation::used() const
 {
     return chosenIn(lookedAt, path);

@@ -66,6 +66,8 @@ struct FriendsLocation {
     std::string relativeLocalAppData;
 
     bool exists() const;
+    // The service's folder is still there: a save may come long after the search.
+    bool serviceInstalled() const;
     // The place looked at that `path` is, if any.
     const LookedAt* used() const;
 };

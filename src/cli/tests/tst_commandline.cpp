@@ -133,3 +133,14 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
           != std::string::npos);
     stdfs::current_path(before);
 }
+
+#ifdef _WIN32
+TEST_CASE("UNC and \\\\?\\ paths are kept as they are")
+{
+    for (const std::string path : {"\\\\server\\share\\Friends.txt", "\\\\?\\C:\\lists\\Friends.txt",
+                                   "\\\\?\\UNC\\server\\share\\Friends.txt"}) {
+        CAPTURE(path);
+        CHECK(startUp({path}).location.path == path);
+    }
+}
+#endif

@@ -577,6 +577,10 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
         location.path = prefix.empty() ? std::string() : prefix + "/drive_c/Program Files/Zone/common/Friends.txt";
         return location;
     };
+    // The service's folder, which is there.
+    TempFolder temp;
+    const std::string service = temp / "drive_c/Program Files/Zone";
+    stdfs::create_directories(stdfs::u8path(service));
     FriendsLocation named;
     named.source = FriendsLocation::Source::Named;
     named.path = "/home/u/lists/Friends.txt";
@@ -593,6 +597,7 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
         FriendsLocation location;
         std::string advice;
     } cases[] = {
+#ifndef _WIN32
         {"no service in any Wine prefix", searched(DriveC::Why::Usual, "/home/u/.wine"),
          "Palkeep looked for the gaming service and its friends list in\r/home/u/.wine/drive_c\r(WINEPREFIX is not "
          "set) and found neither there nor in the launchers' Wine prefixes.\rWhat you can do:\r- install the gaming "
@@ -603,12 +608,12 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
          "and found neither.\rWhat you can do:\r- install the gaming service in this Wine prefix\r- or set WINEPREFIX "
          "to the Wine prefix where it is installed\r"
              + fileWay},
+#endif
         {"the service installed without its list's folder",
-         searched(DriveC::Why::UsualHasService, "/home/u/.wine", "/home/u/.wine/drive_c/Program Files/Zone"),
-         "The gaming service is installed in\r/home/u/.wine/drive_c/Program Files/Zone\rbut the folder it keeps its "
-         "friends list in is missing.\rWhat you can do:\r- create the folder /home/u/.wine/drive_c/Program "
-         "Files/Zone/common\r"
-             + fileWay},
+         searched(DriveC::Why::UsualHasService, temp.path().u8string(), service),
+         "The gaming service is installed in\r" + service
+             + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
+             + temp.path().u8string() + "/drive_c/Program Files/Zone/common\r" + fileWay},
         {"a relative WINEPREFIX", searched(DriveC::Why::RelativeWinePrefix, {}),
          "WINEPREFIX \"wine\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so "
          "does palkeep.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where the gaming "

@@ -109,6 +109,21 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
+TEST_CASE("on Windows a relative LOCALAPPDATA gives no copy for this user")
+{
+    wchar_t saved[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    REQUIRE(length > 0);
+    REQUIRE(length < MAX_PATH);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", L"AppData\\Local");
+    const FriendsLocation location = locateFriendsFile();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
+    CHECK(location.relativeLocalAppData == "AppData\\Local");
+    CHECK(location.perUserCopy.empty());
+    for (const LookedAt& place : location.lookedAt)
+        CHECK_FALSE(place.perUserCopy);
+}
+
 #else
 
 #include <chrono>
