@@ -4,7 +4,9 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +14,11 @@ int main(int argc, char* argv[])
     const palkeep::Startup start = palkeep::startUp({argv + 1, argv + argc});
     if (!start.openWindows) {
         std::fputs(start.output.c_str(), stdout);
+        // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "palkeep: write error: %s\n", std::strerror(errno));
+            return 1;
+        }
         std::fputs(start.errors.c_str(), stderr);
         return start.exitStatus;
     }

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "controller/Messages.h"
+
 namespace palkeep {
 
 namespace {
@@ -24,11 +26,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
+    // Of --help and --version the first wins; either wins over --where.
+    const auto ask = [&line](CommandLine::Action action) {
+        if (line.action == CommandLine::Action::Run
+            || (line.action == CommandLine::Action::Where && action != CommandLine::Action::Where))
+            line.action = action;
+    };
     for (const std::string& argument : arguments) {
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
 #ifdef _WIN32
-        if (!optionsEnded && argument == "/?") {
-            line.action = CommandLine::Action::Help;
+        // Windows programs take options after a slash; a file of such a name can follow "--".
+        if (!optionsEnded && argument.size() > 1 && argument[0] == '/') {
+            const std::string name = argument.substr(1);
+            if (name == "?" || name == "help")
+                ask(CommandLine::Action::Help);
+            else if (name == "version")
+                ask(CommandLine::Action::Version);
+            else if (name == "where")
+                ask(CommandLine::Action::Where);
+            else
+                return failed("unrecognized option '" + argument + "'");
             continue;
         }
 #endif
@@ -42,18 +59,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         }
         if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            line.action = CommandLine::Action::Help;
+        } else if (argument == "--help") {
+            ask(CommandLine::Action::Help);
         } else if (argument == "--version") {
-            if (line.action != CommandLine::Action::Help)
-                line.action = CommandLine::Action::Version;
+            ask(CommandLine::Action::Version);
         } else if (argument == "--where") {
-            if (line.action == CommandLine::Action::Run)
-                line.action = CommandLine::Action::Where;
+            ask(CommandLine::Action::Where);
         } else if (argument.compare(0, 2, "--") == 0) {
             return failed("unrecognized option '" + argument + "'");
         } else {
-            return failed("invalid option -- '" + argument.substr(1, 1) + "'");
+            // Short options may come together, as in "-h"; each letter is one.
+            for (std::size_t i = 1; i < argument.size(); ++i) {
+                if (argument[i] != 'h')
+                    return failed("invalid option -- '" + argument.substr(i, 1) + "'");
+                ask(CommandLine::Action::Help);
+            }
         }
     }
     return line;
@@ -62,35 +82,56 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 std::string usageText()
 {
     const std::string name = programName;
+    // Each line fits a terminal of 80 columns.
     return "Usage: " + name + " [FILE]\n"
+#ifdef _WIN32
+           "       " + name + " /where | /help | /version\n"
+#else
            "       " + name + " --where | --help | --version\n"
-           "Shows the friends list of the online gaming service, to add, delete and save names.\n"
+#endif
+           "Shows the friends list of the online gaming service, to add, delete and save\n"
+           "names.\n"
            "\n"
+#ifdef _WIN32
+           "  FILE           load and save this friends file instead of searching for it\n"
+           "  /where         print the friends file that would be used, why, and every\n"
+           "                 place looked at; exit 1 when there is no friends file there\n"
+           "  /help, /?      show this help\n"
+           "  /version       show the version\n"
+           "  --             what follows is FILE, even when it starts with / or -\n"
+           "The same options are taken as --where, --help and --version.\n"
+           "\n"
+           "Without FILE, palkeep looks for\n"
+           "  Microsoft Internet Gaming Zone\\common\\Friends.txt\n"
+           "in this Windows user's VirtualStore copy of Program Files, then in Program\n"
+           "Files, then the same two for Program Files (x86). Where the gaming service is\n"
+           "installed, the list beside it wins.\n";
+#else
            "  FILE        load and save this friends file instead of searching for it\n"
            "  --where     print the friends file that would be used, why, and every place\n"
-           "              looked at; exit 1 when none holds a friends file\n"
-#ifdef _WIN32
-           "  --help, /?  show this help\n"
-#else
+           "              looked at; exit 1 when there is no friends file there\n"
            "  -h, --help  show this help\n"
-#endif
            "  --version   show the version\n"
            "\n"
-#ifdef _WIN32
-           "Without FILE, palkeep looks for Microsoft Internet Gaming Zone\\common\\Friends.txt in\n"
-           "this Windows user's VirtualStore copy of Program Files, then in Program Files, then\n"
-           "the same two for Program Files (x86).\n";
-#else
            "Without FILE, palkeep looks in drive C of the Wine prefix that WINEPREFIX names\n"
-           "(an absolute path), else in ~/.wine, else in the Wine launchers' prefixes, for\n"
-           "  program files/microsoft internet gaming zone/common/Friends.txt\n"
-           "  Program Files (x86)/microsoft internet gaming zone/common/Friends.txt\n";
+           "(an absolute path), else in ~/.wine, else in the Wine prefixes of Lutris,\n"
+           "Heroic, Bottles, PlayOnLinux and Steam's Proton (Bottles and Steam also as\n"
+           "Flatpaks), for\n"
+           "  Program Files/Microsoft Internet Gaming Zone/common/Friends.txt\n"
+           "  Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt\n"
+           "in any letter case. Where the gaming service is installed, the list beside it\n"
+           "wins.\n";
 #endif
 }
 
 std::string versionText()
 {
-    return std::string("palkeep ") + PALKEEP_VERSION + "\n";
+    return std::string("palkeep ") + PALKEEP_VERSION
+        + "\n"
+          "Copyright \u00a9 2026 Palkeep developers\n"
+          "License: MIT <https://opensource.org/licenses/MIT>\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 Startup startUp(const std::vector<std::string>& arguments)

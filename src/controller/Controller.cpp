@@ -33,9 +33,9 @@ std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
     case AddOutcome::HasLineBreak:
         return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
     case AddOutcome::HasUnsupportedCharacter:
-        return "That name was not added: Palkeep can't keep the character \""
-            + text::toUtf8(text::firstCharacterOutsideCodePage(typed))
-            + "\" in it. Leave it out or use a plain letter instead, and try again.";
+        return "That name was not added: Palkeep can't keep the character "
+            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
+            + " in it. Leave it out or use a plain letter instead, and try again.";
     case AddOutcome::Added:
         break;
     }
@@ -85,7 +85,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {
-        reply.push_back(message(countMessage(m_table.FriendCount)));
+        const std::string others = otherListsLine(m_location);
+        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others)));
         return reply;
     }
     // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
@@ -268,9 +269,11 @@ std::string Controller::adviceFor(const Failure& failure) const
 {
     std::string advice;
     if (failure.kind == FailureKind::FolderNotFound)
-        advice = m_location.missingFolderAdvice;
+        advice = missingFolderAdvice(m_location);
     else if (failure.kind == FailureKind::AccessRefused)
         advice = refusalAdvice(failure);
+    if (failure.refusal == Refusal::Rights && !m_location.relativeLocalAppData.empty())
+        advice += (advice.empty() ? "" : "\r") + relativeLocalAppDataAdvice(m_location);
     return advice.empty() ? advice : "\r" + advice;
 }
 

@@ -1,5 +1,7 @@
 #include "controller/Messages.h"
 
+#include "storage/FileSystem.h"
+
 namespace palkeep {
 
 namespace {
@@ -136,6 +138,254 @@ std::string notFlushedText(const Failure& failure)
     return "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "
            "might not survive a power cut."
         + failureDetails(failure);
+}
+
+} // namespace palkeep
+
+namespace palkeep {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* programName = "palkeep.exe";
+#else
+constexpr const char* programName = "palkeep";
+#endif
+
+std::string unsetText(const DriveC& drive)
+{
+    return drive.winePrefixEmpty ? "WINEPREFIX is empty" : "WINEPREFIX is not set";
+}
+
+std::string usualDrive(const DriveC& drive)
+{
+    return DriveC{drive.usualPrefix, DriveC::Why::Usual, {}, false, {}}.driveFolder();
+}
+
+std::string relativePrefixText(const DriveC& drive)
+{
+    return "WINEPREFIX \"" + drive.winePrefix
+        + "\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so does palkeep.";
+}
+
+// Why drive C is that one: one sentence; empty on Windows, where there is only one.
+std::string driveText(const DriveC& drive)
+{
+    const std::string is = "Drive C is " + drive.driveFolder() + ", because ";
+    switch (drive.why) {
+    case DriveC::Why::ThisSystem:
+        return {};
+    case DriveC::Why::WinePrefix:
+        return is + "WINEPREFIX is " + drive.winePrefix + ".";
+    case DriveC::Why::RelativeWinePrefix:
+        return relativePrefixText(drive);
+    case DriveC::Why::UsualHoldsList:
+        return is + unsetText(drive) + " and it holds a friends file.";
+    case DriveC::Why::LauncherHoldsList:
+        return is + unsetText(drive) + ", " + usualDrive(drive)
+            + " holds no friends file, and of the launchers' Wine prefixes this one's friends file changed last.";
+    case DriveC::Why::UsualHasService:
+        return is + unsetText(drive) + ", no Wine prefix holds a friends file, and the gaming service is installed there.";
+    case DriveC::Why::LauncherHasService:
+        return is + unsetText(drive) + ", no Wine prefix holds a friends file, " + usualDrive(drive)
+            + " holds no gaming service, and of the launchers' Wine prefixes where it is installed this one changed last.";
+    case DriveC::Why::Usual:
+        return is + unsetText(drive) + " and no Wine prefix holds the gaming service or a friends file.";
+    }
+    return {};
+}
+
+std::string choiceText(const FriendsLocation& location)
+{
+    if (location.source == FriendsLocation::Source::Named)
+        return "It was named on the command line.";
+    const LookedAt* used = location.used();
+    if (!used)
+        return {};
+    if (!location.serviceFolder.empty())
+        return "The gaming service is installed in " + location.serviceFolder + ", and it reads its list there.";
+    switch (used->found) {
+    case LookedAt::Found::File:
+    case LookedAt::Found::BrokenLink:
+        return "That is the first place that holds a friends file.";
+    case LookedAt::Found::NotAFile:
+        return "No place holds a friends file; that is the first place where something else has its name.";
+    case LookedAt::Found::Folder:
+        return "No place holds a friends file, so palkeep creates it in the first place whose folder exists.";
+    case LookedAt::Found::Shut:
+        return "No place palkeep may look into holds a friends file; that one may hold it.";
+    case LookedAt::Found::Nothing:
+        break;
+    }
+    return "No place holds a friends file or its folder.";
+}
+
+std::string thingText(LookedAt::Thing thing)
+{
+    switch (thing) {
+    case LookedAt::Thing::Folder:
+        return "a folder";
+    case LookedAt::Thing::Fifo:
+        return "a FIFO (named pipe)";
+    case LookedAt::Thing::Device:
+        return "a device";
+    case LookedAt::Thing::Socket:
+        return "a socket";
+    case LookedAt::Thing::None:
+    case LookedAt::Thing::Other:
+        break;
+    }
+    return "not a regular file";
+}
+
+// What is at a place, as a --where line ends.
+std::string foundText(const LookedAt& place)
+{
+    switch (place.found) {
+    case LookedAt::Found::File:
+        return "a friends file";
+    case LookedAt::Found::BrokenLink:
+        return "a link to a file that is gone";
+    case LookedAt::Found::NotAFile:
+        return thingText(place.thing) + ", not a friends file";
+    case LookedAt::Found::Folder:
+        return "its folder, no friends file";
+    case LookedAt::Found::Shut:
+        return "palkeep may not enter the folder " + place.shutFolder;
+    case LookedAt::Found::Nothing:
+        break;
+    }
+    return "no such folder";
+}
+
+std::string whyNotUsed(const FriendsLocation& location, OtherList::Why why)
+{
+    switch (why) {
+    case OtherList::Why::ServiceElsewhere:
+        return "the gaming service is installed in " + location.serviceFolder + " and reads the list used";
+    case OtherList::Why::LookAlike:
+        return "another spelling of the same folders, which Wine does not read through";
+    case OtherList::Why::EarlierPlace:
+        return "an earlier place holds a friends file";
+    case OtherList::Why::UserCopyFirst:
+        return "this Windows user's copy is the list the gaming service shows this user";
+    }
+    return {};
+}
+
+// The first line of --where: what is at the file used.
+std::string usedText(const FriendsLocation& location)
+{
+    if (location.path.empty())
+        return location.drive.why == DriveC::Why::RelativeWinePrefix ? "No friends file: " + relativePrefixText(location.drive)
+                                                                     : "No friends file found.";
+    const LookedAt now = lookAt(location.path);
+    switch (now.found) {
+    case LookedAt::Found::File:
+        return "Friends file: " + location.path;
+    case LookedAt::Found::BrokenLink:
+        return "No friends file: " + location.path + " is a link to a file that is gone.";
+    case LookedAt::Found::NotAFile:
+        return "No friends file: " + location.path + " is " + thingText(now.thing) + ".";
+    case LookedAt::Found::Folder:
+        return "No friends file yet. Palkeep would create it at start: " + location.path;
+    case LookedAt::Found::Shut:
+        return "No friends file to be seen: palkeep may not enter the folder " + now.shutFolder + " on the way to "
+            + location.path;
+    case LookedAt::Found::Nothing:
+        break;
+    }
+    return "No friends file found.";
+}
+
+} // namespace
+
+std::string originText(const FriendsLocation& location)
+{
+    const std::string drive = location.source == FriendsLocation::Source::Named ? std::string() : driveText(location.drive);
+    const std::string choice = location.path.empty() ? std::string() : choiceText(location);
+    return drive.empty() || choice.empty() ? drive + choice : drive + " " + choice;
+}
+
+std::string whereText(const FriendsLocation& location)
+{
+    std::string text = usedText(location) + "\n";
+    // A relative WINEPREFIX has been said in full: there is no drive C to have looked in.
+    if (location.path.empty() && location.drive.why == DriveC::Why::RelativeWinePrefix)
+        return text;
+    if (const std::string origin = originText(location); !origin.empty())
+        text += origin + "\n";
+    text += location.lookedAt.size() == 1 ? "Looked at:\n" : "Looked at, in this order:\n";
+    for (const LookedAt& place : location.lookedAt) {
+        text += "  " + place.path;
+        if (place.perUserCopy)
+            text += " (this Windows user's copy)";
+        text += ": " + foundText(place) + (place.path == location.path ? " (used)\n" : "\n");
+    }
+    if (!location.otherLists.empty())
+        text += "Other friends lists, not used:\n";
+    for (const OtherList& other : location.otherLists)
+        text += "  " + other.path + ": " + whyNotUsed(location, other.why) + "\n";
+    return text;
+}
+
+std::string missingFolderAdvice(const FriendsLocation& location)
+{
+    const std::string fileWay = std::string("- or start Palkeep with the path of the friends file: ") + programName + " FILE";
+    if (location.source == FriendsLocation::Source::Named)
+        return "Palkeep was started with that friends file, but its folder does not exist.\rWhat you can do:\r"
+               "- check the path\r- or create the folder " + fs::folderOf(location.path) + " first";
+    const DriveC& drive = location.drive;
+    if (drive.why == DriveC::Why::RelativeWinePrefix)
+        return relativePrefixText(drive) + "\rWhat you can do:\r"
+            "- set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed\r" + fileWay;
+
+    // Beside an installed service, a missing folder is one the service reads.
+    if (location.serviceInstalled())
+        return "The gaming service is installed in\r" + location.serviceFolder
+            + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
+            + fs::folderOf(location.path) + "\r" + fileWay;
+
+    std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
+    if (drive.why == DriveC::Why::ThisSystem) {
+        for (const LookedAt& place : location.lookedAt)
+            if (!place.perUserCopy)
+                looked += fs::folderOf(fs::folderOf(place.path)) + "\r";
+        return looked + "and found neither.\rWhat you can do:\r- install the gaming service, then start Palkeep again\r"
+            + fileWay;
+    }
+    looked += drive.driveFolder() + "\r";
+    if (drive.why == DriveC::Why::WinePrefix)
+        return looked + "(WINEPREFIX is " + drive.winePrefix
+            + ") and found neither.\rWhat you can do:\r- install the gaming service in this Wine prefix\r"
+              "- or set WINEPREFIX to the Wine prefix where it is installed\r" + fileWay;
+    return looked + "(" + unsetText(drive)
+        + ") and found neither there nor in the launchers' Wine prefixes.\rWhat you can do:\r"
+          "- install the gaming service, then start Palkeep again\r"
+          "- or set WINEPREFIX to the Wine prefix where it is installed\r" + fileWay;
+}
+
+std::string otherListsLine(const FriendsLocation& location)
+{
+    const std::size_t count = location.otherLists.size();
+    if (count == 0)
+        return {};
+    const std::string why = std::string(programName) + " --where";
+    if (count == 1)
+        return "Palkeep does not use another friends list it found, " + location.otherLists.front().path + ": "
+            + why + " says why.";
+    return "Palkeep does not use " + std::to_string(count) + " other friends lists it found: " + why
+        + " lists them and says why.";
+}
+
+std::string relativeLocalAppDataAdvice(const FriendsLocation& location)
+{
+    if (location.relativeLocalAppData.empty())
+        return {};
+    return "Palkeep cannot keep a copy of the list for this Windows user: LOCALAPPDATA is \""
+        + location.relativeLocalAppData
+        + "\", not a full path. Set it to this user's local application data folder (usually "
+          "C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.";
 }
 
 } // namespace palkeep

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "friends/Failure.h"
+#include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 
 #include <string>
@@ -29,5 +30,22 @@ std::string perUserCopyQuestion(const std::string& friendsPath, const std::strin
 std::string refusalAdvice(const Failure& failure);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
+
+// Where the friends file is.
+//
+// Why drive C is the one searched, and why the file is the one used: plain sentences.
+std::string originText(const FriendsLocation& location);
+// What `palkeep --where` prints: the file and why, every place looked at, and the lists
+// found but not used with why not.
+std::string whereText(const FriendsLocation& location);
+// The lines below a missing folder's failure lines: what palkeep looked at, then what to
+// do, one way a line. Never a folder the service would not read.
+std::string missingFolderAdvice(const FriendsLocation& location);
+// One line for below the count at start when palkeep found lists it does not use; empty
+// when it found none.
+std::string otherListsLine(const FriendsLocation& location);
+// Why no copy of the list for this Windows user is offered, where LOCALAPPDATA is relative;
+// empty otherwise.
+std::string relativeLocalAppDataAdvice(const FriendsLocation& location);
 
 } // namespace palkeep

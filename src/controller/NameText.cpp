@@ -2,6 +2,10 @@
 
 #include "friends/CodePage.h"
 
+#include <cstdio>
+#include <utility>
+#include <vector>
+
 namespace palkeep::text {
 
 namespace {
@@ -118,6 +122,53 @@ std::string toUtf8(std::u16string_view text)
         }
     }
     return bytes;
+}
+
+} // namespace palkeep::text
+
+namespace palkeep::text {
+
+namespace {
+
+// Code points that show as nothing, as blank space or as a line break.
+bool printsNothing(char32_t c)
+{
+    constexpr std::pair<char32_t, char32_t> silent[] = {
+        {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
+        {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180B, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
+        {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xD800, 0xDFFF}, {0xE000, 0xF8FF},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE0FFF},
+        {0xF0000, 0x10FFFF},
+    };
+    for (const auto& [first, last] : silent)
+        if (c >= first && c <= last)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string characterForMessage(std::u16string_view character)
+{
+    std::vector<char32_t> points;
+    for (std::size_t at = 0; at < character.size();) {
+        const std::size_t end = codePointEnd(character, at);
+        char32_t c = character[at];
+        if (end - at == 2)
+            c = 0x10000 + ((c - 0xD800) << 10) + (character[at + 1] - 0xDC00);
+        points.push_back(c);
+        at = end;
+    }
+    // A mark with nothing before it to sit on shows as nothing too.
+    if (!points.empty() && !printsNothing(points.front()) && !bindsToPrevious(character.front()))
+        return "\"" + toUtf8(character) + "\"";
+    std::string codes;
+    for (const char32_t c : points) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        codes += (codes.empty() ? "" : " ") + std::string(code);
+    }
+    return codes;
 }
 
 } // namespace palkeep::text

@@ -1,10 +1,10 @@
 #include "storage/FriendsLocation.h"
 
 #include "storage/FileSystem.h"
-#include "storage/WindowsPath.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -32,71 +32,88 @@ std::string toUtf8(const stdfs::path& path)
     return path.u8string();
 }
 
-LookedAt::Found whatIsAt(const std::string& file)
+bool refused(const std::error_code& ec)
 {
-    if (file.empty())
-        return LookedAt::Found::Nothing;
-    std::error_code ec;
-    // A link counts even when it leads nowhere: it is the file the user keeps there.
-    if (stdfs::symlink_status(fromUtf8(file), ec).type() != stdfs::file_type::not_found && !ec)
-        return LookedAt::Found::File;
-    if (stdfs::is_directory(fromUtf8(file).parent_path(), ec))
-        return LookedAt::Found::Folder;
-    return LookedAt::Found::Nothing;
+    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
 }
 
-// The first place that holds a friends file; else the first whose folder exists; else the
-// first place. Places with a note are this user's copies, chosen only when they hold the
-// file: the service reads a copy only once it has written one.
-std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt)
+LookedAt::Thing thingOf(stdfs::file_type type)
 {
-    for (std::size_t i = 0; i < lookedAt.size(); ++i)
-        if (lookedAt[i].found == LookedAt::Found::File)
-            return i;
-    for (std::size_t i = 0; i < lookedAt.size(); ++i)
-        if (lookedAt[i].found == LookedAt::Found::Folder && lookedAt[i].note.empty())
-            return i;
-    for (std::size_t i = 0; i < lookedAt.size(); ++i)
-        if (lookedAt[i].note.empty())
+    switch (type) {
+    case stdfs::file_type::directory:
+        return LookedAt::Thing::Folder;
+    case stdfs::file_type::fifo:
+        return LookedAt::Thing::Fifo;
+    case stdfs::file_type::block:
+    case stdfs::file_type::character:
+        return LookedAt::Thing::Device;
+    case stdfs::file_type::socket:
+        return LookedAt::Thing::Socket;
+    default:
+        return LookedAt::Thing::Other;
+    }
+}
+
+// The first folder on the way to `file` that palkeep may not look into.
+std::string shutFolderOn(const stdfs::path& file)
+{
+    stdfs::path folder;
+    for (const stdfs::path& part : file.parent_path()) {
+        std::error_code ec;
+        const stdfs::path next = folder / part;
+        (void)stdfs::symlink_status(next, ec);
+        if (refused(ec))
+            return toUtf8(folder);
+        folder = next;
+    }
+    return toUtf8(file.parent_path());
+}
+
+const LookedAt* chosenIn(const std::vector<LookedAt>& lookedAt, const std::string& path)
+{
+    const auto chosen = std::find_if(lookedAt.begin(), lookedAt.end(),
+                                     [&](const LookedAt& place) { return place.path == path; });
+    return chosen == lookedAt.end() ? nullptr : &*chosen;
+}
+
+// Where the service is installed (index of its Program Files folder), the place beside it;
+// else the first that holds a friends file, then the first that holds something else of
+// that name, then the first whose folder exists or is shut, then the first. Copies count
+// only where they hold something: the service reads a copy only once it has written one.
+std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt, int service)
+{
+    const auto candidate = [&](std::size_t i) { return service < 0 || lookedAt[i].programFiles == service; };
+    const auto first = [&](auto&& fits) {
+        for (std::size_t i = 0; i < lookedAt.size(); ++i)
+            if (candidate(i) && fits(lookedAt[i]))
+                return i;
+        return lookedAt.size();
+    };
+    using Found = LookedAt::Found;
+    for (const std::size_t i :
+         {first([](const LookedAt& p) { return p.holdsList(); }),
+          first([](const LookedAt& p) { return p.found == Found::NotAFile; }),
+          first([](const LookedAt& p) { return !p.perUserCopy && (p.found == Found::Folder || p.found == Found::Shut); }),
+          first([](const LookedAt& p) { return !p.perUserCopy; })})
+        if (i < lookedAt.size())
             return i;
     return 0;
 }
 
-std::string choiceSentence(LookedAt::Found found)
+// The lists found but not used, and why each is not.
+void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service)
 {
-    switch (found) {
-    case LookedAt::Found::File:
-        return "That is the first place that holds a friends file.";
-    case LookedAt::Found::Folder:
-        return "No place holds a friends file, so palkeep creates it in the first place whose folder exists.";
-    case LookedAt::Found::Nothing:
-        break;
+    const LookedAt* used = location.used();
+    for (const auto& [path, programFiles] : lists) {
+        if (path == location.path || !used)
+            continue;
+        OtherList::Why why = OtherList::Why::EarlierPlace;
+        if (programFiles == used->programFiles)
+            why = used->perUserCopy ? OtherList::Why::UserCopyFirst : OtherList::Why::LookAlike;
+        else if (service >= 0)
+            why = OtherList::Why::ServiceElsewhere;
+        location.otherLists.push_back({path, why});
     }
-    return "No place holds a friends file or its folder.";
-}
-
-// "A and B", "A, B and C" of the folders looked in.
-std::string folderList(const std::vector<LookedAt>& lookedAt)
-{
-    std::vector<std::string> folders;
-    for (const LookedAt& place : lookedAt)
-        if (place.note.empty())
-            folders.push_back(fs::folderOf(place.path));
-    std::string list;
-    for (std::size_t i = 0; i < folders.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
-    return list;
-}
-
-FriendsLocation choose(std::vector<LookedAt> lookedAt, std::string driveOrigin)
-{
-    FriendsLocation location;
-    const std::size_t chosen = chosenPlace(lookedAt);
-    location.path = lookedAt[chosen].path;
-    location.origin = driveOrigin.empty() ? choiceSentence(lookedAt[chosen].found)
-                                          : driveOrigin + " " + choiceSentence(lookedAt[chosen].found);
-    location.lookedAt = std::move(lookedAt);
-    return location;
 }
 
 #ifdef _WIN32
@@ -165,15 +182,34 @@ std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
     return file;
 }
 
-constexpr const char* perUserCopyNote = "this Windows user's copy";
+// "C:\", "D:\": a drive's root, which a VirtualStore copy mirrors below the user's folder.
+bool hasDriveRoot(const std::wstring& path)
+{
+    return path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
+}
 
 // Where Windows keeps a standard user's copy of a file under Program Files that an old
 // program without a manifest wrote: the same path below the user's VirtualStore folder.
 std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& localAppData)
 {
-    if (localAppData.empty() || file.size() < 3 || file[1] != L':' || file[2] != L'\\')
+    if (!hasDriveRoot(localAppData) || !hasDriveRoot(file))
         return {};
     return localAppData + L"\\VirtualStore" + file.substr(2);
+}
+
+std::wstring fullPath(const std::wstring& given)
+{
+    // GetFullPathNameW keeps \\server\share\... and \\?\... as they are, which the
+    // runtime's own absolute() does not.
+    const DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return given;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return given;
+    full.resize(length);
+    return full;
 }
 
 #else
@@ -184,58 +220,104 @@ bool isDirectory(const std::string& path)
     return !path.empty() && stdfs::is_directory(fromUtf8(path), ec);
 }
 
-// Where the service would read a new list: in its own folder where that is installed (at
-// the first place that has it), else below the Program Files that a 64-bit prefix gives
-// 32-bit programs, else at the first place.
-std::string newListFolder(const DriveC& drive)
-{
-    for (std::string_view place : FriendsPlaces) {
-        const std::string_view serviceFolder = place.substr(0, place.rfind("/common/"));
-        if (isDirectory(nativePath(serviceFolder, drive)))
-            return fs::folderOf(nativePath(place, drive));
-    }
-    const std::string_view x86 = FriendsPathX86.substr(0, FriendsPathX86.find('/', 3));
-    return fs::folderOf(nativePath(isDirectory(nativePath(x86, drive)) ? FriendsPathX86 : FriendsPath, drive));
-}
-
 #endif
 
 } // namespace
 
+LookedAt lookAt(const std::string& file)
+{
+    LookedAt place;
+    place.path = file;
+    if (file.empty())
+        return place;
+    std::error_code ec;
+    const stdfs::path path = fromUtf8(file);
+    const stdfs::file_status link = stdfs::symlink_status(path, ec);
+    if (!ec && link.type() != stdfs::file_type::not_found) {
+        const stdfs::file_status target = stdfs::status(path, ec);
+        if (stdfs::is_symlink(link) && (ec || target.type() == stdfs::file_type::not_found))
+            place.found = LookedAt::Found::BrokenLink;
+        else if (target.type() == stdfs::file_type::regular)
+            place.found = LookedAt::Found::File;
+        else {
+            place.found = LookedAt::Found::NotAFile;
+            place.thing = thingOf(target.type());
+        }
+        return place;
+    }
+    if (refused(ec)) {
+        place.found = LookedAt::Found::Shut;
+        place.shutFolder = shutFolderOn(path);
+        return place;
+    }
+    ec.clear();
+    if (stdfs::is_directory(path.parent_path(), ec))
+        place.found = LookedAt::Found::Folder;
+    return place;
+}
+
 bool FriendsLocation::exists() const
 {
-    return whatIsAt(path) == LookedAt::Found::File;
+    return lookAt(path).found == LookedAt::Found::File;
+}
+
+bool FriendsLocation::serviceInstalled() const
+{
+    std::error_code ec;
+    return !serviceFolder.empty() && stdfs::is_directory(fromUtf8(serviceFolder), ec);
+}
+
+const LookedAt* FriendsLocation::used() const
+{
+    return chosenIn(lookedAt, path);
 }
 
 #ifdef _WIN32
 
 FriendsLocation locateFriendsFile()
 {
+    FriendsLocation location;
+    location.drive = locateDriveC();
     std::vector<std::wstring> folders{programFiles()};
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
     const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+    if (!localAppData.empty() && stdfs::path(localAppData).is_relative())
+        location.relativeLocalAppData = toUtf8(localAppData);
 
     // Each place's copy, where there is one, just before the place itself.
-    std::vector<LookedAt> lookedAt;
-    for (const std::wstring& folder : folders) {
-        const std::wstring file = friendsFileBelow(folder);
-        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty())
-            lookedAt.push_back({copy, whatIsAt(copy), perUserCopyNote});
-        const std::string shared = toUtf8(file);
-        lookedAt.push_back({shared, whatIsAt(shared), std::string()});
+    int service = -1;
+    std::vector<std::pair<std::string, int>> lists;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const int group = static_cast<int>(i);
+        const std::wstring file = friendsFileBelow(folders[i]);
+        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty()) {
+            LookedAt place = lookAt(copy);
+            place.perUserCopy = true;
+            place.programFiles = group;
+            location.lookedAt.push_back(place);
+        }
+        LookedAt place = lookAt(toUtf8(file));
+        place.programFiles = group;
+        location.lookedAt.push_back(place);
+        const std::string serviceFolder = fs::folderOf(fs::folderOf(place.path));
+        std::error_code ec;
+        // The 32-bit service is installed below Program Files (x86) where there is one.
+        if (stdfs::is_directory(fromUtf8(serviceFolder), ec) && (service < 0 || group > service)) {
+            service = group;
+            location.serviceFolder = serviceFolder;
+        }
     }
+    for (const LookedAt& place : location.lookedAt)
+        if (place.holdsList())
+            lists.emplace_back(place.path, place.programFiles);
 
-    FriendsLocation location = choose(std::move(lookedAt), std::string());
-    const auto chosen = std::find_if(location.lookedAt.begin(), location.lookedAt.end(),
-                                     [&](const LookedAt& place) { return place.path == location.path; });
-    if (chosen != location.lookedAt.end() && chosen != location.lookedAt.begin() && chosen->note.empty()
-        && (chosen - 1)->note == perUserCopyNote)
-        location.perUserCopy = (chosen - 1)->path;
-    location.missingFolderAdvice =
-        "Palkeep looked for the friends list in " + folderList(location.lookedAt)
-        + ". Install the gaming service, or start Palkeep with the path of the friends file: palkeep.exe FILE.";
+    const std::size_t chosen = chosenPlace(location.lookedAt, service);
+    location.path = location.lookedAt[chosen].path;
+    if (chosen > 0 && !location.lookedAt[chosen].perUserCopy && location.lookedAt[chosen - 1].perUserCopy)
+        location.perUserCopy = location.lookedAt[chosen - 1].path;
+    noteOtherLists(location, lists, service);
     return location;
 }
 
@@ -243,25 +325,41 @@ FriendsLocation locateFriendsFile()
 
 FriendsLocation locateFriendsFile()
 {
-    const DriveC drive = locateDriveC();
-    std::vector<LookedAt> lookedAt;
-    for (std::string_view place : FriendsPlaces) {
-        const std::string file = nativePath(place, drive);
-        lookedAt.push_back({file, whatIsAt(file), std::string()});
-    }
-    FriendsLocation location = choose(lookedAt, drive.origin);
-    if (drive.prefix.empty()) {
-        location.missingFolderAdvice = drive.origin
-            + " Set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed,"
-              " or start palkeep with the path of the friends file: palkeep FILE.";
+    FriendsLocation location;
+    location.drive = locateDriveC();
+    const DriveC& drive = location.drive;
+    if (drive.prefix.empty())
         return location;
+
+    // The 32-bit service is installed below Program Files (x86) where its folder is there.
+    int service = -1;
+    for (const int i : {1, 0}) {
+        const std::string folder = nativePath(serviceFolderOf(WineFriendsPlaces[i]), drive);
+        if (isDirectory(folder)) {
+            service = i;
+            location.serviceFolder = folder;
+            break;
+        }
     }
 
-    location.missingFolderAdvice = "Palkeep looked for the friends list in " + folderList(location.lookedAt) + ". "
-        + drive.origin
-        + " Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed,"
-          " or start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
-        + newListFolder(drive) + ".";
+    std::vector<std::pair<std::string, int>> lists;
+    for (int i = 0; i < 2; ++i) {
+        LookedAt place = lookAt(nativePath(WineFriendsPlaces[i], drive));
+        std::vector<LookedAt> spellings;
+        for (const std::string& spelling : everySpelling(WineFriendsPlaces[i], drive))
+            if (LookedAt other = lookAt(spelling); other.holdsList()) {
+                lists.emplace_back(other.path, i);
+                spellings.push_back(other);
+            }
+        // With no service to read it, a list that a look-alike folder holds is still the
+        // user's list: better used than passed by.
+        if (service < 0 && !place.holdsList() && !spellings.empty())
+            place = spellings.front();
+        place.programFiles = i;
+        location.lookedAt.push_back(place);
+    }
+    location.path = location.lookedAt[chosenPlace(location.lookedAt, service)].path;
+    noteOtherLists(location, lists, service);
     return location;
 }
 
@@ -269,55 +367,19 @@ FriendsLocation locateFriendsFile()
 
 FriendsLocation givenFriendsFile(const std::string& argument)
 {
+    std::string file;
+#ifdef _WIN32
+    file = toUtf8(fullPath(fromUtf8(argument).wstring()));
+#else
     std::error_code ec;
     stdfs::path path = stdfs::absolute(fromUtf8(argument), ec);
-    if (ec)
-        path = fromUtf8(argument);
-    const std::string file = toUtf8(path);
+    file = toUtf8(ec ? fromUtf8(argument) : path);
+#endif
     FriendsLocation location;
     location.path = file;
-    location.origin = "It was named on the command line.";
-    location.lookedAt.push_back({file, whatIsAt(file), std::string()});
-    location.missingFolderAdvice =
-        "Palkeep was started with that friends file, but its folder does not exist. Check the path, or create the folder "
-        + fs::folderOf(file) + " first.";
+    location.source = FriendsLocation::Source::Named;
+    location.lookedAt.push_back(lookAt(file));
     return location;
-}
-
-std::string whereText(const FriendsLocation& location)
-{
-    std::string text;
-    switch (whatIsAt(location.path)) {
-    case LookedAt::Found::File:
-        text = "Friends file: " + location.path + "\n";
-        break;
-    case LookedAt::Found::Folder:
-        text = "No friends file yet. Palkeep would create it at start: " + location.path + "\n";
-        break;
-    case LookedAt::Found::Nothing:
-        text = "No friends file found.\n";
-        break;
-    }
-    text += location.origin + "\n";
-    text += location.lookedAt.size() == 1 ? "Looked at:\n" : "Looked at, in this order:\n";
-    for (const LookedAt& place : location.lookedAt) {
-        text += "  " + place.path;
-        if (!place.note.empty())
-            text += " (" + place.note + ")";
-        switch (place.found) {
-        case LookedAt::Found::File:
-            text += ": a friends file";
-            break;
-        case LookedAt::Found::Folder:
-            text += ": its folder, no friends file";
-            break;
-        case LookedAt::Found::Nothing:
-            text += ": no such folder";
-            break;
-        }
-        text += place.path == location.path ? " (used)\n" : "\n";
-    }
-    return text;
 }
 
 } // namespace palkeep

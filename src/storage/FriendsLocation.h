@@ -1,50 +1,91 @@
 #pragma once
 
+#include "storage/WindowsPath.h"
+
 #include <string>
 #include <vector>
 
+// Where the friends file is: facts only. The messages put them in words.
 namespace palkeep {
 
 // One place palkeep looked for the friends file, and what it found there.
 struct LookedAt {
     enum class Found {
-        File,   // something named Friends.txt (in any letter case) is there
-        Folder, // only its folder is: the file is created there at start
-        Nothing,
+        File,       // a friends file named Friends.txt (in any letter case), or a link to one
+        BrokenLink, // a link named so whose target is gone: still the file kept in this place
+        NotAFile,   // something else named so: `thing` says what
+        Folder,     // only its folder: the file is created there at start
+        Shut,       // a folder on the way that palkeep may not enter: `shutFolder`
+        Nothing,    // its folder is missing
     };
+    enum class Thing { None, Folder, Fifo, Device, Socket, Other };
+
     std::string path;
     Found found = Found::Nothing;
-    std::string note; // what the place is, where that needs saying ("this Windows user's copy")
+    Thing thing = Thing::None;
+    std::string shutFolder;
+    bool perUserCopy = false; // this Windows user's VirtualStore copy of the place after it
+    int programFiles = 0;     // which Program Files folder the place is below, in looking order
+
+    bool holdsList() const { return found == Found::File || found == Found::BrokenLink; }
+};
+
+// A friends list that palkeep found but does not use, and why not.
+struct OtherList {
+    enum class Why {
+        ServiceElsewhere, // the service is installed beside the list used, which it reads
+        LookAlike,        // another spelling of the same place, which Wine does not read through
+        EarlierPlace,     // no service is installed, and an earlier place holds a list
+        UserCopyFirst,    // this Windows user's copy is the list the service shows this user
+    };
+    std::string path;
+    Why why = Why::EarlierPlace;
 };
 
 // The friends file palkeep loads and saves in this run, and why that one.
 struct FriendsLocation {
+    enum class Source { Searched, Named };
+
     // Empty when there is no file to use (no drive C): no file call opens an empty path.
     std::string path;
-    // Plain sentences for the user: where drive C is and why, which place and why.
-    std::string origin;
+    Source source = Source::Searched;
+    // The drive C searched, and why that one.
+    DriveC drive;
     // Every place looked at, in order; the one chosen is among them.
     std::vector<LookedAt> lookedAt;
-    // For a missing folder: where palkeep looked, and what the user can do (one paragraph).
-    std::string missingFolderAdvice;
+    // The folder of the installed service in the drive searched, empty where it is not installed.
+    std::string serviceFolder;
+    // Lists found that this run does not use.
+    std::vector<OtherList> otherLists;
     // On Windows, where this user's own copy of the list goes when only an administrator may
     // replace `path` (the copy the service reads when this user runs it); empty elsewhere and
     // when `path` is already that copy.
     std::string perUserCopy;
+    // On Windows, LOCALAPPDATA when it is set but not an absolute path: no copy goes there,
+    // since it would land below whatever folder palkeep was started in.
+    std::string relativeLocalAppData;
 
     bool exists() const;
+    // The service's folder is still there: a save may come long after the search.
+    bool serviceInstalled() const;
+    // The place looked at that `path` is, if any.
+    const LookedAt* used() const;
 };
 
 // Searches the places the service keeps its friends file: on Windows below the system's two
 // Program Files folders (this user's VirtualStore copy of each first), elsewhere in the Wine
-// prefix that locateDriveC() picks. The first place that holds a friends file wins; then
-// the first whose folder exists; else the first place, whose folder is missing.
+// prefix that locateDriveC() picks, each place as Wine spells it. Where the service is
+// installed (its folder exists, below Program Files (x86) first), the place beside it wins,
+// with or without a list. Else the first place that holds a friends file (in any spelling),
+// then the first holding something else of that name, then the first whose folder exists,
+// else the first place, whose folder is missing.
 FriendsLocation locateFriendsFile();
 
-// The file the user named, relative to the current folder.
+// The file the user named, relative to the current folder. On Windows UNC paths
+// (\\server\share\...) and \\?\ paths are kept as they are.
 FriendsLocation givenFriendsFile(const std::string& argument);
 
-// What `palkeep --where` prints: the file and why, then every place looked at.
-std::string whereText(const FriendsLocation& location);
+// What is at `file` now, as the search would say.
+LookedAt lookAt(const std::string& file);
 
 } // namespace palkeep

@@ -18,12 +18,17 @@ namespace palkeep {
 
 DriveC locateDriveC()
 {
-    return {std::string(), "Drive C is this system's own drive C."};
+    return {};
 }
 
 std::string nativePath(std::string_view windowsPath, const DriveC&)
 {
     return std::string(windowsPath);
+}
+
+std::vector<std::string> everySpelling(std::string_view, const DriveC&)
+{
+    return {};
 }
 
 #else
@@ -47,6 +52,12 @@ stdfs::path homeFolder()
     if (const passwd* user = getpwuid(getuid()))
         return user->pw_dir;
     return "/";
+}
+
+bool isThere(const stdfs::path& path)
+{
+    std::error_code ec;
+    return stdfs::symlink_status(path, ec).type() != stdfs::file_type::not_found && !ec;
 }
 
 // The other entries of `folder` named `name` up to letter case, in name order, so that the
@@ -81,10 +92,10 @@ struct Mapping {
     std::size_t existing = 0; // how many of the components are there
 };
 
-// names[i...] below root. Of several spellings of one component, the one that leads
-// furthest wins; then the exact spelling, then name order. Missing components keep their
-// spelling. Each existing folder is visited once per spelling, so the work is bounded by
-// what is on disk.
+// names[i...] below root, as Wine resolves them: the exact spelling wherever it exists.
+// Wine takes some other spelling where it does not; of those, the one that leads furthest
+// wins here, then name order. Missing components keep their spelling. Each existing folder
+// is visited once per spelling, so the work is bounded by what is on disk.
 Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i)
 {
     Mapping best{root};
@@ -92,46 +103,94 @@ Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, 
         best.path /= names[k];
     if (i == names.size())
         return best;
-    const auto tryEntry = [&](const std::string& entry) {
+    // Asked for by name: a folder that may be entered but not listed still counts.
+    if (isThere(root / names[i])) {
+        Mapping exact = mapFrom(root / names[i], names, i + 1);
+        ++exact.existing;
+        return exact;
+    }
+    for (const std::string& entry : otherSpellings(root, names[i])) {
         Mapping candidate = mapFrom(root / entry, names, i + 1);
         ++candidate.existing;
         if (candidate.existing > best.existing)
             best = std::move(candidate);
-        return best.existing == names.size() - i;
-    };
-    // The exact spelling first, asked for by name: a folder that may be entered but not listed
-    // still counts, and where it leads all the way the folder need not be listed at all.
-    std::error_code ec;
-    if (stdfs::symlink_status(root / names[i], ec).type() != stdfs::file_type::not_found && !ec
-        && tryEntry(names[i]))
-        return best;
-    for (const std::string& entry : otherSpellings(root, names[i]))
-        if (tryEntry(entry))
+        if (best.existing == names.size() - i)
             break;
+    }
     return best;
 }
 
-// `windowsPath` after its "X:/" under `root`; `complete` tells whether every component
-// was there.
-stdfs::path mapUnder(const stdfs::path& root, std::string_view rest, bool& complete)
+void collectSpellings(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i,
+                      std::vector<std::string>& found)
 {
-    const std::vector<std::string> names = componentsOf(rest);
-    Mapping mapping = mapFrom(root, names, 0);
-    complete = mapping.existing == names.size();
-    return std::move(mapping.path);
+    if (i == names.size()) {
+        found.push_back(root.string());
+        return;
+    }
+    std::vector<std::string> entries = otherSpellings(root, names[i]);
+    if (isThere(root / names[i]))
+        entries.push_back(names[i]);
+    for (const std::string& entry : entries)
+        collectSpellings(root / entry, names, i + 1, found);
 }
 
-// The friends file of a prefix, at the first of the places that holds one.
-std::optional<stdfs::path> friendsFileIn(const stdfs::path& prefix)
+stdfs::path driveFolderOf(const stdfs::path& prefix, std::string_view windowsPath)
 {
-    for (std::string_view place : FriendsPlaces) {
-        bool complete = false;
-        const stdfs::path file = mapUnder(prefix / "drive_c", place.substr(3), complete);
+    return prefix / (std::string("drive_") + char(std::tolower(static_cast<unsigned char>(windowsPath[0]))));
+}
+
+bool isDriveLetterPath(std::string_view windowsPath)
+{
+    return windowsPath.size() >= 3 && windowsPath[1] == ':';
+}
+
+// When each path that exists changed last, the newest.
+std::optional<stdfs::file_time_type> newestOf(const std::vector<std::string>& paths,
+                                              bool (*fits)(const stdfs::path&, std::error_code&))
+{
+    std::optional<stdfs::file_time_type> newest;
+    for (const std::string& path : paths) {
         std::error_code ec;
-        if (complete && stdfs::is_regular_file(file, ec))
-            return file;
+        if (!fits(path, ec))
+            continue;
+        const auto changed = stdfs::last_write_time(path, ec);
+        if (!ec && (!newest || changed > *newest))
+            newest = changed;
     }
-    return std::nullopt;
+    return newest;
+}
+
+std::vector<std::string> spellingsIn(const stdfs::path& prefix, bool serviceFolders)
+{
+    std::vector<std::string> all;
+    const DriveC drive{prefix.string(), DriveC::Why::WinePrefix, {}, false, {}};
+    for (std::string_view place : WineFriendsPlaces)
+        for (std::string& path : everySpelling(serviceFolders ? serviceFolderOf(place) : place, drive))
+            all.push_back(std::move(path));
+    return all;
+}
+
+bool isListFile(const stdfs::path& path, std::error_code& ec)
+{
+    return stdfs::is_regular_file(path, ec);
+}
+
+bool isFolder(const stdfs::path& path, std::error_code& ec)
+{
+    return stdfs::is_directory(path, ec);
+}
+
+// When the prefix's friends file changed last, at either place in any spelling; nothing
+// when it has none.
+std::optional<stdfs::file_time_type> listIn(const stdfs::path& prefix)
+{
+    return newestOf(spellingsIn(prefix, false), isListFile);
+}
+
+// When the service's folder in the prefix changed last; nothing where it is not installed.
+std::optional<stdfs::file_time_type> serviceIn(const stdfs::path& prefix)
+{
+    return newestOf(spellingsIn(prefix, true), isFolder);
 }
 
 // Where Wine launchers keep their prefixes, in the order that settles ties.
@@ -147,9 +206,12 @@ constexpr LauncherFolder launcherFolders[] = {
     {".PlayOnLinux/wineprefix", ""},
     {".steam/steam/steamapps/compatdata", "pfx"},
     {".local/share/Steam/steamapps/compatdata", "pfx"},
+    {".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata", "pfx"},
 };
 
-std::optional<stdfs::path> newestLauncherPrefix(const stdfs::path& home)
+// The launcher prefix where `probe` finds what changed last; ties go to the earlier one.
+std::optional<stdfs::path> newestLauncherPrefix(const stdfs::path& home,
+                                                std::optional<stdfs::file_time_type> (*probe)(const stdfs::path&))
 {
     std::optional<stdfs::path> newest;
     stdfs::file_time_type newestTime;
@@ -163,68 +225,79 @@ std::optional<stdfs::path> newestLauncherPrefix(const stdfs::path& home)
         }
         std::sort(prefixes.begin(), prefixes.end());
         for (const stdfs::path& prefix : prefixes) {
-            const auto file = friendsFileIn(prefix);
-            if (!file)
-                continue;
-            const auto changed = stdfs::last_write_time(*file, ec);
+            const auto changed = probe(prefix);
             // Strictly newer only: on a tie the earlier prefix keeps its place.
-            if (!ec && (!newest || changed > newestTime)) {
+            if (changed && (!newest || *changed > newestTime)) {
                 newest = prefix;
-                newestTime = changed;
+                newestTime = *changed;
             }
         }
     }
     return newest;
 }
 
-std::string driveFolderText(const stdfs::path& prefix)
-{
-    return (prefix / "drive_c").string();
-}
-
 } // namespace
 
 DriveC locateDriveC()
 {
+    DriveC drive;
     const char* winePrefix = std::getenv("WINEPREFIX");
     if (winePrefix && *winePrefix) {
-        const stdfs::path prefix(winePrefix);
-        if (!prefix.is_relative())
-            return {prefix.string(),
-                    "Drive C is " + driveFolderText(prefix) + ", because WINEPREFIX is " + winePrefix + "."};
-        return {std::string(), "WINEPREFIX \"" + std::string(winePrefix)
-                                   + "\" is not an absolute path, so there is no drive C: Wine refuses a"
-                                     " relative prefix, and so does palkeep."};
+        drive.winePrefix = winePrefix;
+        if (stdfs::path(winePrefix).is_relative()) {
+            drive.why = DriveC::Why::RelativeWinePrefix;
+        } else {
+            drive.why = DriveC::Why::WinePrefix;
+            drive.prefix = winePrefix;
+        }
+        return drive;
     }
 
-    const std::string unset = winePrefix ? "WINEPREFIX is empty" : "WINEPREFIX is not set";
+    drive.winePrefixEmpty = winePrefix != nullptr;
     const stdfs::path home = homeFolder();
     const stdfs::path usual = home / ".wine";
-    if (friendsFileIn(usual))
-        return {usual.string(),
-                "Drive C is " + driveFolderText(usual) + ", because " + unset + " and it holds the friends file."};
-    if (const auto launcher = newestLauncherPrefix(home))
-        return {launcher->string(), "Drive C is " + driveFolderText(*launcher) + ", because " + unset + ", "
-                                        + driveFolderText(usual)
-                                        + " holds no friends file, and of the launchers' Wine prefixes"
-                                          " this one's friends file changed last."};
-    return {usual.string(), "Drive C is " + driveFolderText(usual) + ", because " + unset
-                                + " and no Wine prefix holds a friends file."};
+    drive.usualPrefix = usual.string();
+    const auto found = [&](DriveC::Why why, const stdfs::path& prefix) {
+        drive.why = why;
+        drive.prefix = prefix.string();
+        return drive;
+    };
+    if (listIn(usual))
+        return found(DriveC::Why::UsualHoldsList, usual);
+    if (const auto launcher = newestLauncherPrefix(home, listIn))
+        return found(DriveC::Why::LauncherHoldsList, *launcher);
+    if (serviceIn(usual))
+        return found(DriveC::Why::UsualHasService, usual);
+    if (const auto launcher = newestLauncherPrefix(home, serviceIn))
+        return found(DriveC::Why::LauncherHasService, *launcher);
+    return found(DriveC::Why::Usual, usual);
 }
 
 std::string nativePath(std::string_view windowsPath, const DriveC& drive)
 {
-    if (windowsPath.size() < 3 || windowsPath[1] != ':')
+    if (!isDriveLetterPath(windowsPath))
         return std::string(windowsPath);
     if (drive.prefix.empty())
         return std::string();
+    const std::vector<std::string> names = componentsOf(windowsPath.substr(3));
+    return mapFrom(driveFolderOf(drive.prefix, windowsPath), names, 0).path.string();
+}
 
-    const std::string driveFolder = std::string("drive_") + char(std::tolower(static_cast<unsigned char>(windowsPath[0])));
-    bool complete = false;
-    return mapUnder(stdfs::path(drive.prefix) / driveFolder, windowsPath.substr(3), complete).string();
+std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive)
+{
+    std::vector<std::string> found;
+    if (isDriveLetterPath(windowsPath) && !drive.prefix.empty())
+        collectSpellings(driveFolderOf(drive.prefix, windowsPath), componentsOf(windowsPath.substr(3)), 0, found);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 #endif
+
+std::string DriveC::driveFolder() const
+{
+    return prefix.empty() ? std::string() : (std::filesystem::path(prefix) / "drive_c").string();
+}
 
 std::string nativePath(std::string_view windowsPath)
 {

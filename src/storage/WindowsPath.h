@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace palkeep {
 
@@ -17,15 +18,48 @@ inline constexpr std::string_view FriendsPlaces[] = {FriendsPath, FriendsPathX86
 // The same file below a Program Files folder.
 inline constexpr std::string_view FriendsInProgramFiles = FriendsPath.substr(FriendsPath.find('/', 3) + 1);
 
-// The Wine prefix that holds drive C here, and why that one.
+// The same two places as a Wine prefix spells them: Wine names its own Program Files folders
+// so, and the service's installer its folder. Wine resolves a path to its exact spelling
+// first, so these spellings are the ones the service reads through.
+inline constexpr std::string_view WineFriendsPath =
+    "C:/Program Files/Microsoft Internet Gaming Zone/common/Friends.txt";
+inline constexpr std::string_view WineFriendsPathX86 =
+    "C:/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
+inline constexpr std::string_view WineFriendsPlaces[] = {WineFriendsPath, WineFriendsPathX86};
+
+// The service's own folder in a place: the place without "/common/Friends.txt".
+constexpr std::string_view serviceFolderOf(std::string_view place)
+{
+    return place.substr(0, place.rfind("/common/"));
+}
+
+// The Wine prefix that holds drive C here, and why that one: facts, which the messages put
+// in words.
 struct DriveC {
+    enum class Why {
+        ThisSystem,         // Windows: the system's own drive C
+        WinePrefix,         // WINEPREFIX names it
+        RelativeWinePrefix, // WINEPREFIX is relative: no drive C at all
+        UsualHoldsList,     // ~/.wine holds a friends file
+        LauncherHoldsList,  // of the launchers' prefixes, this one's friends file changed last
+        UsualHasService,    // no prefix holds a friends file; the service is installed in ~/.wine
+        LauncherHasService, // ... in no friends file's prefix but this launcher's
+        Usual,              // no prefix holds the service or its file: ~/.wine, as Wine's default
+    };
     // Empty when there is none to use (a relative WINEPREFIX): every path mapped into it
     // is then empty too, which no file call opens, so nothing is read or written relative
     // to the current folder.
     std::string prefix;
-    // One plain sentence for the user, e.g. "Drive C is /root/.wine/drive_c, because
-    // WINEPREFIX is not set and no Wine prefix holds a friends file."
-    std::string origin;
+    Why why = Why::ThisSystem;
+    // WINEPREFIX as set, for WinePrefix and RelativeWinePrefix.
+    std::string winePrefix;
+    // For the reasons found by searching: WINEPREFIX is set but empty, rather than not set.
+    bool winePrefixEmpty = false;
+    // ~/.wine, for the reasons found by searching.
+    std::string usualPrefix;
+
+    // The prefix's drive_c folder; empty without a prefix.
+    std::string driveFolder() const;
 };
 
 // Elsewhere than on Windows, drive C is $WINEPREFIX/drive_c when WINEPREFIX is set to an
@@ -40,20 +74,28 @@ struct DriveC {
 //   ~/.PlayOnLinux/wineprefix/*/                                 (PlayOnLinux)
 //   ~/.steam/steam/steamapps/compatdata/*/pfx/                   (Steam's Proton)
 //   ~/.local/share/Steam/steamapps/compatdata/*/pfx/             (Steam's Proton)
-// and $HOME/.wine/drive_c when none holds one.
+//   ~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/*/pfx/
+//                                                                (Steam's Proton, Flatpak)
+// Where no prefix holds one, the prefix where the service is installed (its folder exists
+// under either Program Files) counts the same way: ~/.wine first, then the launchers' in
+// the order above, the service folder changed last winning. Else $HOME/.wine/drive_c.
 // On Windows drive C is the system's own and `prefix` is empty.
 DriveC locateDriveC();
 
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere it goes
 // into the prefix's drive_c (another letter into its drive_x). Each existing component is
-// matched regardless of ASCII letter case, as Windows would. Where several spellings of a
-// folder exist, the one that leads furthest wins (to the file itself before its folder
-// alone), then the exact spelling, then the first in name order. Missing components keep
-// the given spelling.
+// matched regardless of ASCII letter case, as Wine does: the exact spelling first wherever
+// it exists; of the other spellings, the one that leads furthest wins (to the file itself
+// before its folder alone), then the first in name order. Missing components keep the
+// given spelling.
 std::string nativePath(std::string_view windowsPath, const DriveC& drive);
 
 // The same in the drive C that locateDriveC() finds now. Look the drive up once and pass
 // it where two paths must land in the same prefix.
 std::string nativePath(std::string_view windowsPath);
+
+// Every path here that spells `windowsPath` in some letter case and exists whole, in name
+// order; none on Windows, where one spelling is all there is.
+std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive);
 
 } // namespace palkeep

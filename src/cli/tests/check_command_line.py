@@ -35,7 +35,20 @@ def main(palkeep, version):
         check("--help prints nothing on standard error", r.stderr == "")
 
         r = run(palkeep, ["--version"], env)
-        check("--version", (r.returncode, r.stdout, r.stderr) == (0, f"palkeep {version}\n", ""))
+        check("--version", r.returncode == 0 and r.stderr == ""
+              and r.stdout.startswith(f"palkeep {version}\nCopyright \u00a9 2026 Palkeep developers\nLicense: MIT"))
+
+        r = run(palkeep, ["--help", "--version"], env)
+        check("--help --version prints the usage", r.returncode == 0 and r.stdout.startswith("Usage: palkeep"))
+        r = run(palkeep, ["--version", "--help"], env)
+        check("--version --help prints the version", r.returncode == 0 and r.stdout.startswith("palkeep "))
+
+        # Output that cannot be written is a failure, said on standard error.
+        for option in ("--help", "--version"):
+            with open("/dev/full", "w") as full:
+                r = subprocess.run([palkeep, option], env=env, stdout=full, stderr=subprocess.PIPE, text=True,
+                                   timeout=60)
+            check(f"{option} to a full device exits 1", r.returncode == 1 and "write error" in r.stderr)
 
         r = run(palkeep, ["--frobnicate"], env)
         check("an unknown option exits 2", r.returncode == 2)
@@ -46,9 +59,15 @@ def main(palkeep, version):
         check("--where with no friends file exits 1", r.returncode == 1)
         check("--where says where it looked",
               r.stdout.startswith("No friends file found.\n")
-              and f"{home}/.wine/drive_c/program files/microsoft internet gaming zone/common/Friends.txt: no such folder"
+              and f"{home}/.wine/drive_c/Program Files/Microsoft Internet Gaming Zone/common/Friends.txt: no such folder"
               in r.stdout
-              and f"{home}/.wine/drive_c/Program Files (x86)/microsoft internet gaming zone/common/Friends.txt" in r.stdout)
+              and f"{home}/.wine/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt" in r.stdout)
+
+        renv = dict(env, WINEPREFIX="wine")
+        r = run(palkeep, ["--where"], renv)
+        check("a relative WINEPREFIX is said once, with no empty paths",
+              r.returncode == 1 and r.stdout.count("WINEPREFIX") == 1 and len(r.stdout.splitlines()) == 1
+              and ": no such folder" not in r.stdout)
 
         common = os.path.join(home, ".wine/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common")
         os.makedirs(common)
@@ -57,6 +76,15 @@ def main(palkeep, version):
         r = run(palkeep, ["--where"], env)
         check("--where finds the file under Program Files (x86)",
               r.returncode == 0 and r.stdout.startswith(f"Friends file: {common}/Friends.txt\n"))
+
+        # Something that is not a friends file in its place is named, and is no success.
+        for name, make in (("a folder", os.mkdir), ("a FIFO (named pipe)", os.mkfifo),
+                           ("a link to a file that is gone", lambda p: os.symlink(p + ".gone", p))):
+            odd = os.path.join(home, "odd.txt")
+            make(odd)
+            r = run(palkeep, ["--where", odd], env)
+            check(f"--where on {name} says so and exits 1", r.returncode == 1 and f"{odd} is {name}" in r.stdout)
+            os.rmdir(odd) if os.path.isdir(odd) and not os.path.islink(odd) else os.remove(odd)
 
         r = run(palkeep, ["--where", "mine.txt"], env, cwd=home)
         check("--where FILE takes FILE relative to the current folder",

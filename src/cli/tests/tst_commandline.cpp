@@ -2,6 +2,7 @@
 #include <doctest/doctest.h>
 
 #include "cli/CommandLine.h"
+#include "controller/Messages.h"
 
 #include "TempFolder.h"
 
@@ -28,7 +29,11 @@ TEST_CASE("arguments are read the GNU way")
         {{"--help"}, Action::Help, "", ""},
         {{"-h"}, Action::Help, "", ""},
         {{"--version"}, Action::Version, "", ""},
-        {{"--version", "--help"}, Action::Help, "", ""},
+        {{"--version", "--help"}, Action::Version, "", ""},
+        {{"--help", "--version"}, Action::Help, "", ""},
+        {{"--where", "--version"}, Action::Version, "", ""},
+        {{"-hh"}, Action::Help, "", ""},
+        {{"-hx"}, Action::Error, "", "invalid option -- 'x'"},
         {{"--where"}, Action::Where, "", ""},
         {{"--where", "list.txt"}, Action::Where, "list.txt", ""},
         {{"list.txt", "--where"}, Action::Where, "list.txt", ""},
@@ -39,8 +44,16 @@ TEST_CASE("arguments are read the GNU way")
         {{""}, Action::Error, "", "the friends file's name is empty"},
 #ifdef _WIN32
         {{"/?"}, Action::Help, "", ""},
+        {{"/help"}, Action::Help, "", ""},
+        {{"/version"}, Action::Version, "", ""},
+        {{"/where"}, Action::Where, "", ""},
+        {{"/where", "list.txt"}, Action::Where, "list.txt", ""},
+        {{"/wher"}, Action::Error, "", "unrecognized option '/wher'"},
+        {{"/x"}, Action::Error, "", "unrecognized option '/x'"},
+        {{"--", "/where"}, Action::Run, "/where", ""},
 #else
         {{"/?"}, Action::Run, "/?", ""},
+        {{"/where"}, Action::Run, "/where", ""},
 #endif
     };
     for (const Case& c : cases) {
@@ -73,8 +86,13 @@ TEST_CASE("what each action says, and its exit status")
 #endif
     CHECK(help.errors.empty());
 
+    // Every line fits a terminal of 80 columns.
+    std::size_t lineStart = 0;
+    for (std::size_t end; (end = help.output.find('\n', lineStart)) != std::string::npos; lineStart = end + 1)
+        CHECK_MESSAGE(end - lineStart <= 79, help.output.substr(lineStart, end - lineStart));
+
     const Startup version = startUp({"--version"});
-    CHECK(version.output == "palkeep " PALKEEP_VERSION "\n");
+    CHECK(version.output.rfind("palkeep " PALKEEP_VERSION "\nCopyright \u00a9 2026 Palkeep developers\nLicense: MIT", 0) == 0);
     CHECK(version.exitStatus == 0);
 
     const Startup wrong = startUp({"--bogus"});
@@ -111,7 +129,18 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     const Startup noFolder = startUp({"--where", "nowhere/mine.txt"});
     CHECK(noFolder.exitStatus == 1);
     CHECK(noFolder.output.find("no such folder (used)") != std::string::npos);
-    CHECK(startUp({"nowhere/mine.txt"}).location.missingFolderAdvice.find((folder.path() / "nowhere").u8string())
+    CHECK(missingFolderAdvice(startUp({"nowhere/mine.txt"}).location).find((folder.path() / "nowhere").u8string())
           != std::string::npos);
     stdfs::current_path(before);
 }
+
+#ifdef _WIN32
+TEST_CASE("UNC and \\\\?\\ paths are kept as they are")
+{
+    for (const std::string path : {"\\\\server\\share\\Friends.txt", "\\\\?\\C:\\lists\\Friends.txt",
+                                   "\\\\?\\UNC\\server\\share\\Friends.txt"}) {
+        CAPTURE(path);
+        CHECK(startUp({path}).location.path == path);
+    }
+}
+#endif

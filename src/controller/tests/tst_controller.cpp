@@ -27,7 +27,6 @@ constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
 constexpr int accessDenied = EACCES;
 #endif
 
-constexpr const char* advice = "Palkeep looked for the friends list in /tmp/x/common. Do this.";
 
 // A friends folder of its own, and the controller on its friends file.
 struct Setup {
@@ -53,8 +52,7 @@ FriendsLocation Setup::location() const
 {
     FriendsLocation location;
     location.path = friends;
-    location.origin = "Drive C is /tmp/x/drive_c, because WINEPREFIX is /tmp/x.";
-    location.missingFolderAdvice = advice;
+    location.source = FriendsLocation::Source::Named;
     location.perUserCopy = perUserCopy;
     return location;
 }
@@ -152,7 +150,7 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
         const std::string head = "Action failed due to error no: 4\rFolder not found\r" + setup.friends + "\r";
         CHECK(text.substr(0, head.size()) == head);
         // Below the failure: where palkeep looked and what to do, then that SAVE will not replace the file.
-        const std::string tail = std::string("\r") + advice
+        const std::string tail = "\r" + missingFolderAdvice(setup.controller.location())
             + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
         REQUIRE(text.size() > head.size() + tail.size());
         CHECK(text.substr(text.size() - tail.size()) == tail);
@@ -192,6 +190,15 @@ TEST_CASE("adding a name, and every refusal")
         // The character named is all that shows as one: a surrogate pair, a letter with its accent.
         {"emoji", u"Bob \U0001F600", "message: " + naming("\xF0\x9F\x98\x80") + "\n", "Ann|"},
         {"combining accent", u"Rene\u0301", "message: " + naming("e\xCC\x81") + "\n", "Ann|"},
+        // What shows as a line break, as nothing or as blank space is named by its code.
+        {"line separator", u"Bob\u2028Ray",
+         "message: " + refused + "Palkeep can't keep the character U+2028 in it. Leave it out or use a plain letter "
+                                 "instead, and try again.\n",
+         "Ann|"},
+        {"zero-width space", u"Bob\u200B",
+         "message: " + refused + "Palkeep can't keep the character U+200B in it. Leave it out or use a plain letter "
+                                 "instead, and try again.\n",
+         "Ann|"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
@@ -301,7 +308,7 @@ TEST_CASE("a failed save is reported, and the next one works")
     CHECK(reply[0].kind == Kind::Message);
     const std::string head = "Action failed due to error no: 4\rFolder not found\r";
     CHECK(reply[0].text.substr(0, head.size()) == head);
-    CHECK(reply[0].text.find(advice) != std::string::npos);
+    CHECK(reply[0].text.find(missingFolderAdvice(setup.controller.location())) != std::string::npos);
 
     stdfs::create_directory(setup.folder);
     CHECK(describe(setup.controller.save()).empty());
@@ -597,4 +604,110 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
              "survive a power cut.\r/f\rPermission denied");
+}
+
+TEST_CASE("the missing-folder box: the place on its own line, what palkeep looked at, then one way a line")
+{
+#ifdef _WIN32
+    const std::string name = "palkeep.exe";
+#else
+    const std::string name = "palkeep";
+#endif
+    const std::string fileWay = "- or start Palkeep with the path of the friends file: " + name + " FILE";
+    const auto searched = [](DriveC::Why why, const std::string& prefix, const std::string& service = {}) {
+        FriendsLocation location;
+        location.drive.why = why;
+        location.drive.prefix = prefix;
+        location.drive.winePrefix = why == DriveC::Why::RelativeWinePrefix ? "wine" : prefix;
+        location.drive.usualPrefix = "/home/u/.wine";
+        location.serviceFolder = service;
+        location.path = prefix.empty() ? std::string() : prefix + "/drive_c/Program Files/Zone/common/Friends.txt";
+        return location;
+    };
+    // The service's folder, which is there.
+    TempFolder temp;
+    const std::string service = temp / "drive_c/Program Files/Zone";
+    stdfs::create_directories(stdfs::u8path(service));
+    FriendsLocation named;
+    named.source = FriendsLocation::Source::Named;
+    named.path = "/home/u/lists/Friends.txt";
+    FriendsLocation windows = searched(DriveC::Why::ThisSystem, {});
+    windows.path = "C:\\Program Files\\Zone\\common\\Friends.txt";
+    for (const char* place : {"C:\\Users\\u\\VirtualStore\\Program Files\\Zone\\common\\Friends.txt",
+                              "C:\\Program Files\\Zone\\common\\Friends.txt",
+                              "C:\\Program Files (x86)\\Zone\\common\\Friends.txt"})
+        windows.lookedAt.push_back(lookAt(place));
+    windows.lookedAt[0].perUserCopy = true;
+
+    const struct {
+        const char* name;
+        FriendsLocation location;
+        std::string advice;
+    } cases[] = {
+#ifndef _WIN32
+        {"no service in any Wine prefix", searched(DriveC::Why::Usual, "/home/u/.wine"),
+         "Palkeep looked for the gaming service and its friends list in\r/home/u/.wine/drive_c\r(WINEPREFIX is not "
+         "set) and found neither there nor in the launchers' Wine prefixes.\rWhat you can do:\r- install the gaming "
+         "service, then start Palkeep again\r- or set WINEPREFIX to the Wine prefix where it is installed\r"
+             + fileWay},
+        {"no service in the prefix WINEPREFIX names", searched(DriveC::Why::WinePrefix, "/srv/zone"),
+         "Palkeep looked for the gaming service and its friends list in\r/srv/zone/drive_c\r(WINEPREFIX is /srv/zone) "
+         "and found neither.\rWhat you can do:\r- install the gaming service in this Wine prefix\r- or set WINEPREFIX "
+         "to the Wine prefix where it is installed\r"
+             + fileWay},
+#endif
+        {"the service installed without its list's folder",
+         searched(DriveC::Why::UsualHasService, temp.path().u8string(), service),
+         "The gaming service is installed in\r" + service
+             + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
+             + temp.path().u8string() + "/drive_c/Program Files/Zone/common\r" + fileWay},
+        {"a relative WINEPREFIX", searched(DriveC::Why::RelativeWinePrefix, {}),
+         "WINEPREFIX \"wine\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so "
+         "does palkeep.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where the gaming "
+         "service is installed\r"
+             + fileWay},
+        {"a file named on the command line", named,
+         "Palkeep was started with that friends file, but its folder does not exist.\rWhat you can do:\r- check the "
+         "path\r- or create the folder /home/u/lists first"},
+#ifdef _WIN32
+        {"Windows, with no service", windows,
+         "Palkeep looked for the gaming service and its friends list in\rC:\\Program Files\\Zone\rC:\\Program Files "
+         "(x86)\\Zone\rand found neither.\rWhat you can do:\r- install the gaming service, then start Palkeep again\r"
+             + fileWay},
+#endif
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(missingFolderAdvice(c.location) == c.advice);
+    }
+}
+
+TEST_CASE("a list found but not used is told in one line below the count, and --where says why")
+{
+#ifdef _WIN32
+    const std::string name = "palkeep.exe";
+#else
+    const std::string name = "palkeep";
+#endif
+    TempFolder temp;
+    const std::string file = temp / "Friends.txt";
+    writeBytes(file, "Ann\r\n");
+    FriendsLocation location;
+    location.path = file;
+    location.lookedAt = {lookAt(file)};
+    location.serviceFolder = temp.path().u8string();
+    location.otherLists = {{"/old/Friends.txt", OtherList::Why::ServiceElsewhere}};
+    Controller controller(location);
+    CHECK(describe(controller.start({}))
+          == "fill\nmessage: You currently have 1 friends.\rPalkeep does not use another friends list it found, "
+             "/old/Friends.txt: " + name + " --where says why.\n");
+    CHECK(whereText(location).find("Other friends lists, not used:\n  /old/Friends.txt: the gaming service is installed in "
+                                   + location.serviceFolder + " and reads the list used\n")
+          != std::string::npos);
+
+    location.otherLists.push_back({"/older/Friends.txt", OtherList::Why::LookAlike});
+    CHECK(otherListsLine(location) == "Palkeep does not use 2 other friends lists it found: " + name
+                                          + " --where lists them and says why.");
+    location.otherLists.clear();
+    CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
 }

@@ -145,12 +145,11 @@ private slots:
         m_program->start({}, false);
         const QString expected = "Action failed due to error no: 4\rFolder not found\r" + m_program->drive.friendsFile()
             + "\r" + QString::fromLatin1(std::strerror(ENOENT))
-            + "\rPalkeep looked for the friends list in " + m_program->drive.friendsFolder() + " and "
-            + m_program->drive.driveC() + "/Program Files (x86)/microsoft internet gaming zone/common. Drive C is "
-            + m_program->drive.driveC() + ", because WINEPREFIX is " + m_program->drive.driveC().chopped(8)
-            + ". Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it is installed, or"
-              " start palkeep with the path of the friends file: palkeep FILE. To start a new list, create the folder "
-            + m_program->drive.friendsFolder() + "."
+            + "\rThe gaming service is installed in\r" + m_program->drive.driveC()
+            + "/program files/microsoft internet gaming zone\rbut the folder it keeps its friends list in is missing."
+              "\rWhat you can do:\r- create the folder "
+            + m_program->drive.friendsFolder()
+            + "\r- or start Palkeep with the path of the friends file: palkeep FILE"
             + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep"
               " again.";
         QCOMPARE(m_program->texts(), QStringList{expected});

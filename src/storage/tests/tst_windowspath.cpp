@@ -64,19 +64,21 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     FriendsLocation location = locateFriendsFile();
     REQUIRE(location.lookedAt.size() == 4);
     CHECK(location.lookedAt[0].path == programFilesCopy);
-    CHECK(location.lookedAt[0].note == "this Windows user's copy");
+    CHECK(location.lookedAt[0].perUserCopy);
+    CHECK_FALSE(location.lookedAt[1].perUserCopy);
     CHECK(location.lookedAt[1].path == programFiles);
     CHECK(location.lookedAt[2].path == x86Copy);
     CHECK(location.lookedAt[3].path == x86);
     CHECK(location.path == programFiles);
     CHECK_FALSE(location.exists());
-    CHECK(location.missingFolderAdvice.find(stdfs::u8path(x86).parent_path().u8string()) != std::string::npos);
+    CHECK(location.serviceFolder.empty());
 
     // The service, installed as a 32-bit program, with the list an administrator saved.
     writeList(x86, "Ann\r\n");
     location = locateFriendsFile();
     CHECK(location.path == x86);
     CHECK(location.perUserCopy == x86Copy);
+    CHECK(location.serviceFolder == stdfs::u8path(x86).parent_path().parent_path().u8string());
 
     // The list the service saved for a standard user is the one it shows that user.
     writeList(x86Copy, "Ann\r\nBob\r\n");
@@ -94,11 +96,32 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     CHECK(bytesOf(x86Copy) == "Ann\r\n");
     CHECK(bytesOf(x86) == "Ann\r\n");
 
-    // A copy of the first place wins over the second place's file.
+    // A copy of the other place is not what the installed service reads.
     writeList(programFilesCopy, "Cy\r\n");
-    CHECK(locateFriendsFile().path == programFilesCopy);
+    location = locateFriendsFile();
+    CHECK(location.path == x86Copy);
+    REQUIRE(location.otherLists.size() == 2);
+    CHECK(location.otherLists[0].path == programFilesCopy);
+    CHECK(location.otherLists[0].why == OtherList::Why::ServiceElsewhere);
+    CHECK(location.otherLists[1].path == x86);
+    CHECK(location.otherLists[1].why == OtherList::Why::UserCopyFirst);
     stdfs::remove_all(stdfs::u8path(store));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
+TEST_CASE("on Windows a relative LOCALAPPDATA gives no copy for this user")
+{
+    wchar_t saved[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    REQUIRE(length > 0);
+    REQUIRE(length < MAX_PATH);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", L"AppData\\Local");
+    const FriendsLocation location = locateFriendsFile();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
+    CHECK(location.relativeLocalAppData == "AppData\\Local");
+    CHECK(location.perUserCopy.empty());
+    for (const LookedAt& place : location.lookedAt)
+        CHECK_FALSE(place.perUserCopy);
 }
 
 #else
@@ -111,6 +134,7 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -120,11 +144,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string friendsInDriveC = "program files/microsoft internet gaming zone/common/Friends.txt";
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // Sets or clears an environment variable until the end of the scope.
 class EnvVar {
@@ -208,7 +227,10 @@ TEST_CASE("WINEPREFIX holds drive C, whatever the launchers' prefixes hold")
 
     CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
     CHECK(nativePath(RootFile) == rootFileOf(prefix));
-    CHECK(locateDriveC().origin == "Drive C is " + (prefix / "drive_c").string() + ", because WINEPREFIX is " + prefix.string() + ".");
+    const DriveC drive = locateDriveC();
+    CHECK(drive.why == DriveC::Why::WinePrefix);
+    CHECK(drive.winePrefix == prefix.string());
+    CHECK(drive.driveFolder() == (prefix / "drive_c").string());
 }
 
 TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
@@ -221,10 +243,10 @@ TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
 
         CHECK(nativePath(FriendsPath) == friendsFileOf(home.path() / ".wine"));
         CHECK(nativePath(RootFile) == rootFileOf(home.path() / ".wine"));
-        const std::string origin = locateDriveC().origin;
-        CHECK(contains(origin, "Drive C is " + (home.path() / ".wine/drive_c").string() + ","));
-        CHECK(contains(origin, value ? "WINEPREFIX is empty" : "WINEPREFIX is not set"));
-        CHECK(contains(origin, "no Wine prefix holds a friends file"));
+        const DriveC drive = locateDriveC();
+        CHECK(drive.prefix == (home.path() / ".wine").string());
+        CHECK(drive.winePrefixEmpty == (value != nullptr));
+        CHECK(drive.why == DriveC::Why::Usual);
     }
 }
 
@@ -246,9 +268,8 @@ TEST_CASE("a relative WINEPREFIX is refused and nothing relative to the current 
 
         const DriveC drive = locateDriveC();
         CHECK(drive.prefix.empty());
-        CHECK(drive.origin == "WINEPREFIX \"" + std::string(value)
-                                  + "\" is not an absolute path, so there is no drive C: Wine refuses a relative"
-                                    " prefix, and so does palkeep.");
+        CHECK(drive.why == DriveC::Why::RelativeWinePrefix);
+        CHECK(drive.winePrefix == value);
         const std::string friendsFile = nativePath(FriendsPath, drive);
         const std::string rootFile = nativePath(RootFile, drive);
         CHECK(friendsFile.empty());
@@ -278,6 +299,7 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
         ".PlayOnLinux/wineprefix/zone",
         ".steam/steam/steamapps/compatdata/4242/pfx",
         ".local/share/Steam/steamapps/compatdata/4242/pfx",
+        ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4242/pfx",
     };
     for (const char* relative : prefixes) {
         CAPTURE(relative);
@@ -290,11 +312,9 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
 
         CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
         CHECK(nativePath(RootFile) == rootFileOf(prefix));
-        CHECK(locateDriveC().origin
-              == "Drive C is " + (prefix / "drive_c").string() + ", because WINEPREFIX is not set, "
-                     + (home.path() / ".wine/drive_c").string()
-                     + " holds no friends file, and of the launchers' Wine prefixes this one's friends file"
-                       " changed last.");
+        const DriveC drive = locateDriveC();
+        CHECK(drive.why == DriveC::Why::LauncherHoldsList);
+        CHECK(drive.usualPrefix == (home.path() / ".wine").string());
     }
 }
 
@@ -304,7 +324,7 @@ TEST_CASE("a friends file in ~/.wine wins over newer ones in launchers' prefixes
     const fs::path usual = home.addPrefix(".wine", 0, "Program Files/Microsoft Internet Gaming Zone/Common/friends.txt");
     home.addPrefix("Games/zone", 100);
     CHECK(nativePath(FriendsPath) == (usual / "drive_c/Program Files/Microsoft Internet Gaming Zone/Common/friends.txt").string());
-    CHECK(contains(locateDriveC().origin, "because WINEPREFIX is not set and it holds the friends file"));
+    CHECK(locateDriveC().why == DriveC::Why::UsualHoldsList);
 }
 
 TEST_CASE("the friends file that changed last decides; ties go by launcher, then by name")
@@ -333,6 +353,13 @@ TEST_CASE("the friends file that changed last decides; ties go by launcher, then
         {"a tie between the two Steam folders",
          {{".local/share/Steam/steamapps/compatdata/7/pfx", 5}, {".steam/steam/steamapps/compatdata/7/pfx", 5}},
          ".steam/steam/steamapps/compatdata/7/pfx"},
+        {"a tie between Steam and its Flatpak",
+         {{".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 5},
+          {".local/share/Steam/steamapps/compatdata/7/pfx", 5}},
+         ".local/share/Steam/steamapps/compatdata/7/pfx"},
+        {"the Flatpak Steam's newer file",
+         {{".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 9}, {"Games/a", 5}},
+         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx"},
         {"a tie within one launcher", {{"Games/b", 5}, {"Games/a", 5}, {"Games/c", 5}, {"Games/B", 5}}, "Games/B"},
     };
     for (const Case& c : cases) {
@@ -358,6 +385,30 @@ TEST_CASE("each existing component matches whatever its case")
         CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
         writeFile(folder / "FRIENDS.TXT");
         CHECK(nativePath(FriendsPath) == (folder / "FRIENDS.TXT").string());
+    }
+    SUBCASE("of two spellings that lead equally far, neither to the file, the exact one wins")
+    {
+        // Made in name order against the exact one, which sorts last.
+        for (const char* spelling : {"PROGRAM FILES", "Program files", "program files"})
+            fs::create_directories(driveC / spelling / "microsoft internet gaming zone");
+        CHECK(nativePath(FriendsPath) == (driveC / friendsInDriveC).string());
+    }
+    SUBCASE("the exact spelling wins where it exists, as Wine reads it, even where another leads further")
+    {
+        fs::create_directories(driveC / "program files");
+        writeFile(driveC / "PROGRAM FILES/microsoft internet gaming zone/common/Friends.txt");
+        CHECK(nativePath(FriendsPath) == (driveC / friendsInDriveC).string());
+    }
+    SUBCASE("a link named Friends.txt whose target is gone is the file in its place")
+    {
+        const fs::path folder = driveC / "program files/microsoft internet gaming zone/common";
+        writeFile(folder / "FRIENDS.TXT");
+        fs::create_symlink(folder / "gone.txt", folder / "Friends.txt");
+        CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
+        const FriendsLocation location = locateFriendsFile();
+        CHECK(location.path == (folder / "Friends.txt").string());
+        CHECK(location.lookedAt[0].found == LookedAt::Found::BrokenLink);
+        CHECK_FALSE(location.exists());
     }
     SUBCASE("the exact spelling wins")
     {
@@ -397,23 +448,27 @@ void make(const fs::path& driveC, const std::string& place, Holds holds)
 
 } // namespace
 
-TEST_CASE("the first place that holds a friends file wins, then the first whose folder exists")
+TEST_CASE("the place beside the installed service wins, else the first that holds a friends file")
 {
     using Found = LookedAt::Found;
     struct Case {
         const char* name;
         Holds programFiles, x86;
-        const std::string* chosen;
+        bool x86Used;
         Found foundThere;
+        bool otherList; // the other place's list is found but not used
     };
+    // Any of these makes the service's folder exist in its place; below Program Files (x86)
+    // that is where the 32-bit service is installed.
     const Case cases[] = {
-        {"Program Files only", Holds::File, Holds::Nothing, &friendsInDriveC, Found::File},
-        {"Program Files (x86) only", Holds::Nothing, Holds::File, &x86InDriveC, Found::File},
-        {"both", Holds::File, Holds::File, &friendsInDriveC, Found::File},
-        {"an empty folder before a file", Holds::Folder, Holds::File, &x86InDriveC, Found::File},
-        {"two empty folders", Holds::Folder, Holds::Folder, &friendsInDriveC, Found::Folder},
-        {"only the second folder", Holds::Nothing, Holds::Folder, &x86InDriveC, Found::Folder},
-        {"nothing", Holds::Nothing, Holds::Nothing, &friendsInDriveC, Found::Nothing},
+        {"Program Files only", Holds::File, Holds::Nothing, false, Found::File, false},
+        {"Program Files (x86) only", Holds::Nothing, Holds::File, true, Found::File, false},
+        {"both: the one beside the service", Holds::File, Holds::File, true, Found::File, true},
+        {"an empty folder before a file", Holds::Folder, Holds::File, true, Found::File, false},
+        {"a list, and the service without one", Holds::File, Holds::Folder, true, Found::Folder, true},
+        {"two empty folders", Holds::Folder, Holds::Folder, true, Found::Folder, false},
+        {"only the first folder", Holds::Folder, Holds::Nothing, false, Found::Folder, false},
+        {"nothing", Holds::Nothing, Holds::Nothing, false, Found::Nothing, false},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
@@ -425,17 +480,49 @@ TEST_CASE("the first place that holds a friends file wins, then the first whose 
         make(driveC, x86InDriveC, c.x86);
 
         const FriendsLocation location = locateFriendsFile();
-        CHECK(location.path == (driveC / *c.chosen).string());
+        CHECK(location.path == nativePath(c.x86Used ? WineFriendsPathX86 : WineFriendsPath));
         REQUIRE(location.lookedAt.size() == 2);
-        CHECK(location.lookedAt[0].path == (driveC / friendsInDriveC).string());
-        CHECK(location.lookedAt[1].path == (driveC / x86InDriveC).string());
-        CHECK(location.lookedAt[&*c.chosen == &x86InDriveC].found == c.foundThere);
+        CHECK(location.used() == &location.lookedAt[c.x86Used]);
+        CHECK(location.used()->found == c.foundThere);
         CHECK(location.exists() == (c.foundThere == Found::File));
-        CHECK(contains(location.origin, "Drive C is " + driveC.string()));
+        CHECK(location.drive.driveFolder() == driveC.string());
+        REQUIRE(location.otherLists.size() == (c.otherList ? 1u : 0u));
+        if (c.otherList) {
+            CHECK(location.otherLists[0].path == (driveC / friendsInDriveC).string());
+            CHECK(location.otherLists[0].why == OtherList::Why::ServiceElsewhere);
+        }
     }
 }
 
-TEST_CASE("of several spellings, the one that leads to the friends file wins")
+TEST_CASE("a prefix where the service is installed counts, even before it has a list")
+{
+    FakeHome home;
+    const fs::path lutris = home.path() / "Games/lutris-zone";
+    const fs::path service = lutris / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone";
+    fs::create_directories(service);
+    fs::create_directories(home.path() / ".wine/drive_c/Program Files (x86)");
+    fs::create_directories(home.path() / "Games/other/drive_c/Program Files (x86)");
+
+    DriveC drive = locateDriveC();
+    CHECK(drive.prefix == lutris.string());
+    CHECK(drive.why == DriveC::Why::LauncherHasService);
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.serviceFolder == service.string());
+    CHECK(location.path == (service / "common/Friends.txt").string());
+    CHECK(location.used()->found == LookedAt::Found::Nothing);
+
+    // The service in ~/.wine comes first, as a list in ~/.wine would.
+    fs::create_directories(home.path() / ".wine/drive_c/Program Files/Microsoft Internet Gaming Zone");
+    CHECK(locateDriveC().why == DriveC::Why::UsualHasService);
+
+    // A friends file anywhere counts before a service without one.
+    const fs::path withList = home.addPrefix(".PlayOnLinux/wineprefix/old");
+    drive = locateDriveC();
+    CHECK(drive.prefix == withList.string());
+    CHECK(drive.why == DriveC::Why::LauncherHoldsList);
+}
+
+TEST_CASE("Wine's own Program Files and the installed service's folder beat hand-made look-alikes")
 {
     TempFolder prefix;
     EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
@@ -444,12 +531,104 @@ TEST_CASE("of several spellings, the one that leads to the friends file wins")
     fs::create_directories(driveC / "program files/microsoft internet gaming zone/common");
     const fs::path wines = driveC / "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt";
     writeFile(wines);
-    CHECK(nativePath(FriendsPath) == wines.string());
+    CHECK(nativePath(WineFriendsPath) == wines.string());
     CHECK(locateFriendsFile().path == wines.string());
 
-    // With the file in both, the exact spelling wins again.
-    writeFile(driveC / friendsInDriveC);
-    CHECK(locateFriendsFile().path == (driveC / friendsInDriveC).string());
+    // With the file in both, Wine's spelling still wins: Wine reads through it first.
+    const fs::path handMade = driveC / friendsInDriveC;
+    writeFile(handMade);
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == wines.string());
+    REQUIRE(location.otherLists.size() == 1);
+    CHECK(location.otherLists[0].path == handMade.string());
+    CHECK(location.otherLists[0].why == OtherList::Why::LookAlike);
+
+    // With no service anywhere, the look-alike's list is used rather than passed by.
+    fs::remove_all(driveC / "Program Files");
+    fs::create_directories(driveC / "Program Files");
+    location = locateFriendsFile();
+    CHECK(location.path == handMade.string());
+    CHECK(location.serviceFolder.empty());
+}
+
+TEST_CASE("a list palkeep advised once does not shadow the one the service keeps after wineboot")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path driveC = prefix.path() / "drive_c";
+    const fs::path advised = driveC / friendsInDriveC;
+    writeFile(advised);
+    CHECK(locateFriendsFile().path == advised.string());
+
+    // wineboot makes a 64-bit prefix; the 32-bit service installs below Program Files (x86).
+    fs::create_directories(driveC / "Program Files");
+    const fs::path service = driveC / "Program Files (x86)/Microsoft Internet Gaming Zone";
+    fs::create_directories(service);
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == (service / "common/Friends.txt").string());
+    REQUIRE(location.otherLists.size() == 1);
+    CHECK(location.otherLists[0].path == advised.string());
+    CHECK(location.otherLists[0].why == OtherList::Why::ServiceElsewhere);
+
+    // And once the service has written its list, that is the one.
+    writeFile(service / "common/Friends.txt");
+    location = locateFriendsFile();
+    CHECK(location.path == (service / "common/Friends.txt").string());
+    CHECK(location.exists());
+}
+
+TEST_CASE("what is named Friends.txt but is no friends file is said, and a list elsewhere wins over it")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path driveC = prefix.path() / "drive_c";
+    fs::create_directories(driveC / friendsInDriveC);
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == (driveC / friendsInDriveC).string());
+    CHECK(location.used()->found == LookedAt::Found::NotAFile);
+    CHECK(location.used()->thing == LookedAt::Thing::Folder);
+    CHECK_FALSE(location.exists());
+
+    writeFile(driveC / x86InDriveC);
+    location = locateFriendsFile();
+    CHECK(location.path == (driveC / x86InDriveC).string());
+    CHECK(location.exists());
+}
+
+TEST_CASE("a folder palkeep may not enter is said to be shut, not missing")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path service = prefix.path() / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone";
+    writeFile(service / "common/Friends.txt");
+    for (fs::path folder = service; folder != prefix.path().parent_path(); folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(service, fs::perms::owner_all); // another user's, as far as nobody is concerned
+
+    // As a user without rights: root enters every folder.
+    int pipeEnds[2];
+    REQUIRE(pipe(pipeEnds) == 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string told = "could not become nobody";
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            const FriendsLocation location = locateFriendsFile();
+            const LookedAt* used = location.used();
+            told = location.path + "|" + (used && used->found == LookedAt::Found::Shut ? "shut" : "not shut") + "|"
+                + (used ? used->shutFolder : std::string());
+        }
+        (void)!::write(pipeEnds[1], told.data(), told.size());
+        _exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    CHECK(told == (service / "common/Friends.txt").string() + "|shut|" + service.string());
 }
 
 TEST_CASE("a prefix that holds the friends file only under Program Files (x86) counts")
@@ -461,32 +640,31 @@ TEST_CASE("a prefix that holds the friends file only under Program Files (x86) c
 
     const FriendsLocation location = locateFriendsFile();
     CHECK(location.path == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
-    CHECK(contains(location.origin, "this one's friends file changed last"));
+    CHECK(location.drive.why == DriveC::Why::LauncherHoldsList);
 
     // In ~/.wine as well, where it wins over the launchers.
     const fs::path usual = home.addPrefix(".wine", -200, x86InDriveC);
     CHECK(locateFriendsFile().path == (usual / "drive_c" / x86InDriveC).string());
 }
 
-TEST_CASE("with no folder found, the advice names both places and a folder the service would read")
+TEST_CASE("with no folder found, the search says where the service is installed, if anywhere")
 {
     TempFolder prefix;
     EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
     const fs::path driveC = prefix.path() / "drive_c";
-    const std::string todo = " Install the gaming service in that Wine prefix, set WINEPREFIX to the prefix where it"
-                             " is installed, or start palkeep with the path of the friends file: palkeep FILE. To start"
-                             " a new list, create the folder ";
     struct Case {
         const char* name;
         std::vector<const char*> folders; // made in drive C
-        std::string create;               // the folder the advice says to create
+        std::string used;                 // the place used
+        std::string service;              // the service's folder found
     };
     const Case cases[] = {
-        {"an empty drive C", {}, "program files/microsoft internet gaming zone/common"},
-        {"a 64-bit prefix", {"Program Files", "Program Files (x86)"}, "Program Files (x86)/microsoft internet gaming zone/common"},
+        {"an empty drive C", {}, "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
+        {"a 64-bit prefix", {"Program Files", "Program Files (x86)"},
+         "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
         {"the service installed without its common folder",
-         {"Program Files (x86)", "Program Files/Microsoft Internet Gaming Zone"},
-         "Program Files/Microsoft Internet Gaming Zone/common"},
+         {"Program Files (x86)", "Program Files/microsoft internet gaming zone"},
+         "Program Files/microsoft internet gaming zone/common/Friends.txt", "Program Files/microsoft internet gaming zone"},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
@@ -496,24 +674,19 @@ TEST_CASE("with no folder found, the advice names both places and a folder the s
         for (const char* folder : c.folders)
             fs::create_directories(driveC / folder);
         const FriendsLocation location = locateFriendsFile();
-        const std::string looked = "Palkeep looked for the friends list in "
-            + fs::path(nativePath(FriendsPath)).parent_path().string() + " and "
-            + fs::path(nativePath(FriendsPathX86)).parent_path().string() + ". Drive C is " + driveC.string()
-            + ", because WINEPREFIX is " + prefix.path().string() + ".";
-        CHECK(location.path == nativePath(FriendsPath));
-        CHECK(location.missingFolderAdvice == looked + todo + (driveC / c.create).string() + ".");
+        CHECK(location.path == (driveC / c.used).string());
+        CHECK(location.serviceFolder == (c.service.empty() ? std::string() : (driveC / c.service).string()));
+        CHECK(location.used()->found == LookedAt::Found::Nothing);
     }
 }
 
-TEST_CASE("a relative WINEPREFIX gets advice that points at WINEPREFIX, not at a path")
+TEST_CASE("a relative WINEPREFIX leaves nothing to look at")
 {
     EnvVar winePrefix("WINEPREFIX", "wine");
     const FriendsLocation location = locateFriendsFile();
     CHECK(location.path.empty());
-    CHECK(location.missingFolderAdvice
-          == "WINEPREFIX \"wine\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so"
-             " does palkeep. Set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is"
-             " installed, or start palkeep with the path of the friends file: palkeep FILE.");
+    CHECK(location.lookedAt.empty());
+    CHECK(location.drive.why == DriveC::Why::RelativeWinePrefix);
 }
 
 #endif

@@ -82,12 +82,14 @@ TEST_CASE("a missing friends file is created empty")
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
 }
 
-// Where palkeep looked, and what to do: no folder to create, since only the service's
-// installer knows where it belongs.
+// Where palkeep looked, and what to do, one way a line: no folder to create, since only the
+// service's installer knows where it belongs.
 const std::wstring missingFolderAdvice
-    = L"Palkeep looked for the friends list in " + friendsFolder
-    + L" and C:\\Program Files (x86)\\microsoft internet gaming zone\\common. Install the gaming service, or start "
-      L"Palkeep with the path of the friends file: palkeep.exe FILE.";
+    = L"Palkeep looked for the gaming service and its friends list in\r"
+    + friendsFolder.substr(0, friendsFolder.rfind(L'\\'))
+    + L"\rC:\\Program Files (x86)\\microsoft internet gaming zone\rand found neither.\rWhat you can do:\r- install "
+      L"the gaming service, then start Palkeep again\r- or start Palkeep with the path of the friends file: "
+      L"palkeep.exe FILE";
 
 // The first lines are fixed; then the file, the system's own reason in its own words, and
 // `tail`.
