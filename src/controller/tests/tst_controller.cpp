@@ -504,7 +504,7 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
     REQUIRE(setup.controller.rowCount() == 3);
     CHECK(*setup.controller.table().slot(2) == name);
     CHECK(readBytes(setup.friends) == file);
-    CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{"create", setup.friends}) == 1);
+    CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{fs::testing::Op::Create, setup.friends}) == 1);
     CHECK(std::count_if(files.calls().begin(), files.calls().end(),
                         [](const fs::testing::Call& call) { return call.name == "createScratch"; })
           == 1);
