@@ -3,7 +3,10 @@
 #include "win32/Accessibility.h"
 #include "win32/Text.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace palkeep::win32 {
@@ -74,6 +77,37 @@ HWND Window::addControl(const ControlDescription& wanted)
                                          GetModuleHandleW(nullptr), nullptr);
     m_controls.emplace_back(control, wanted.place);
     return control;
+}
+
+void Window::setToolTip(HWND control, const std::wstring& text)
+{
+    if (!m_toolTips) {
+        m_toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    }
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(m_toolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool)); // none the first time
+    SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::wstring Window::toolTip(HWND control) const
+{
+    if (!m_toolTips)
+        return {};
+    wchar_t text[1024] = L"";
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageW(m_toolTips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 void Window::addControls(const layout::WindowTable& table, int firstId)

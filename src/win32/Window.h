@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace palkeep::win32 {
@@ -41,11 +42,16 @@ public:
     // Makes the window visible and brings it to the front. Nothing more when it already is.
     void showWindow();
 
+    // The tooltip Windows shows over `control`, empty without one.
+    std::wstring toolTip(HWND control) const;
+
 protected:
     // Registers the class on first use; the window starts hidden, in its frame's place at the
     // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlDescription& wanted);
+    // Shows `text` when the mouse rests over `control`, in place of its tooltip so far.
+    void setToolTip(HWND control, const std::wstring& text);
     // Makes every control of `table`, the one at index i with id firstId + i. Each Tab stop
     // comes in Tab order right after its label, so that a screen reader reads the label as its
     // name; then the rest.
@@ -103,6 +109,7 @@ private:
     void offerAnnotations();
 
     HWND m_hwnd = nullptr;
+    HWND m_toolTips = nullptr; // owned by the window, so destroyed with it
     const layout::WindowTable* m_table = nullptr;
     int m_firstId = 0;
     bool m_annotated = false;

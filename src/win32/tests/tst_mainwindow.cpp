@@ -150,6 +150,7 @@ TEST_CASE("the window shows its texts, its icon and its menu")
     CHECK(textOf(program.control(Form1::Command2)) == L"EXIT");
     CHECK(SendMessageW(program.box(), EM_GETLIMITTEXT, 0, 0) >= std::numeric_limits<int>::max() - 1);
     CHECK(!(GetWindowLongPtrW(program.list(), GWL_STYLE) & LBS_SORT));
+    CHECK(form.toolTip(program.list()) == L"Friends file: " + friendsFile); // the file in use, in view
 
     const HMENU menu = GetMenu(form.hwnd());
     REQUIRE(menu);
