@@ -10,6 +10,16 @@
 #include <commctrl.h>
 #include <cstdlib>
 
+// A window program has no console for the runtime's account of an uncaught exception; the
+// handler that writes it brings a demangler and a printf with it, a fifth of the program.
+namespace __gnu_cxx {
+void __verbose_terminate_handler();
+void __verbose_terminate_handler()
+{
+    std::abort();
+}
+} // namespace __gnu_cxx
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     // Loads the common controls the manifest asks for, so every control and box is themed.

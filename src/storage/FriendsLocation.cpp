@@ -4,7 +4,6 @@
 #include "storage/WindowsPath.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #ifdef _WIN32
@@ -14,11 +13,63 @@
 #include <shlobj.h>
 
 #include <initializer_list>
+#else
+#include <filesystem>
 #endif
 
 namespace palkeep {
 
 namespace {
+
+#ifdef _WIN32
+
+// The system's own calls, not std::filesystem: on Windows that brings the whole of the C++
+// locales with it, three times the rest of the program.
+std::wstring toWide(const std::string& text)
+{
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    const int size = static_cast<int>(text.size());
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+// Anything there, a link that leads nowhere too (its own attributes are read, not its target's).
+bool anythingAt(const std::string& path)
+{
+    return ::GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool parentIsDirectory(const std::string& file)
+{
+    const DWORD attributes = ::GetFileAttributesW(toWide(fs::folderOf(file)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The path made absolute against the current folder, or as it is where that fails.
+std::string absolutePath(const std::string& path)
+{
+    const std::wstring wide = toWide(path);
+    const DWORD size = wide.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return toUtf8(full);
+}
+
+#else
 
 namespace stdfs = std::filesystem;
 
@@ -32,15 +83,35 @@ std::string toUtf8(const stdfs::path& path)
     return path.u8string();
 }
 
+bool anythingAt(const std::string& path)
+{
+    std::error_code ec;
+    return stdfs::symlink_status(fromUtf8(path), ec).type() != stdfs::file_type::not_found && !ec;
+}
+
+bool parentIsDirectory(const std::string& file)
+{
+    std::error_code ec;
+    return stdfs::is_directory(fromUtf8(file).parent_path(), ec);
+}
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code ec;
+    const stdfs::path absolute = stdfs::absolute(fromUtf8(path), ec);
+    return toUtf8(ec ? fromUtf8(path) : absolute);
+}
+
+#endif
+
 LookedAt::Found whatIsAt(const std::string& file)
 {
     if (file.empty())
         return LookedAt::Found::Nothing;
-    std::error_code ec;
     // A link counts even when it leads nowhere: it is the file the user keeps there.
-    if (stdfs::symlink_status(fromUtf8(file), ec).type() != stdfs::file_type::not_found && !ec)
+    if (anythingAt(file))
         return LookedAt::Found::File;
-    if (stdfs::is_directory(fromUtf8(file).parent_path(), ec))
+    if (parentIsDirectory(file))
         return LookedAt::Found::Folder;
     return LookedAt::Found::Nothing;
 }
@@ -100,11 +171,6 @@ FriendsLocation choose(std::vector<LookedAt> lookedAt, std::string driveOrigin)
 }
 
 #ifdef _WIN32
-
-std::string toUtf8(const std::wstring& text)
-{
-    return toUtf8(stdfs::path(text));
-}
 
 // A folder as the system names it for this user. Windows sets these variables from the
 // known folders at logon; reading them spares loading the shell at every start, which costs
@@ -269,11 +335,7 @@ FriendsLocation locateFriendsFile()
 
 FriendsLocation givenFriendsFile(const std::string& argument)
 {
-    std::error_code ec;
-    stdfs::path path = stdfs::absolute(fromUtf8(argument), ec);
-    if (ec)
-        path = fromUtf8(argument);
-    const std::string file = toUtf8(path);
+    const std::string file = absolutePath(argument);
     FriendsLocation location;
     location.path = file;
     location.origin = "It was named on the command line.";
