@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <iterator>
 #include <string>
 
@@ -221,7 +223,18 @@ void Window::applyLayout(int dpi, const POINT* at)
 
     const POINT topLeft = at ? *at : framePlace(dpi);
     placeAll(dpi, 1, topLeft);
-    const double scale = fittingScale(dpi);
+    double scale = fittingScale(dpi, true);
+    if (scale > 1) {
+        // No larger than the free area holds, where what scrolls can take the cut.
+        const TwipsRect twips = frame();
+        const RECT outer = outerRect(dpi, 1, topLeft, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)),
+                                     static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+        const layout::PixelSize frameSize{outer.right - outer.left - twipsToPixels(twips.width, dpi),
+                                          outer.bottom - outer.top - twipsToPixels(twips.height, dpi)};
+        const RECT area = workArea();
+        scale = layout::scaleWithinArea(scale, fittingScale(dpi, false), {twips.width, twips.height}, dpi, frameSize,
+                                        {area.right - area.left, area.bottom - area.top});
+    }
     if (scale > 1)
         placeAll(dpi, scale, topLeft);
     keepOnWorkArea();
@@ -258,7 +271,7 @@ void Window::placeAll(int dpi, double scale, POINT topLeft)
     }
 }
 
-double Window::fittingScale(int dpi) const
+double Window::fittingScale(int dpi, bool content) const
 {
     // What each text needs, in the font just given, and what its control keeps for itself
     // (edges, scroll bars; the room a button's theme keeps around its text).
@@ -293,18 +306,34 @@ double Window::fittingScale(int dpi) const
             // Some labels reach past their window's edge; only the part inside is seen.
             const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
             return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
-        }) && contentFits(dpi, scale);
+        }) && (!content || contentFits(dpi, scale));
     };
     return layout::smallestFittingScale(fits);
 }
 
-void Window::keepOnWorkArea()
+namespace {
+std::optional<RECT> workAreaForTesting;
+} // namespace
+
+void setWorkAreaForTesting(const RECT* area)
 {
+    workAreaForTesting = area ? std::optional<RECT>(*area) : std::nullopt;
+}
+
+RECT Window::workArea() const
+{
+    if (workAreaForTesting)
+        return *workAreaForTesting;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT& area = monitor.rcWork;
+        return {0, 0, INT_MAX / 4, INT_MAX / 4};
+    return monitor.rcWork;
+}
+
+void Window::keepOnWorkArea()
+{
+    const RECT area = workArea();
     RECT outer{};
     GetWindowRect(m_hwnd, &outer);
     const layout::PixelPoint to = layout::keptOnArea(

@@ -24,6 +24,10 @@ struct ControlDescription {
 // Whether a control is a button.
 bool isPushButton(HWND control);
 
+// The screen's free area the windows lay themselves out in: their monitor's work area, or
+// for a test, `area` (null: the monitor's again).
+void setWorkAreaForTesting(const RECT* area);
+
 // What the two windows share: the tie between the window and this object, the controls
 // laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
 // focus kept while the window is inactive, as a dialog keeps it.
@@ -100,8 +104,10 @@ private:
     RECT outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const;
     // Sizes the client area and places every control, the layout grown by scale.
     void placeAll(int dpi, double scale, POINT topLeft);
-    // The smallest factor, 1 or more, by which the layout must grow for every text to fit.
-    double fittingScale(int dpi) const;
+    // The smallest factor, 1 or more, by which the layout must grow for every control's own
+    // text to fit, and with `content` what contentFits asks too.
+    double fittingScale(int dpi, bool content) const;
+    RECT workArea() const;
     // Moves the window just far enough to lie within its monitor's free area (a window larger
     // than the area goes to its top-left corner).
     void keepOnWorkArea();
