@@ -475,8 +475,9 @@ TEST_CASE("the help window shows its texts")
     CHECK(textOf(author) == L"Quelbrin");
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(author, WM_GETFONT, 0, 0)), sizeof font, &font);
-    CHECK(std::wstring(font.lfFaceName) == L"MS Sans Serif");
+    CHECK(std::wstring(font.lfFaceName) == L"Microsoft Sans Serif"); // MS Sans Serif's outline cut
     CHECK(font.lfWeight == FW_BOLD);
+    CHECK(font.lfOutPrecision == OUT_OUTLINE_PRECIS); // never the bitmap face, which keeps its 96-DPI size
     CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
 
     // The two lines, two pixels high on their twips line (at 1680 and 2640 twips), in the
