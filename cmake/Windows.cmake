@@ -66,8 +66,12 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME palkeep.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/win32/palkeep.ico)
+# A running palkeep.exe can be neither replaced nor removed: both ask to close it first.
+set(PALKEEP_NSIS_NOT_RUNNING "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/running.nsh\"\n!insertmacro PalkeepNotRunning")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "${PALKEEP_NSIS_NOT_RUNNING}")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/install.nsh\"")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!include \"${PROJECT_SOURCE_DIR}/packaging/windows/uninstall.nsh\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "${PALKEEP_NSIS_NOT_RUNNING}\n!include \"${PROJECT_SOURCE_DIR}/packaging/windows/uninstall.nsh\"")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     # A 64-bit installer, so that it installs into the 64-bit Program Files (and runs under
     # the 64-bit Wine).

@@ -14,6 +14,12 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+# A file handed over by the desktop opens in palkeep; no MIME type is claimed, as any text file
+# might be a friends list and most are not.
+grep -qx 'Exec=palkeep %f' "$stage/usr/share/applications/$id.desktop" \
+    || { echo "the desktop entry does not open a file it is given: $(grep '^Exec=' "$stage/usr/share/applications/$id.desktop")"; exit 1; }
+! grep -q '^MimeType=' "$stage/usr/share/applications/$id.desktop" \
+    || { echo "the desktop entry claims a MIME type"; exit 1; }
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$id.metainfo.xml"
 
 # Rendered at each size, the icon may cover no pixel more than its bare tile does: the

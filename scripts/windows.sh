@@ -44,6 +44,21 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 EOF
 done
 
+echo "== Sizes in bytes (the program as packaged, stripped)"
+for arch in win64 win32; do
+  exe=$(find "build-$arch/_CPack_Packages" -path '*/ZIP/*/palkeep.exe' | head -n 1)
+  zip=$(ls -t build-$arch/palkeep-*-$arch.zip | head -n 1)
+  installer=$(ls -t build-$arch/palkeep-*-$arch.exe | head -n 1)
+  printf '%s: palkeep.exe %s, %s %s, %s %s\n' "$arch" "$(stat -c %s "$exe")" \
+    "$(basename "$zip")" "$(stat -c %s "$zip")" "$(basename "$installer")" "$(stat -c %s "$installer")"
+  # The program needs no more: what grows it past this is a library dragged in unawares
+  # (std::filesystem and its locales once tripled it).
+  if [ $arch = win64 ] && [ "$(stat -c %s "$exe")" -gt $((450 * 1024)) ]; then
+    echo "palkeep.exe ($arch) is larger than 450 KiB: see what the linker map (-Wl,-Map) pulls in" >&2
+    exit 1
+  fi
+done
+
 if [ $tests = 1 ]; then
   echo "== The 64-bit installer under Wine"
   scripts/windows-installer-test.sh build-win64/wineprefix build-win64/palkeep-*-win64.exe

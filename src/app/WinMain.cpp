@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/HelpBox.h"
 #include "win32/Form1.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
@@ -8,6 +9,16 @@
 
 #include <commctrl.h>
 #include <cstdlib>
+
+// A window program has no console for the runtime's account of an uncaught exception; the
+// handler that writes it brings a demangler and a printf with it, a fifth of the program.
+namespace __gnu_cxx {
+void __verbose_terminate_handler();
+void __verbose_terminate_handler()
+{
+    std::abort();
+}
+} // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
@@ -21,8 +32,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         arguments.push_back(palkeep::win32::toUtf8(__wargv[i]));
     const palkeep::Startup start = palkeep::startUp(arguments);
     if (!start.openWindows) {
-        // A window program has no console to print to: what it has to say goes in its box.
-        palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(start.output + start.errors));
+        // A window program has no console to print to: what it has to say goes in its box,
+        // the help laid out for a box rather than for a console's columns.
+        const bool help = palkeep::parseCommandLine(arguments).action == palkeep::CommandLine::Action::Help;
+        const std::string text = help ? palkeep::helpBoxText(start.output) : start.output + start.errors;
+        palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(text));
         return start.exitStatus;
     }
 

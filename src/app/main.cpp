@@ -6,7 +6,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,6 +32,15 @@ int main(int argc, char* argv[])
         }
         std::fputs(start.errors.c_str(), stderr);
         return start.exitStatus;
+    }
+
+    // Without a display Qt would abort and advise reinstalling, which never helps. A platform
+    // the user chose (offscreen, vnc, ...) is left to Qt.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fputs("palkeep: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);"
+                   " start palkeep on a desktop, or run 'palkeep --where' from a console to see the friends file\n",
+                   stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

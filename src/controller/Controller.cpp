@@ -260,6 +260,11 @@ std::string Controller::listDescription() const
         + ". Double-click a friend, or select one and press Delete, to remove the selected friend.";
 }
 
+std::string Controller::listToolTip() const
+{
+    return "Friends file: " + m_location.path;
+}
+
 std::string Controller::failureReport(const Failure& failure) const
 {
     return failureText(failure) + adviceFor(failure);

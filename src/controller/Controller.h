@@ -75,6 +75,8 @@ public:
 
     // What a screen reader says of the list: whose friends, from which file, and how to delete.
     std::string listDescription() const;
+    // The list's tooltip: the friends file in use, which a save may move to this user's copy.
+    std::string listToolTip() const;
 
     // The failure box's text, with what to do where the user can do something.
     std::string failureReport(const Failure& failure) const;

@@ -58,4 +58,31 @@ double smallestFittingScale(Fits fits)
     return high;
 }
 
+struct PixelSize {
+    int width, height;
+};
+
+// The factor a window's layout grows by to lie whole on the screen's free area `area`, its
+// frame adding `frame` around the client area of `client` twips at dpi. That is `textScale`,
+// at which every text fits, where the window is then whole on the area; else the largest
+// factor at which it is, the texts that can scroll (a list's rows) then scrolling, but never
+// below `fixedScale`, at which the texts that cannot scroll fit: those stay whole and
+// reachable, the window larger than the area only where they alone need it.
+inline double scaleWithinArea(double textScale, double fixedScale, PixelSize client, double dpi, PixelSize frame,
+                              PixelSize area)
+{
+    const auto whole = [&](double scale) {
+        return twipsToPixels(client.width, dpi, scale) + frame.width <= area.width
+            && twipsToPixels(client.height, dpi, scale) + frame.height <= area.height;
+    };
+    if (whole(textScale) || fixedScale >= textScale)
+        return textScale;
+    double scale = std::min((area.width - frame.width) / (client.width * dpi / 1440.0),
+                            (area.height - frame.height) / (client.height * dpi / 1440.0));
+    scale = std::min(scale, textScale);
+    while (scale > fixedScale && !whole(scale)) // rounding may leave it a pixel over
+        scale -= 1.0 / 512;
+    return std::max(scale, fixedScale);
+}
+
 } // namespace palkeep::layout

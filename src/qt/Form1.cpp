@@ -157,7 +157,10 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
 
     const auto AddFriend = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
-    const auto SaveFriends = [this] { play(m_controller.save()); };
+    const auto SaveFriends = [this] {
+        play(m_controller.save());
+        showFileInUse(); // the save may have moved the list to this user's own copy
+    };
     connect(cmdAddFriend, &QPushButton::clicked, this, AddFriend);
     connect(txtFriend, &QLineEdit::returnPressed, this, AddFriend);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
@@ -200,10 +203,16 @@ void Form1::showProgress(const std::string& what, int thousandths)
 
 void Form1::load()
 {
-    lstFriend->setAccessibleDescription(QString::fromStdString(m_controller.listDescription()));
+    showFileInUse();
     play(m_controller.start([this] { showWindow(); }));
     showWindow();
     txtFriend->setFocus();
+}
+
+void Form1::showFileInUse()
+{
+    lstFriend->setAccessibleDescription(QString::fromStdString(m_controller.listDescription()));
+    lstFriend->setToolTip(QString::fromStdString(m_controller.listToolTip()));
 }
 
 void Form1::play(const Reply& reply)

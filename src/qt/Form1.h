@@ -45,6 +45,8 @@ protected:
 private:
     // Does what the controller answered, step by step.
     void play(const Reply& reply);
+    // The list's description and tooltip, which name the friends file in use.
+    void showFileInUse();
     void showHelp();
     // The progress dialog of a long load or save, kept painted; closed for thousandths -1.
     void showProgress(const std::string& what, int thousandths);

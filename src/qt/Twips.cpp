@@ -33,6 +33,14 @@ int rowTextWidth(const QListWidget* list)
     return list->width() - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
 }
 
+// The current row's outline, and the space kept between it and the row's text above and below:
+// the outline never crosses a letter, and every row has the same room around its text.
+constexpr int outlineWidth = 2;
+int rowTextPadding(const QListWidget* list)
+{
+    return outlineWidth + std::max(2, list->logicalDpiY() / 48);
+}
+
 int viewportHeight(const QListWidget* list)
 {
     return list->height() - 2 * list->frameWidth();
@@ -126,12 +134,29 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        const bool selected = option.state & QStyle::State_Selected;
+        const auto* list = qobject_cast<const QListWidget*>(parent());
+        if (list && list->wordWrap()) {
+            // Wrapped rows are drawn at the width they were measured at, below their padding, so
+            // that each row holds its lines exactly and the rows are evenly spaced.
+            QStyleOptionViewItem background = option;
+            initStyleOption(&background, index);
+            background.text.clear();
+            list->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, list);
+            painter->save();
+            painter->setFont(option.font);
+            painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            const QRect text(option.rect.left() + rowTextMargin(list), option.rect.top() + rowTextPadding(list),
+                             rowTextWidth(list), option.rect.height() - 2 * rowTextPadding(list));
+            painter->drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+            painter->restore();
+        } else {
+            QStyledItemDelegate::paint(painter, option, index);
+        }
         if (!(option.state & QStyle::State_HasFocus))
             return;
         // In the row's own text colour, which the scheme keeps readable on the row's background.
-        const bool selected = option.state & QStyle::State_Selected;
-        constexpr int width = 2;
+        constexpr int width = outlineWidth;
         painter->save();
         painter->setPen(Qt::NoPen);
         painter->setBrush(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -316,18 +341,10 @@ void wrapRows(QListWidget* list)
     list->setWordWrap(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // The height the style gives a one-line row, less the line itself, is its padding.
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = list->font();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("X");
-    const int padding = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height()
-                        - list->fontMetrics().height();
     const int width = rowTextWidth(list) + 2 * rowTextMargin(list);
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
-        item->setSizeHint(QSize(width, wrappedBounds(list, item->text()).height() + std::max(padding, 0)));
+        item->setSizeHint(QSize(width, wrappedBounds(list, item->text()).height() + 2 * rowTextPadding(list)));
     }
 }
 

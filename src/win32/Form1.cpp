@@ -172,8 +172,16 @@ void Form1::annotateListDescription()
     annotate({control(lstFriend), 0, Annotation::Property::Description, fromUtf8(m_controller.listDescription())});
 }
 
+void Form1::showFileInUse()
+{
+    setToolTip(control(lstFriend), fromUtf8(m_controller.listToolTip()));
+    if (annotated())
+        annotateListDescription();
+}
+
 void Form1::load()
 {
+    showFileInUse();
     play(m_controller.start([this] { showWindow(); }));
     showWindow();
     SetFocus(control(txtFriend));
@@ -279,8 +287,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         case cmdExit:
             if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) { // clicked, or Ctrl+S
                 play(m_controller.save());
-                if (annotated()) // the save may have moved the list to this user's own copy
-                    annotateListDescription();
+                showFileInUse(); // the save may have moved the list to this user's own copy
             }
             return 0;
         case Command2:

@@ -56,6 +56,8 @@ private:
     // use) and the Help menu item's.
     void annotateForScreenReaders() override;
     void annotateListDescription();
+    // The list's tooltip, and its description once annotated: both name the friends file in use.
+    void showFileInUse();
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Does what the controller answered, step by step.

@@ -23,8 +23,10 @@ Form2::Form2(HWND owner, std::function<void()> onOk)
     for (const char* row : layout::helpRows)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fromUtf8(row).c_str()));
 
-    // Where that face is missing, the system maps it to its nearest sans serif.
-    setLabelFont(Label2, [](int dpi) { return createFont(L"MS Sans Serif", 18, FW_BOLD, dpi); });
+    // MS Sans Serif is a bitmap face, drawn at its 96-DPI sizes whatever the DPI (Wine too
+    // gives it so): its outline cut, Microsoft Sans Serif, grows with the DPI. Where that is
+    // missing, the system maps it to its nearest outline sans serif.
+    setLabelFont(Label2, [](int dpi) { return createFont(L"Microsoft Sans Serif", 18, FW_BOLD, dpi, true); });
     m_focus = list;
     applyLayout(dpiOf(hwnd()));
 }

@@ -68,13 +68,15 @@ HFONT createSystemFont(int dpi)
     return CreateFontIndirectW(&font);
 }
 
-HFONT createFont(const wchar_t* face, int points, int weight, int dpi)
+HFONT createFont(const wchar_t* face, int points, int weight, int dpi, bool outline)
 {
     LOGFONTW font{};
     font.lfHeight = -MulDiv(points, dpi, 72);
     font.lfWeight = weight;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
+    if (outline)
+        font.lfOutPrecision = OUT_OUTLINE_PRECIS;
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }

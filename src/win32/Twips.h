@@ -21,8 +21,9 @@ SIZE windowSizeFor(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dp
 // The desktop's message font at dpi. The caller deletes it.
 HFONT createSystemFont(int dpi);
 
-// A font of a given face, point size and weight at dpi. The caller deletes it.
-HFONT createFont(const wchar_t* face, int points, int weight, int dpi);
+// A font of a given face, point size and weight at dpi, an outline font only if `outline`
+// (a bitmap face keeps its 96-DPI letters). The caller deletes it.
+HFONT createFont(const wchar_t* face, int points, int weight, int dpi, bool outline = false);
 
 // The room a push button keeps on each side between its edge and its text at dpi: the
 // theme's content margins where buttons are themed, else the classic bevel and focus frame.

@@ -3,7 +3,12 @@
 #include "win32/Accessibility.h"
 #include "win32/Text.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <iterator>
 #include <string>
 
 namespace palkeep::win32 {
@@ -74,6 +79,37 @@ HWND Window::addControl(const ControlDescription& wanted)
                                          GetModuleHandleW(nullptr), nullptr);
     m_controls.emplace_back(control, wanted.place);
     return control;
+}
+
+void Window::setToolTip(HWND control, const std::wstring& text)
+{
+    if (!m_toolTips) {
+        m_toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    }
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(m_toolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool)); // none the first time
+    SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::wstring Window::toolTip(HWND control) const
+{
+    if (!m_toolTips)
+        return {};
+    wchar_t text[1024] = L"";
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageW(m_toolTips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 void Window::addControls(const layout::WindowTable& table, int firstId)
@@ -187,7 +223,18 @@ void Window::applyLayout(int dpi, const POINT* at)
 
     const POINT topLeft = at ? *at : framePlace(dpi);
     placeAll(dpi, 1, topLeft);
-    const double scale = fittingScale(dpi);
+    double scale = fittingScale(dpi, true);
+    if (scale > 1) {
+        // No larger than the free area holds, where what scrolls can take the cut.
+        const TwipsRect twips = frame();
+        const RECT outer = outerRect(dpi, 1, topLeft, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)),
+                                     static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+        const layout::PixelSize frameSize{outer.right - outer.left - twipsToPixels(twips.width, dpi),
+                                          outer.bottom - outer.top - twipsToPixels(twips.height, dpi)};
+        const RECT area = workArea();
+        scale = layout::scaleWithinArea(scale, fittingScale(dpi, false), {twips.width, twips.height}, dpi, frameSize,
+                                        {area.right - area.left, area.bottom - area.top});
+    }
     if (scale > 1)
         placeAll(dpi, scale, topLeft);
     keepOnWorkArea();
@@ -224,7 +271,7 @@ void Window::placeAll(int dpi, double scale, POINT topLeft)
     }
 }
 
-double Window::fittingScale(int dpi) const
+double Window::fittingScale(int dpi, bool content) const
 {
     // What each text needs, in the font just given, and what its control keeps for itself
     // (edges, scroll bars; the room a button's theme keeps around its text).
@@ -259,18 +306,34 @@ double Window::fittingScale(int dpi) const
             // Some labels reach past their window's edge; only the part inside is seen.
             const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
             return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
-        }) && contentFits(dpi, scale);
+        }) && (!content || contentFits(dpi, scale));
     };
     return layout::smallestFittingScale(fits);
 }
 
-void Window::keepOnWorkArea()
+namespace {
+std::optional<RECT> workAreaForTesting;
+} // namespace
+
+void setWorkAreaForTesting(const RECT* area)
 {
+    workAreaForTesting = area ? std::optional<RECT>(*area) : std::nullopt;
+}
+
+RECT Window::workArea() const
+{
+    if (workAreaForTesting)
+        return *workAreaForTesting;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT& area = monitor.rcWork;
+        return {0, 0, INT_MAX / 4, INT_MAX / 4};
+    return monitor.rcWork;
+}
+
+void Window::keepOnWorkArea()
+{
+    const RECT area = workArea();
     RECT outer{};
     GetWindowRect(m_hwnd, &outer);
     const layout::PixelPoint to = layout::keptOnArea(

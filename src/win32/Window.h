@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace palkeep::win32 {
@@ -22,6 +23,10 @@ struct ControlDescription {
 
 // Whether a control is a button.
 bool isPushButton(HWND control);
+
+// The screen's free area the windows lay themselves out in: their monitor's work area, or
+// for a test, `area` (null: the monitor's again).
+void setWorkAreaForTesting(const RECT* area);
 
 // What the two windows share: the tie between the window and this object, the controls
 // laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
@@ -41,11 +46,16 @@ public:
     // Makes the window visible and brings it to the front. Nothing more when it already is.
     void showWindow();
 
+    // The tooltip Windows shows over `control`, empty without one.
+    std::wstring toolTip(HWND control) const;
+
 protected:
     // Registers the class on first use; the window starts hidden, in its frame's place at the
     // system DPI, and applyLayout places it for its own.
     void create(const wchar_t* className, const wchar_t* title, DWORD style, HWND owner, HMENU menu);
     HWND addControl(const ControlDescription& wanted);
+    // Shows `text` when the mouse rests over `control`, in place of its tooltip so far.
+    void setToolTip(HWND control, const std::wstring& text);
     // Makes every control of `table`, the one at index i with id firstId + i. Each Tab stop
     // comes in Tab order right after its label, so that a screen reader reads the label as its
     // name; then the rest.
@@ -94,8 +104,10 @@ private:
     RECT outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const;
     // Sizes the client area and places every control, the layout grown by scale.
     void placeAll(int dpi, double scale, POINT topLeft);
-    // The smallest factor, 1 or more, by which the layout must grow for every text to fit.
-    double fittingScale(int dpi) const;
+    // The smallest factor, 1 or more, by which the layout must grow for every control's own
+    // text to fit, and with `content` what contentFits asks too.
+    double fittingScale(int dpi, bool content) const;
+    RECT workArea() const;
     // Moves the window just far enough to lie within its monitor's free area (a window larger
     // than the area goes to its top-left corner).
     void keepOnWorkArea();
@@ -103,6 +115,7 @@ private:
     void offerAnnotations();
 
     HWND m_hwnd = nullptr;
+    HWND m_toolTips = nullptr; // owned by the window, so destroyed with it
     const layout::WindowTable* m_table = nullptr;
     int m_firstId = 0;
     bool m_annotated = false;

@@ -13,6 +13,20 @@ def run(palkeep, args, env, cwd=None):
     return subprocess.run([palkeep, *args], env=env, cwd=cwd, capture_output=True, text=True, timeout=60)
 
 
+def check_no_display(palkeep, env, home, check):
+    """Windows wanted with no display at all: one line that says so and what to do, exit 1."""
+    env = {k: v for k, v in env.items() if k != "QT_QPA_PLATFORM"}
+    for args in ([], ["Friends.txt"], ["--", "x"]):
+        for display in ({}, {"DISPLAY": "", "WAYLAND_DISPLAY": ""}):
+            r = run(palkeep, args, {**env, **display}, cwd=home)
+            what = f"palkeep {' '.join(args)} with no display{' (set empty)' if display else ''}"
+            check(f"{what} exits 1", r.returncode == 1)
+            check(f"{what} says why on one line and what to do",
+                  r.stdout == "" and r.stderr.count("\n") == 1 and r.stderr.startswith("palkeep: no display")
+                  and "on a desktop" in r.stderr and "palkeep --where" in r.stderr)
+    check("no file is made without a display", os.listdir(home) == [])
+
+
 def main(palkeep, version):
     failures = []
     checks = []
@@ -28,6 +42,8 @@ def main(palkeep, version):
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX")}
         env["HOME"] = home
         env["QT_QPA_PLATFORM"] = "xcb"
+
+        check_no_display(palkeep, env, home, check)
 
         r = run(palkeep, ["--help"], env)
         check("--help exits 0", r.returncode == 0)

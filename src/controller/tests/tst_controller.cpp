@@ -338,6 +338,7 @@ TEST_CASE("the failure box's whole text for each failure")
     CHECK(controller.listDescription()
           == "Your friends, as kept in " + setup.friends
               + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+    CHECK(controller.listToolTip() == "Friends file: " + setup.friends);
 }
 
 TEST_CASE("text reaches the windows as UTF-8")
@@ -382,6 +383,7 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
     CHECK(controller.location().path == setup.perUserCopy);
+    CHECK(controller.listToolTip() == "Friends file: " + setup.perUserCopy);
 
     // From then on SAVE writes the copy, asking nothing.
     controller.add(u"Di");

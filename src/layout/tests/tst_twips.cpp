@@ -60,6 +60,46 @@ TEST_CASE("a window is kept on the screen's free area, moved just far enough")
     }
 }
 
+TEST_CASE("the help window grows no larger than a 1280 x 720 free area; its rows scroll first")
+{
+    const PixelSize help{helpWindow.frame.width, helpWindow.frame.height};
+    const PixelSize area{1280, 720};
+    struct Case {
+        const char* what;
+        int dpi;
+        PixelSize frame;
+        double textScale, fixedScale;
+        double expected; // 0: the largest whole one
+    };
+    const Case cases[] = {
+        {"fits as it is", 96, {16, 39}, 1.5, 1, 1.5},
+        {"fits as it is at 200 %", 192, {16, 60}, 1.2, 1, 1.2},
+        {"rows that need more than the area: they scroll", 192, {16, 60}, 2.0, 1.1, 0},
+        {"at 150 % too", 144, {12, 45}, 2.6, 1.0, 0},
+        {"a wide frame counts", 144, {400, 45}, 2.0, 1.0, 0},
+        {"texts that cannot scroll are never cut", 192, {16, 60}, 3.0, 1.6, 1.6},
+        {"nothing to scroll: the texts decide", 192, {16, 60}, 1.9, 1.9, 1.9},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const double scale = scaleWithinArea(c.textScale, c.fixedScale, help, c.dpi, c.frame, area);
+        const int width = twipsToPixels(help.width, c.dpi, scale) + c.frame.width;
+        const int height = twipsToPixels(help.height, c.dpi, scale) + c.frame.height;
+        if (c.expected > 0) {
+            CHECK(scale == doctest::Approx(c.expected));
+            continue;
+        }
+        CHECK(scale >= c.fixedScale);
+        CHECK(scale < c.textScale);
+        CHECK(width <= area.width);
+        CHECK(height <= area.height);
+        // The largest such: a step more and it would not be whole.
+        const double more = scale + 1.0 / 256;
+        CHECK((twipsToPixels(help.width, c.dpi, more) + c.frame.width > area.width
+               || twipsToPixels(help.height, c.dpi, more) + c.frame.height > area.height));
+    }
+}
+
 TEST_CASE("each window table names each control once, and Tab visits its stops in a row")
 {
     for (const WindowTable* table : {&mainWindow, &helpWindow}) {

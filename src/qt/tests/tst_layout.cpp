@@ -282,6 +282,57 @@ private slots:
             QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
     }
 
+    // The instructions' rows: each text starts as far below its row's top, and no letter comes
+    // within the current row's outline (2 pixels at the row's edges) or next to it.
+    void helpRowsAreEvenlySpacedClearOfTheOutline_data()
+    {
+        QTest::addColumn<QFont>("font");
+        for (int points : {8, 10, 14})
+            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points);
+    }
+
+    void helpRowsAreEvenlySpacedClearOfTheOutline()
+    {
+        QFETCH(QFont, font);
+        QApplication::setFont(font);
+        WineDrive drive;
+        Form1 form(palkeep::locateFriendsFile());
+        form.load();
+        form.findChild<QAction*>("Help")->trigger();
+        auto* list = form.findChild<QWidget*>("Form2")->findChild<QListWidget*>("List1");
+        list->clearSelection();
+        list->clearFocus(); // no outline drawn: what is drawn is the rows' text
+        const QImage image = list->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        const auto inked = [&](int y) { // y in device pixels
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+            return false;
+        };
+        QList<int> inkTop;
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect rect = list->visualItemRect(list->item(row));
+            QVERIFY(rect.bottom() < list->viewport()->height());
+            const int top = int(std::ceil(rect.top() * ratio));
+            const int bottom = int(std::floor((rect.bottom() + 1) * ratio)) - 1;
+            const int clear = int(std::ceil(3 * ratio)); // the outline and a pixel beside it
+            for (int y = top; y < top + clear; ++y)
+                QVERIFY2(!inked(y), qPrintable(QString("row %1 has text under its outline at the top").arg(row)));
+            for (int y = bottom - clear + 1; y <= bottom; ++y)
+                QVERIFY2(!inked(y), qPrintable(QString("row %1 has text under its outline at the bottom").arg(row)));
+            int y = top;
+            while (y <= bottom && !inked(y))
+                ++y;
+            QVERIFY2(y <= bottom, qPrintable(QString("row %1 shows no text").arg(row)));
+            inkTop << y - top;
+        }
+        // Every row begins with a capital letter: its top is as far below each row's top.
+        for (int offset : inkTop)
+            QVERIFY2(std::abs(offset - inkTop.first()) <= 1, qPrintable(QString::number(offset)));
+    }
+
     // The start-up style is the desktop's style, and its pictures, read when first drawn, are
     // the desktop style's own.
     void startupStyleDrawsTheStylesPictures()

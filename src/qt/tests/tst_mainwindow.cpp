@@ -4,10 +4,12 @@
 #include <QAccessible>
 #include <QAction>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -164,6 +166,14 @@ private slots:
         QCOMPARE(accessibleText(list(), QAccessible::Description),
                  "Your friends, as kept in " + m_program->drive.friendsFile()
                      + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+
+        // Hovering over the list names the friends file in use.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), list()->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list()->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), "Friends file: " + m_program->drive.friendsFile());
+        QToolTip::hideText();
+
         QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
                  QString("Adds the name typed in the box to the end of the list."));
 

@@ -135,7 +135,13 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
         const HWND box = palkeep.waitForWindow(L"#32770");
         REQUIRE(box);
         CHECK(textOf(box) == L"MS-Palkeep");
-        CHECK(textOf(GetDlgItem(box, 0xFFFF)).rfind(c.textStart, 0) == 0);
+        const std::wstring text = textOf(GetDlgItem(box, 0xFFFF));
+        CHECK(text.rfind(c.textStart, 0) == 0);
+        if (arguments == L"/?" || arguments == L"--help") {
+            // Laid out for the box: one option a line, no console columns.
+            CHECK(text.find(L"  ") == std::wstring::npos);
+            CHECK(text.find(L"\n--version \u2013 show the version") != std::wstring::npos);
+        }
         pressOk(box);
         CHECK(palkeep.exitStatus() == c.status);
     }

@@ -152,6 +152,7 @@ TEST_CASE("the window shows its texts, its icon and its menu")
     CHECK(textOf(program.control(Form1::Command2)) == L"EXIT");
     CHECK(SendMessageW(program.box(), EM_GETLIMITTEXT, 0, 0) >= std::numeric_limits<int>::max() - 1);
     CHECK(!(GetWindowLongPtrW(program.list(), GWL_STYLE) & LBS_SORT));
+    CHECK(form.toolTip(program.list()) == L"Friends file: " + friendsFile); // the file in use, in view
 
     const HMENU menu = GetMenu(form.hwnd());
     REQUIRE(menu);
@@ -476,8 +477,9 @@ TEST_CASE("the help window shows its texts")
     CHECK(textOf(author) == L"Quelbrin");
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(author, WM_GETFONT, 0, 0)), sizeof font, &font);
-    CHECK(std::wstring(font.lfFaceName) == L"MS Sans Serif");
+    CHECK(std::wstring(font.lfFaceName) == L"Microsoft Sans Serif"); // MS Sans Serif's outline cut
     CHECK(font.lfWeight == FW_BOLD);
+    CHECK(font.lfOutPrecision == OUT_OUTLINE_PRECIS); // never the bitmap face, which keeps its 96-DPI size
     CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
 
     // The two lines, two pixels high on their twips line (at 1680 and 2640 twips), in the
