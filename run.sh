@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program alone (no tests, benchmarks or tools), and
-# starts it. Without a display it starts it on a virtual one and saves a picture of it.
+# Installs what is missing, builds the program and what `cmake --install build` installs with
+# it (the 48-pixel icon, the packed manual page and changelog; no tests, benchmarks or other
+# tools), and starts it. Without a display it starts it on a virtual one and saves a picture.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,7 @@ extra=()
 
 scripts/setup.sh "${extra[@]}"
 TARGET=palkeep scripts/build.sh build
+cmake --build build --parallel "$(nproc)" --target palkeep_icon_png palkeep_docs_gz
 
 if [ "$headless" -eq 0 ]; then
     exec build/palkeep
