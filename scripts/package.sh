@@ -2,13 +2,16 @@
 # Installs the built tree into a scratch root, validates its desktop entry and AppStream
 # metadata, checks that the scalable icon stays inside its tile at every size, builds the
 # Debian package, checks that its files and dependencies are where and what the desktop
-# needs, and fails when lintian finds an error in it.
+# needs, and fails when lintian finds an error in it. Builds what it installs first, and only
+# that, so it works after ./run.sh as after a full build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 id=net.palkeep.Palkeep
 
 scripts/setup.sh desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target palkeep palkeep_icon_png palkeep_docs_gz
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
