@@ -54,9 +54,10 @@ TEST_CASE("the program's own help, in a box, has no columns and names each optio
         CAPTURE(line);
         CHECK(line.find("  ") == std::string::npos);
         CHECK((line.empty() || line[0] != ' '));
-        options += line.compare(0, 2, "--") == 0 || line.compare(0, 3, "-h,") == 0;
+        // Windows spells its options /where, /help, /version.
+        options += line.compare(0, 2, "--") == 0 || line.compare(0, 3, "-h,") == 0 || line.compare(0, 1, "/") == 0;
     }
-    CHECK(options >= 3); // --where, --help, --version at least
+    CHECK(options >= 3); // where, help and version at least
     CHECK(box.compare(0, 7, "Usage: ") == 0);
     CHECK(box.back() != '\n');
 }

@@ -140,7 +140,7 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
         if (arguments == L"/?" || arguments == L"--help") {
             // Laid out for the box: one option a line, no console columns.
             CHECK(text.find(L"  ") == std::wstring::npos);
-            CHECK(text.find(L"\n--version \u2013 show the version") != std::wstring::npos);
+            CHECK(text.find(L"\n/version \u2013 show the version") != std::wstring::npos);
         }
         pressOk(box);
         CHECK(palkeep.exitStatus() == c.status);
