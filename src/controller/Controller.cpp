@@ -101,70 +101,44 @@ Reply Controller::deleteRow(int row)
 
 Reply Controller::save()
 {
-    m_asked = Question::None;
-    m_replaceChanged = false;
-    m_takeFromOwner = false;
     if (!m_load.complete())
         return {message(saveRefusedText(m_load, m_location.path))};
-    return trySave();
-}
-
-Reply Controller::trySave()
-{
-    SaveQuestions questions;
-    questions.replaceChanged = [this] {
-        if (!m_replaceChanged)
-            m_asked = Question::ReplaceChanged;
-        return m_replaceChanged;
-    };
-    questions.takeFromOwner = [this](const std::string& owner) {
-        m_owner = owner;
-        if (!m_takeFromOwner)
-            m_asked = Question::TakeFromOwner;
-        return m_takeFromOwner;
-    };
-    questions.progress = progressOf("Saving the friends list\u2026");
-    const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
-    endProgress();
-    switch (m_asked) {
-    case Question::ReplaceChanged:
-        return {{Step::Kind::Question, changedFileQuestion(m_location.path)}};
-    case Question::TakeFromOwner:
-        return {{Step::Kind::Question, takeFileQuestion(m_location.path, m_owner)}};
-    case Question::SaveForThisUser:
-    case Question::None:
-        break;
-    }
+    const SaveResult result = saveOnce();
+    if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
+        && !m_location.perUserCopy.empty())
+        return offerPerUserCopy();
     return saved(result);
 }
 
-Reply Controller::answer(bool yes)
+bool Controller::ask(const std::string& question)
 {
-    const Question asked = m_asked;
-    m_asked = Question::None;
-    if (!yes)
+    endProgress();
+    return m_asker && m_asker(question);
+}
+
+SaveResult Controller::saveOnce()
+{
+    SaveQuestions questions;
+    questions.replaceChanged = [this] { return ask(changedFileQuestion(m_location.path)); };
+    questions.takeFromOwner = [this](const std::string& owner) { return ask(takeFileQuestion(m_location.path, owner)); };
+    questions.progress = progressOf("Saving the friends list\u2026");
+    const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+    endProgress();
+    return result;
+}
+
+Reply Controller::offerPerUserCopy()
+{
+    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy)))
         return {};
-    switch (asked) {
-    case Question::ReplaceChanged:
-        m_replaceChanged = true;
-        return trySave();
-    case Question::TakeFromOwner:
-        m_takeFromOwner = true;
-        return trySave();
-    case Question::SaveForThisUser: {
-        const std::string copy = m_location.perUserCopy;
-        if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
-            return {message(failureReport(made.error().failure()))};
-        // From now on this run keeps the user's own copy, as the service does. A copy that
-        // appeared meanwhile is another program's list: the save asks before replacing it.
-        m_location.path = copy;
-        m_location.perUserCopy.clear();
-        return trySave();
-    }
-    case Question::None:
-        break;
-    }
-    return {};
+    const std::string copy = m_location.perUserCopy;
+    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
+        return {message(failureReport(made.error().failure()))};
+    // From now on this run keeps the user's own copy, as the service does. A copy that
+    // appeared meanwhile is another program's list: the save asks before replacing it.
+    m_location.path = copy;
+    m_location.perUserCopy.clear();
+    return saved(saveOnce());
 }
 
 Reply Controller::saved(const SaveResult& result)
@@ -173,10 +147,6 @@ Reply Controller::saved(const SaveResult& result)
     case SaveOutcome::Refused:
         return {message(saveRefusedText(m_load, m_location.path))};
     case SaveOutcome::Failed:
-        if (result.failure && result.failure->refusal == Refusal::Rights && !m_location.perUserCopy.empty()) {
-            m_asked = Question::SaveForThisUser;
-            return {{Step::Kind::Question, perUserCopyQuestion(m_location.path, m_location.perUserCopy)}};
-        }
         return {message(saveFailure(result))};
     case SaveOutcome::SavedNotFlushed:
         return {message(notFlushedText(*result.failure))};

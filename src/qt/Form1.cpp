@@ -149,6 +149,7 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
+    m_controller.askWith([this](const std::string& question) { return askQuestion(this, QString::fromStdString(question)); });
 }
 
 void Form1::showProgressAfter(std::chrono::milliseconds after)
@@ -194,9 +195,6 @@ void Form1::play(const Reply& reply)
         switch (step.kind) {
         case Step::Kind::Message:
             showMessage(this, QString::fromStdString(step.text));
-            break;
-        case Step::Kind::Question:
-            play(m_controller.answer(askQuestion(this, QString::fromStdString(step.text))));
             break;
         case Step::Kind::FillList: {
             QStringList rows;

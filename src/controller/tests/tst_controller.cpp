@@ -28,12 +28,49 @@ constexpr int accessDenied = EACCES;
 
 constexpr const char* advice = "Palkeep looked for the friends list in /tmp/x/common. Do this.";
 
+// The user's answers, scripted: each question expected, in the order asked, with the answer given.
+class Answers {
+public:
+    using Script = std::vector<std::pair<std::string, bool>>;
+
+    void expect(Script script)
+    {
+        m_script = std::move(script);
+        m_next = 0;
+    }
+    bool operator()(const std::string& question)
+    {
+        if (m_next == m_script.size()) {
+            FAIL_CHECK("a question no one expected: " << question);
+            return false;
+        }
+        CHECK(question == m_script[m_next].first);
+        return m_script[m_next++].second;
+    }
+    std::size_t left() const { return m_script.size() - m_next; }
+
+private:
+    Script m_script;
+    std::size_t m_next = 0;
+};
+
+// SAVE with the questions it must ask answered as scripted; every one of them asked.
+std::string describe(const Reply& reply);
+std::string saveAnswering(Controller& controller, Answers& answers, Answers::Script script = {})
+{
+    answers.expect(std::move(script));
+    const std::string reply = describe(controller.save());
+    CHECK(answers.left() == 0);
+    return reply;
+}
+
 // A friends folder of its own, and the controller on its friends file.
 struct Setup {
     TempFolder temp;
     std::string folder = temp / "common";
     std::string friends = folder + "/Friends.txt";
     std::string perUserCopy; // where this user's own copy would go, if anywhere
+    Answers answers;
     Controller controller;
 
     explicit Setup(const std::string* file = nullptr, bool withPerUserCopy = false,
@@ -41,11 +78,13 @@ struct Setup {
         : perUserCopy(withPerUserCopy ? temp / "store/common/Friends.txt" : std::string())
         , controller(location(), files)
     {
+        controller.askWith([this](const std::string& question) { return answers(question); });
         stdfs::create_directory(folder);
         if (file)
             writeBytes(friends, *file);
     }
     FriendsLocation location() const;
+    std::string save(Answers::Script script = {}) { return saveAnswering(controller, answers, std::move(script)); }
 };
 
 FriendsLocation Setup::location() const
@@ -66,9 +105,6 @@ std::string describe(const Reply& reply)
         switch (step.kind) {
         case Kind::Message:
             all += "message: " + step.text;
-            break;
-        case Kind::Question:
-            all += "question: " + step.text;
             break;
         case Kind::FillList:
             all += "fill";
@@ -270,23 +306,53 @@ TEST_CASE("SAVE writes the list and says nothing; a file changed elsewhere is re
     Setup setup(&file);
     setup.controller.start({});
     setup.controller.add(u"Bob");
-    CHECK(describe(setup.controller.save()).empty());
+    CHECK(setup.save().empty()); // and asks nothing
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
-    CHECK(describe(setup.controller.answer(true)).empty()); // nothing was asked
 
     writeBytes(setup.friends, "Zed\r\n");
     setup.controller.add(u"Cy");
-    const std::string question = "question: The friends file has changed since Palkeep last read or saved it: "
+    const std::string question = "The friends file has changed since Palkeep last read or saved it: "
                                  "another program has written to it or replaced it.\r"
-        + setup.friends + "\rReplace it with the list shown here?\n";
-    CHECK(describe(setup.controller.save()) == question);
-    CHECK(describe(setup.controller.answer(false)).empty());
+        + setup.friends + "\rReplace it with the list shown here?";
+    CHECK(setup.save({{question, false}}).empty());
     CHECK(readBytes(setup.friends) == "Zed\r\n");
 
-    CHECK(describe(setup.controller.save()) == question);
-    CHECK(describe(setup.controller.answer(true)).empty());
+    CHECK(setup.save({{question, true}}).empty());
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
-    CHECK(describe(setup.controller.save()).empty()); // the file is the one saved: no question
+    CHECK(setup.save().empty()); // the file is the one saved: no question
+
+    // A Yes holds for that SAVE only: changed again, the file is asked about again.
+    writeBytes(setup.friends, "Yul\r\n");
+    CHECK(setup.save({{question, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Yul\r\n");
+    CHECK(setup.save({{question, true}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
+}
+
+TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
+{
+    struct OwnedBySam : fs::testing::RecordingFileSystem {
+        std::string ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+    } files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, false, files);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    const std::string owned = "The friends file belongs to Sam.\r" + setup.friends
+        + "\rSaving puts a new file in its place, and that file will be yours: Sam may then no longer be able to "
+          "change it. Only an administrator can give it back.\rSave it anyway?";
+    CHECK(setup.save({{owned, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\n");
+
+    // Each question in turn, as the save comes to it.
+    writeBytes(setup.friends, "Zed\r\n");
+    const std::string changed = "The friends file has changed since Palkeep last read or saved it: "
+                                "another program has written to it or replaced it.\r"
+        + setup.friends + "\rReplace it with the list shown here?";
+    CHECK(setup.save({{changed, true}, {owned, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Zed\r\n");
+    CHECK(setup.save({{changed, true}, {owned, true}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
 }
 
 TEST_CASE("a failed save is reported, and the next one works")
@@ -303,7 +369,7 @@ TEST_CASE("a failed save is reported, and the next one works")
     CHECK(reply[0].text.find(advice) != std::string::npos);
 
     stdfs::create_directory(setup.folder);
-    CHECK(describe(setup.controller.save()).empty());
+    CHECK(setup.save().empty());
     CHECK(readBytes(setup.friends) == "Ann\r\n");
 }
 
@@ -349,7 +415,7 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
 
     // Which call of a save makes the new file, so that the next saves can be refused there.
     files.start();
-    CHECK(describe(controller.save()).empty());
+    CHECK(setup.save().empty());
     files.stop();
     int newFile = 0;
     while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].name != "createScratch")
@@ -357,27 +423,25 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     REQUIRE(newFile < static_cast<int>(files.calls().size()));
     controller.add(u"Cy");
 
-    const std::string question = "question: Windows lets only an administrator change the friends file\r"
-        + setup.friends + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+    const std::string question = "Windows lets only an administrator change the friends file\r" + setup.friends
+        + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.\n";
+          "in Program Files.";
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
-    CHECK(describe(controller.save()) == question);
+    CHECK(setup.save({{question, false}}).empty());
     files.stop();
-    CHECK(describe(controller.answer(false)).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(setup.perUserCopy)));
 
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
-    CHECK(describe(controller.save()) == question);
+    CHECK(setup.save({{question, true}}).empty());
     files.stop();
-    CHECK(describe(controller.answer(true)).empty());
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
     CHECK(controller.location().path == setup.perUserCopy);
 
     // From then on SAVE writes the copy, asking nothing.
     controller.add(u"Di");
-    CHECK(describe(controller.save()).empty());
+    CHECK(setup.save().empty());
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\nDi\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
 }
@@ -396,18 +460,18 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
     REQUIRE(before == "Ann\r\nBob\r\n");
 
     Controller controller(location);
+    Answers answers;
+    controller.askWith([&answers](const std::string& question) { return answers(question); });
     controller.start({});
     controller.add(u"Cy");
-    const std::string question = "question: Windows lets only an administrator change the friends file\r" + shared
+    const std::string question = "Windows lets only an administrator change the friends file\r" + shared
         + "\rSave the list for this Windows user only? It then goes to\r" + copy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.\n";
-    CHECK(describe(controller.save()) == question);
-    CHECK(describe(controller.answer(false)).empty());
+          "in Program Files.";
+    CHECK(saveAnswering(controller, answers, {{question, false}}).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(copy)));
 
-    CHECK(describe(controller.save()) == question);
-    CHECK(describe(controller.answer(true)).empty());
+    CHECK(saveAnswering(controller, answers, {{question, true}}).empty());
     CHECK(readBytes(copy) == "Ann\r\nBob\r\nCy\r\n");
     CHECK(readBytes(shared) == before);
     // The next start finds the copy, as the service would.
@@ -447,7 +511,7 @@ TEST_CASE("progress is shown only for work that has gone on long enough, and clo
         const std::vector<std::pair<std::string, int>> loading = shown;
         using Shown = const std::vector<std::pair<std::string, int>>*;
         shown.clear();
-        CHECK(describe(setup.controller.save()).empty());
+        CHECK(setup.save().empty());
         if (after.count() > 0) {
             CHECK(loading.empty());
             CHECK(shown.empty());

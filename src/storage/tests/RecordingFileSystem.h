@@ -29,7 +29,7 @@ enum class Fault {
     OutOfMemory, // the call throws std::bad_alloc before it does anything
 };
 
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem : public FileSystem {
 public:
     explicit RecordingFileSystem(FileSystem& system = systemFileSystem())
         : m_system(system)
