@@ -3,6 +3,7 @@
 #include "controller/Messages.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
+#include "storage/ListsElsewhere.h"
 
 #include <algorithm>
 
@@ -57,6 +58,7 @@ Controller::Controller(FriendsLocation location, FileSystem& files)
 
 Reply Controller::start(const std::function<void()>& beforeFirstField)
 {
+    m_listThere = m_location.exists(); // else the load creates the file empty
     m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf("Reading the friends list\u2026"));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
@@ -120,11 +122,23 @@ SaveResult Controller::saveOnce()
 {
     SaveQuestions questions;
     questions.replaceChanged = [this] { return ask(changedFileQuestion(m_location.path)); };
+    questions.writeWhereGone = [this] { return !m_listThere || ask(goneQuestion()); };
     questions.takeFromOwner = [this](const std::string& owner) { return ask(takeFileQuestion(m_location.path, owner)); };
     questions.progress = progressOf("Saving the friends list\u2026");
     const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
     endProgress();
+    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed)
+        m_listThere = true;
     return result;
+}
+
+std::string Controller::goneQuestion() const
+{
+    std::vector<std::string> places;
+    for (const LookedAt& place : m_location.lookedAt)
+        if (place.path != m_location.path)
+            places.push_back(place.path);
+    return goneFileQuestion(m_location.path, listsElsewhere(m_location.path, places), places);
 }
 
 Reply Controller::offerPerUserCopy()
@@ -138,6 +152,7 @@ Reply Controller::offerPerUserCopy()
     // appeared meanwhile is another program's list: the save asks before replacing it.
     m_location.path = copy;
     m_location.perUserCopy.clear();
+    m_listThere = false;
     return saved(saveOnce());
 }
 

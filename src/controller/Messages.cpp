@@ -88,6 +88,26 @@ std::string changedFileQuestion(const std::string& friendsPath)
         + friendsPath + "\rReplace it with the list shown here?";
 }
 
+std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
+                             const std::vector<std::string>& lookedAt)
+{
+    std::string text = "The friends file is no longer where Palkeep read it:\r" + friendsPath + "\r";
+    if (!elsewhere.empty()) {
+        text += elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
+        for (const std::string& path : elsewhere)
+            text += "\r" + path;
+        text += "\rSaving would start a second list in the old place.\r"
+                "To keep the list that is there now, answer No and start Palkeep on it.\r";
+    } else {
+        text += "Palkeep found no friends list in that folder in any letter case";
+        text += lookedAt.empty() ? "." : ", nor at:";
+        for (const std::string& path : lookedAt)
+            text += "\r" + path;
+        text += "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r";
+    }
+    return text + "Save the list shown here to the old place as a new file?";
+}
+
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner)
 {
     return "The friends file belongs to " + owner + ".\r" + friendsPath

@@ -4,6 +4,7 @@
 #include "storage/FriendsStore.h"
 
 #include <string>
+#include <vector>
 
 // What the user is told of a load or a save that did not happen, or did not fully happen, and
 // the questions a save asks: each with the real path and cause, and what to do.
@@ -19,6 +20,11 @@ std::string incompleteLoadText(const LoadResult& loaded, const std::string& frie
 std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
 // The file holds other bytes than those last loaded or saved: replace it? (Yes/No, No the default)
 std::string changedFileQuestion(const std::string& friendsPath);
+// The file loaded or last saved is gone from its name: save the list there as a new file?
+// (Yes/No, No the default) Names the lists found elsewhere (`elsewhere`), or, with none, the
+// other places palkeep looked in (`lookedAt`).
+std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
+                             const std::vector<std::string>& lookedAt);
 // The file belongs to `owner`, and a save would make it the user's: take it? (Yes/No, No the default)
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
 // Windows lets this user not change the file under Program Files: save to `copy`, the user's

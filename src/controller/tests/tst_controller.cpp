@@ -70,6 +70,7 @@ struct Setup {
     std::string folder = temp / "common";
     std::string friends = folder + "/Friends.txt";
     std::string perUserCopy; // where this user's own copy would go, if anywhere
+    std::string otherPlace = temp / "other/common/Friends.txt"; // the search's other place
     Answers answers;
     Controller controller;
 
@@ -85,6 +86,14 @@ struct Setup {
     }
     FriendsLocation location() const;
     std::string save(Answers::Script script = {}) { return saveAnswering(controller, answers, std::move(script)); }
+    // The question of a save that finds no list at the file's name, nor anywhere else.
+    std::string goneQuestion() const
+    {
+        return "The friends file is no longer where Palkeep read it:\r" + friends
+            + "\rPalkeep found no friends list in that folder in any letter case, nor at:\r" + otherPlace
+            + "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r"
+              "Save the list shown here to the old place as a new file?";
+    }
 };
 
 FriendsLocation Setup::location() const
@@ -94,6 +103,7 @@ FriendsLocation Setup::location() const
     location.origin = "Drive C is /tmp/x/drive_c, because WINEPREFIX is /tmp/x.";
     location.missingFolderAdvice = advice;
     location.perUserCopy = perUserCopy;
+    location.lookedAt = {{friends, LookedAt::Found::File, {}}, {otherPlace, LookedAt::Found::Nothing, {}}};
     return location;
 }
 
@@ -329,6 +339,69 @@ TEST_CASE("SAVE writes the list and says nothing; a file changed elsewhere is re
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
 }
 
+TEST_CASE("SAVE asks before it writes a list gone from its name, naming where the list seems to be")
+{
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    const std::string head = "The friends file is no longer where Palkeep read it:\r" + setup.friends + "\r";
+    const std::string tail = "Save the list shown here to the old place as a new file?";
+    const std::string nowhere = setup.goneQuestion();
+    const auto foundAt = [&](const std::string& path) {
+        return head + "A friends list is now at:\r" + path
+            + "\rSaving would start a second list in the old place.\rTo keep the list that is there now, answer No "
+              "and start Palkeep on it.\r"
+            + tail;
+    };
+
+    SUBCASE("removed: No writes nothing, Yes writes it again")
+    {
+        stdfs::remove(setup.friends);
+        CHECK(setup.save({{nowhere, false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(setup.save({{nowhere, true}}).empty());
+        CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+        CHECK(setup.save().empty()); // there again
+    }
+    SUBCASE("moved to the other place the search looks at")
+    {
+        stdfs::create_directories(stdfs::u8path(fs::folderOf(setup.otherPlace)));
+        stdfs::rename(setup.friends, setup.otherPlace);
+        CHECK(setup.save({{foundAt(setup.otherPlace), false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(readBytes(setup.otherPlace) == "Ann\r\n");
+    }
+#ifndef _WIN32
+    SUBCASE("renamed in another letter case")
+    {
+        const std::string renamed = setup.folder + "/FRIENDS.TXT";
+        stdfs::rename(setup.friends, renamed);
+        CHECK(setup.save({{foundAt(renamed), false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(setup.save({{foundAt(renamed), true}}).empty());
+        CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+        CHECK(readBytes(renamed) == "Ann\r\n");
+    }
+#endif
+}
+
+TEST_CASE("a file the start created empty is not a list gone: SAVE writes it again unasked, until it has saved one")
+{
+    Setup setup;
+    setup.controller.start({});
+    REQUIRE(stdfs::exists(setup.friends));
+    setup.controller.add(u"Ann");
+    stdfs::remove(setup.friends);
+    CHECK(setup.save().empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\n");
+
+    // Now it holds the list saved: gone, it is asked about.
+    stdfs::remove(setup.friends);
+    CHECK(setup.save({{setup.goneQuestion(), false}}).empty());
+    CHECK_FALSE(stdfs::exists(setup.friends));
+}
+
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
     struct OwnedBySam : fs::testing::RecordingFileSystem {
@@ -368,8 +441,9 @@ TEST_CASE("a failed save is reported, and the next one works")
     CHECK(reply[0].text.substr(0, head.size()) == head);
     CHECK(reply[0].text.find(advice) != std::string::npos);
 
+    // The list is gone with its folder: written again once the user says so.
     stdfs::create_directory(setup.folder);
-    CHECK(setup.save().empty());
+    CHECK(setup.save({{setup.goneQuestion(), true}}).empty());
     CHECK(readBytes(setup.friends) == "Ann\r\n");
 }
 
