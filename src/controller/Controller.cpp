@@ -227,7 +227,7 @@ std::string Controller::adviceFor(const Failure& failure) const
     if (failure.kind == FailureKind::FolderNotFound)
         advice = m_location.missingFolderAdvice;
     else if (failure.kind == FailureKind::AccessRefused)
-        advice = refusalAdvice(failure);
+        advice = refusalAdvice(failure, currentHost());
     return advice.empty() ? advice : "\r" + advice;
 }
 

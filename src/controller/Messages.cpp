@@ -1,5 +1,7 @@
 #include "controller/Messages.h"
 
+#include <string_view>
+
 namespace palkeep {
 
 namespace {
@@ -126,18 +128,44 @@ std::string perUserCopyQuestion(const std::string& friendsPath, const std::strin
           "list in Program Files.";
 }
 
-std::string refusalAdvice(const Failure& failure)
+bool underProgramFiles(const std::string& path)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string folded;
+    for (const char c : path)
+        folded += c == '\\' ? '/' : lower(c);
+    if (folded.size() < 3 || folded[1] != ':' || folded[2] != '/')
+        return false;
+    for (const std::string_view folder : {"program files/", "program files (x86)/"})
+        if (folded.compare(3, folder.size(), folder) == 0)
+            return true;
+    return false;
+}
+
+std::string refusalAdvice(const Failure& failure, Host host)
 {
     switch (failure.refusal) {
     case Refusal::InUse:
         return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
     case Refusal::Rights:
-#ifdef _WIN32
-        return "Windows lets only an administrator change files in the Program Files folder. Start Palkeep with "
-               "\"Run as administrator\", or give your account the right to change the folder.";
-#else
+        switch (host) {
+        case Host::Windows:
+            if (underProgramFiles(failure.path)) {
+                return "Windows lets only an administrator change files in the Program Files folder.\r"
+                       "Start Palkeep with \"Run as administrator\", then SAVE again.\r"
+                       "Or give your Windows account the right to change the folder.";
+            }
+            return "Windows does not let your account change this file or its folder.\r"
+                   "Give your Windows account the right to change the folder (its Properties, Security tab), then "
+                   "SAVE again.";
+        case Host::Wine:
+            return "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
+                   "Run Palkeep as the Linux user who owns the Wine prefix.\r"
+                   "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then SAVE again.";
+        case Host::Posix:
+            break;
+        }
         return {};
-#endif
     case Refusal::ReadOnly: // the failed save's own text says to make it writable
     case Refusal::None:
         break;

@@ -2,6 +2,7 @@
 
 #include "friends/Failure.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
 // Windows lets this user not change the file under Program Files: save to `copy`, the user's
 // own copy, instead? (Yes/No, No the default)
 std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy);
-// What to do about a refused file access, where its cause calls for something particular;
-// empty where it does not.
-std::string refusalAdvice(const Failure& failure);
+// What to do about a refused file access on `host`, where its cause calls for something
+// particular; empty where it does not. Only a file under Program Files on real Windows is a
+// matter for an administrator.
+std::string refusalAdvice(const Failure& failure, Host host);
+// Whether `path` lies below a Program Files folder of its drive ("C:\Program Files (x86)\...").
+bool underProgramFiles(const std::string& path);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
 

@@ -1,6 +1,7 @@
 #include "storage/FriendsLocation.h"
 
 #include "storage/FileSystem.h"
+#include "storage/Host.h"
 #include "storage/WindowsPath.h"
 
 #include <algorithm>
@@ -215,7 +216,9 @@ FriendsLocation locateFriendsFile()
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+    // Wine keeps no per-user copies: the service there reads Program Files only.
+    const std::wstring localAppData
+        = currentHost() == Host::Wine ? std::wstring() : systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 
     // Each place's copy, where there is one, just before the place itself.
     std::vector<LookedAt> lookedAt;

@@ -28,8 +28,8 @@ struct FriendsLocation {
     // For a missing folder: where palkeep looked, and what the user can do (one paragraph).
     std::string missingFolderAdvice;
     // On Windows, where this user's own copy of the list goes when only an administrator may
-    // replace `path` (the copy the service reads when this user runs it); empty elsewhere and
-    // when `path` is already that copy.
+    // replace `path` (the copy the service reads when this user runs it); empty elsewhere, under
+    // Wine (which keeps no such copies) and when `path` is already that copy.
     std::string perUserCopy;
 
     bool exists() const;

@@ -64,6 +64,14 @@ std::string saveAnswering(Controller& controller, Answers& answers, Answers::Scr
     return reply;
 }
 
+// The system the program takes itself to run on, for one test.
+struct PretendHost {
+    explicit PretendHost(Host host) { pretendHost(host); }
+    ~PretendHost() { pretendHost(std::nullopt); }
+    PretendHost(const PretendHost&) = delete;
+    PretendHost& operator=(const PretendHost&) = delete;
+};
+
 // A friends folder of its own, and the controller on its friends file.
 struct Setup {
     TempFolder temp;
@@ -458,18 +466,61 @@ TEST_CASE("the failure box's whole text for each failure")
     CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "In use.", Refusal::InUse})
           == "Action failed due to error no: 5\rFile access refused\rC:/x\rIn use.\rAnother program has the file "
              "open, perhaps the gaming service: close it, then SAVE again.");
-#ifdef _WIN32
-    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights})
-          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rWindows lets only an "
-             "administrator change files in the Program Files folder. Start Palkeep with \"Run as administrator\", "
-             "or give your account the right to change the folder.");
-#else
+    const Failure refused{FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights};
+    const std::string advice = refusalAdvice(refused, currentHost());
+    CHECK(controller.failureReport(refused)
+          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied."
+              + (advice.empty() ? std::string() : "\r" + advice));
     CHECK(controller.failureReport({FailureKind::AccessRefused, "/x", "Permission denied", Refusal::Rights})
-          == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied");
-#endif
+          == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied"
+              + (currentHost() == Host::Posix ? std::string() : "\r" + advice));
     CHECK(controller.listDescription()
           == "Your friends, as kept in " + setup.friends
               + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+}
+
+TEST_CASE("a refusal of rights is advised as the system calls for: administrators only for Program Files on Windows")
+{
+    const std::string programFiles = "C:\\Program Files (x86)\\microsoft internet gaming zone\\common\\Friends.txt";
+    const std::string elsewhere = "D:\\Games\\Friends.txt";
+    const std::string admin = "Windows lets only an administrator change files in the Program Files folder.\r"
+                              "Start Palkeep with \"Run as administrator\", then SAVE again.\r"
+                              "Or give your Windows account the right to change the folder.";
+    const std::string account = "Windows does not let your account change this file or its folder.\r"
+                                "Give your Windows account the right to change the folder (its Properties, Security "
+                                "tab), then SAVE again.";
+    const std::string wine = "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
+                             "Run Palkeep as the Linux user who owns the Wine prefix.\r"
+                             "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                             "SAVE again.";
+    const std::string busy = "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+    const struct {
+        Host host;
+        std::string path;
+        Refusal refusal;
+        std::string advice;
+    } rows[] = {
+        {Host::Windows, programFiles, Refusal::Rights, admin},
+        {Host::Windows, "c:/program files/x/Friends.txt", Refusal::Rights, admin},
+        {Host::Windows, elsewhere, Refusal::Rights, account},
+        // The VirtualStore copy is the user's own: no administrator helps there.
+        {Host::Windows, "C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Friends.txt",
+         Refusal::Rights, account},
+        {Host::Windows, programFiles, Refusal::InUse, busy},
+        {Host::Wine, programFiles, Refusal::Rights, wine},
+        {Host::Wine, elsewhere, Refusal::Rights, wine},
+        {Host::Wine, programFiles, Refusal::InUse, busy},
+        {Host::Posix, "/x/Friends.txt", Refusal::Rights, ""},
+        {Host::Posix, "/x/Friends.txt", Refusal::InUse, busy},
+        {Host::Windows, programFiles, Refusal::ReadOnly, ""},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.path);
+        CAPTURE(static_cast<int>(row.host));
+        CHECK(refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host) == row.advice);
+    }
+    CHECK_FALSE(underProgramFiles("C:\\Program Filesx\\Friends.txt"));
+    CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
 
 TEST_CASE("text reaches the windows as UTF-8")
@@ -506,6 +557,15 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     files.stop();
     CHECK_FALSE(stdfs::exists(stdfs::u8path(setup.perUserCopy)));
 
+#ifdef _WIN32
+    // A file another program holds is busy, not refused for rights: no copy is offered for it.
+    files.start(newFile + 1, fs::testing::Fault::Fail, 32); // ERROR_SHARING_VIOLATION
+    const std::string busy = setup.save();
+    files.stop();
+    CHECK(busy.find("Another program has the file open") != std::string::npos);
+    CHECK(controller.location().path == setup.friends);
+#endif
+
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
     CHECK(setup.save({{question, true}}).empty());
     files.stop();
@@ -520,12 +580,43 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
 }
 
+TEST_CASE("a save refused for rights with no copy to offer asks nothing, and the next SAVE still targets the list")
+{
+    fs::testing::RecordingFileSystem files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, false, files);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    // Refused where the new file is made, as a folder the user may not write in refuses it.
+    files.start();
+    int newFile = 0;
+    files.setHook([&](const fs::testing::Call& call) {
+        if (call.name == "createScratch" && newFile == 0)
+            newFile = static_cast<int>(files.calls().size());
+    });
+    CHECK(setup.save().empty());
+    files.stop();
+    files.setHook({});
+    REQUIRE(newFile > 0);
+    setup.controller.add(u"Cy");
+    files.start(newFile, fs::testing::Fault::Fail, accessDenied);
+    const std::string refused = setup.save();
+    files.stop();
+    CHECK(refused.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+    CHECK(setup.controller.location().path == setup.friends);
+
+    CHECK(setup.save().empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
+}
+
 #ifdef _WIN32
 // Run as a standard user by tst_controller_standard_user (scripts/wine.sh sets up that user's
 // drive C, where the service's list under Program Files is root's); skipped elsewhere.
-TEST_CASE("a standard user saves the list into this user's own copy on Yes, and nowhere on No"
+TEST_CASE("a standard user on real Windows saves the list into this user's own copy on Yes, and nowhere on No"
           * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
 {
+    const PretendHost realWindows(Host::Windows); // Wine keeps no such copy: see below
     const FriendsLocation location = locateFriendsFile();
     REQUIRE_FALSE(location.perUserCopy.empty());
     const std::string shared = location.path;
@@ -550,6 +641,33 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
     CHECK(readBytes(shared) == before);
     // The next start finds the copy, as the service would.
     CHECK(locateFriendsFile().path == copy);
+}
+
+TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side fix; SAVE still targets the list"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    REQUIRE(currentHost() == Host::Wine);
+    const FriendsLocation location = locateFriendsFile();
+    CHECK(location.perUserCopy.empty());
+    for (const LookedAt& place : location.lookedAt)
+        CHECK(place.path.find("VirtualStore") == std::string::npos);
+    const std::string shared = location.path;
+    REQUIRE(readBytes(shared) == "Ann\r\nBob\r\n");
+
+    Controller controller(location);
+    Answers answers;
+    controller.askWith([&answers](const std::string& question) { return answers(question); });
+    controller.start({});
+    controller.add(u"Cy");
+    for (int save = 0; save < 2; ++save) {
+        const std::string reply = saveAnswering(controller, answers);
+        CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
+        CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
+              != std::string::npos);
+        CHECK(reply.find("administrator") == std::string::npos);
+        CHECK(controller.location().path == shared);
+    }
+    CHECK(readBytes(shared) == "Ann\r\nBob\r\n");
 }
 #endif
 

@@ -3,6 +3,7 @@
 
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 #include "storage/WindowsPath.h"
 
 #include <string>
@@ -51,10 +52,19 @@ std::string bytesOf(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The system the search takes itself to run on, for one test.
+struct PretendHost {
+    explicit PretendHost(Host host) { pretendHost(host); }
+    ~PretendHost() { pretendHost(std::nullopt); }
+    PretendHost(const PretendHost&) = delete;
+    PretendHost& operator=(const PretendHost&) = delete;
+};
+
 } // namespace
 
 TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
 {
+    const PretendHost realWindows(Host::Windows);
     const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
     const std::string x86 = fromEnvironment(L"ProgramFiles(x86)") + inProgramFiles;
     const std::string store = fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore";
@@ -98,6 +108,26 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     writeList(programFilesCopy, "Cy\r\n");
     CHECK(locateFriendsFile().path == programFilesCopy);
     stdfs::remove_all(stdfs::u8path(store));
+    stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
+TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the service there reads Program Files only")
+{
+    const PretendHost wine(Host::Wine);
+    const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
+    const std::string x86 = fromEnvironment(L"ProgramFiles(x86)") + inProgramFiles;
+    const std::string x86Copy = fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore" + x86.substr(2);
+    writeList(x86, "Ann\r\n");
+    writeList(x86Copy, "Ann\r\nBob\r\n"); // left by a Windows program that knew no better
+
+    const FriendsLocation location = locateFriendsFile();
+    REQUIRE(location.lookedAt.size() == 2);
+    CHECK(location.lookedAt[0].path == programFiles);
+    CHECK(location.lookedAt[1].path == x86);
+    CHECK(location.path == x86);
+    CHECK(location.perUserCopy.empty());
+
+    stdfs::remove_all(stdfs::u8path(fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore"));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
