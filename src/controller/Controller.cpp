@@ -6,6 +6,7 @@
 #include "storage/ListsElsewhere.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace palkeep {
 
@@ -43,6 +44,13 @@ std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
     return {};
 }
 
+// What a failure cannot tell: that the thing at the friends file's name is a folder.
+bool folderAt(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), ec);
+}
+
 } // namespace
 
 std::string countMessage(int count)
@@ -67,12 +75,15 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
+    const std::string below
+        = m_location.relativeLocalAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(m_location.relativeLocalAppData);
     if (!m_load.failure) {
-        reply.push_back(message(countMessage(m_table.FriendCount)));
+        reply.push_back(message(countMessage(m_table.FriendCount) + below));
         return reply;
     }
     // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(failureReport(*m_load.failure) + "\r" + incompleteLoadText(m_load, m_location.path)));
+    reply.push_back(message(failureReport(*m_load.failure, Moment::Start) + "\r"
+                            + incompleteLoadText(m_load, m_location.path, folderAt(m_location.path)) + below));
     return reply;
 }
 
@@ -143,7 +154,7 @@ std::string Controller::goneQuestion() const
 
 Reply Controller::offerPerUserCopy()
 {
-    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy)))
+    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
         return {};
     const std::string copy = m_location.perUserCopy;
     if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
@@ -175,7 +186,8 @@ Reply Controller::saved(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location.path) + (result.failure ? adviceFor(*result.failure) : std::string());
+    return saveFailedText(result, m_location.path, folderAt(m_location.path))
+        + (result.failure ? adviceFor(*result.failure) : std::string());
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
@@ -216,18 +228,18 @@ std::string Controller::listDescription() const
         + ". Double-click a friend, or select one and press Delete, to remove the selected friend.";
 }
 
-std::string Controller::failureReport(const Failure& failure) const
+std::string Controller::failureReport(const Failure& failure, Moment moment) const
 {
-    return failureText(failure) + adviceFor(failure);
+    return failureText(failure) + adviceFor(failure, moment);
 }
 
-std::string Controller::adviceFor(const Failure& failure) const
+std::string Controller::adviceFor(const Failure& failure, Moment moment) const
 {
     std::string advice;
     if (failure.kind == FailureKind::FolderNotFound)
         advice = m_location.missingFolderAdvice;
     else if (failure.kind == FailureKind::AccessRefused)
-        advice = refusalAdvice(failure, currentHost());
+        advice = refusalAdvice(failure, currentHost(), moment);
     return advice.empty() ? advice : "\r" + advice;
 }
 

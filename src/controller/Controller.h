@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Messages.h"
 #include "friends/Failure.h"
 #include "friends/FriendTable.h"
 #include "storage/FileSystem.h"
@@ -74,7 +75,7 @@ public:
     std::string listDescription() const;
 
     // The failure box's text, with what to do where the user can do something.
-    std::string failureReport(const Failure& failure) const;
+    std::string failureReport(const Failure& failure, Moment moment = Moment::Save) const;
 
 private:
     // Asks the user, with no progress window in the way.
@@ -89,7 +90,7 @@ private:
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
     // What the user can do about a failure, as lines below its own; empty where nothing helps.
-    std::string adviceFor(const Failure& failure) const;
+    std::string adviceFor(const Failure& failure, Moment moment = Moment::Save) const;
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);

@@ -42,10 +42,14 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
 }
 
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath)
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath, bool folderThere)
 {
     if (loaded.complete())
         return {};
+    if (folderThere) {
+        return "A folder is where the friends file should be, so SAVE will not write the list there.\r"
+               "Move or rename that folder, then start Palkeep again.";
+    }
     if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
         return "The friends file " + friendsPath
             + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
@@ -64,10 +68,19 @@ std::string incompleteLoadText(const LoadResult& loaded, const std::string& frie
           "problem, then start Palkeep again.";
 }
 
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath)
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere)
 {
     const Failure failure = result.failure.value_or(Failure{});
     std::string text = failureText(failure);
+    // There is no old list at that name to keep.
+    if (folderThere && (result.step == SaveStep::NotAFile || result.step == SaveStep::Replacing)) {
+        return text + "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
+                      "Move or rename that folder, then SAVE again.";
+    }
+    if (result.step == SaveStep::NotAFile) {
+        return text + "\rSomething that is not a file is now where the friends file was, so Palkeep did not save "
+                      "the list.\rMove it away, then SAVE again.";
+    }
     if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
         text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
                 "place of "
@@ -120,12 +133,12 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
 
 // The service itself, run without administrator rights, keeps such a user's list in the
 // VirtualStore copy, and shows it from then on.
-std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy, bool sharedList)
 {
     return "Windows lets only an administrator change the friends file\r" + friendsPath
         + "\rSave the list for this Windows user only? It then goes to\r" + copy
-        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the "
-          "list in Program Files.";
+        + "\rwhich the gaming service reads when you run it without administrator rights"
+        + (sharedList ? "; other users keep the list in Program Files." : ".");
 }
 
 bool underProgramFiles(const std::string& path)
@@ -142,26 +155,32 @@ bool underProgramFiles(const std::string& path)
     return false;
 }
 
-std::string refusalAdvice(const Failure& failure, Host host)
+std::string refusalAdvice(const Failure& failure, Host host, Moment moment)
 {
+    const std::string again = moment == Moment::Start ? "start Palkeep again" : "SAVE again";
     switch (failure.refusal) {
     case Refusal::InUse:
+        if (moment == Moment::Start)
+            return "Another program has the file open, perhaps the gaming service.\rClose that program, then start "
+                   "Palkeep again.";
         return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
     case Refusal::Rights:
         switch (host) {
         case Host::Windows:
             if (underProgramFiles(failure.path)) {
                 return "Windows lets only an administrator change files in the Program Files folder.\r"
-                       "Start Palkeep with \"Run as administrator\", then SAVE again.\r"
-                       "Or give your Windows account the right to change the folder.";
+                       "Start Palkeep with \"Run as administrator\""
+                    + std::string(moment == Moment::Start ? "." : ", then SAVE again.")
+                    + "\rOr give your Windows account the right to change the folder.";
             }
             return "Windows does not let your account change this file or its folder.\r"
                    "Give your Windows account the right to change the folder (its Properties, Security tab), then "
-                   "SAVE again.";
+                + again + ".";
         case Host::Wine:
             return "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
                    "Run Palkeep as the Linux user who owns the Wine prefix.\r"
-                   "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then SAVE again.";
+                   "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                + again + ".";
         case Host::Posix:
             break;
         }
@@ -171,6 +190,15 @@ std::string refusalAdvice(const Failure& failure, Host host)
         break;
     }
     return {};
+}
+
+std::string relativeLocalAppDataText(const std::string& value)
+{
+    return "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
+           "the list:\r"
+        + value
+        + "\rSet LOCALAPPDATA to the full path of your local application data folder "
+          "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.";
 }
 
 std::string notFlushedText(const Failure& failure)

@@ -168,6 +168,13 @@ std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
 
 constexpr const char* perUserCopyNote = "this Windows user's copy";
 
+// "C:\..." or "\\server\...": a path that does not depend on the current folder.
+bool isAbsolute(const std::wstring& path)
+{
+    const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return (path.size() >= 3 && path[1] == L':' && slash(path[2])) || (path.size() >= 2 && slash(path[0]) && slash(path[1]));
+}
+
 // Where Windows keeps a standard user's copy of a file under Program Files that an old
 // program without a manifest wrote: the same path below the user's VirtualStore folder.
 std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& localAppData)
@@ -217,8 +224,13 @@ FriendsLocation locateFriendsFile()
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
     // Wine keeps no per-user copies: the service there reads Program Files only.
-    const std::wstring localAppData
+    std::wstring localAppData
         = currentHost() == Host::Wine ? std::wstring() : systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+    std::string relativeLocalAppData;
+    if (!localAppData.empty() && !isAbsolute(localAppData)) {
+        relativeLocalAppData = toUtf8(localAppData);
+        localAppData.clear();
+    }
 
     // Each place's copy, where there is one, just before the place itself.
     std::vector<LookedAt> lookedAt;
@@ -236,6 +248,7 @@ FriendsLocation locateFriendsFile()
     if (chosen != location.lookedAt.end() && chosen != location.lookedAt.begin() && chosen->note.empty()
         && (chosen - 1)->note == perUserCopyNote)
         location.perUserCopy = (chosen - 1)->path;
+    location.relativeLocalAppData = relativeLocalAppData;
     location.missingFolderAdvice =
         "Palkeep looked for the friends list in " + folderList(location.lookedAt)
         + ". Install the gaming service, or start Palkeep with the path of the friends file: palkeep.exe FILE.";

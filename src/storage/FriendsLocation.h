@@ -31,6 +31,9 @@ struct FriendsLocation {
     // replace `path` (the copy the service reads when this user runs it); empty elsewhere, under
     // Wine (which keeps no such copies) and when `path` is already that copy.
     std::string perUserCopy;
+    // On Windows, LOCALAPPDATA when it is set to a relative path: refused, so that no copy is
+    // looked for under the current folder; empty otherwise.
+    std::string relativeLocalAppData;
 
     bool exists() const;
 };

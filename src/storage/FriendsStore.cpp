@@ -294,6 +294,11 @@ struct Save {
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));
 
+        // Put there since the load: it holds no list, and a save must not take its place.
+        if (old && !old->regular && questions) {
+            step = SaveStep::NotAFile;
+            throw Failed{{FailureKind::OtherFileFailure, target, "Not a regular file"}};
+        }
         // A file gone from its name may live on under another: writing here could fork the list.
         Expected expected;
         if (old && questions) {

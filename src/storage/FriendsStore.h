@@ -52,6 +52,7 @@ enum class SaveStep {
     NewFile,   // writing the new list to a new file beside it; the failure names that file's
                // folder, since the file is removed again
     Replacing, // putting the new file in the old one's place
+    NotAFile,  // something else than a file (a folder, a device) is now at the file's name
 };
 
 struct SaveResult {

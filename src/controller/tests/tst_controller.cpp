@@ -410,6 +410,38 @@ TEST_CASE("a file the start created empty is not a list gone: SAVE writes it aga
     CHECK_FALSE(stdfs::exists(setup.friends));
 }
 
+TEST_CASE("a folder where the friends file should be is said to be one, at start and at SAVE")
+{
+    const std::string folderText = "A folder is where the friends file should be, so SAVE will not write the list "
+                                   "there.\rMove or rename that folder, then start Palkeep again.";
+    {
+        Setup setup;
+        stdfs::create_directory(setup.friends);
+        const Reply reply = setup.controller.start({});
+        REQUIRE(reply.size() == 2);
+        CHECK(reply[1].text.size() > folderText.size());
+        CHECK(reply[1].text.substr(reply[1].text.size() - folderText.size()) == folderText);
+        CHECK(reply[1].text.find("names it holds") == std::string::npos);
+    }
+
+    // Put there after the load: no question of a changed file, no old list said to be kept.
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    stdfs::remove(setup.friends);
+    stdfs::create_directory(setup.friends);
+    const std::string tail = "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
+                             "Move or rename that folder, then SAVE again.";
+    const std::string reply = setup.save();
+    CHECK(reply.rfind("message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends + "\r", 0) == 0);
+    REQUIRE(reply.size() > tail.size() + 1);
+    CHECK(reply.substr(reply.size() - tail.size() - 1) == tail + "\n");
+    CHECK(reply.find("keeps its old list") == std::string::npos);
+    CHECK(stdfs::is_directory(setup.friends));
+    CHECK(namesIn(setup.folder) == "Friends.txt");
+}
+
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
     struct OwnedBySam : fs::testing::RecordingFileSystem {
@@ -519,6 +551,40 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
         CAPTURE(static_cast<int>(row.host));
         CHECK(refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host) == row.advice);
     }
+
+    // At start, what helps is to start Palkeep again, not to SAVE.
+    const struct {
+        Host host;
+        std::string path;
+        Refusal refusal;
+        std::string advice;
+    } atStart[] = {
+        {Host::Windows, programFiles, Refusal::InUse,
+         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+        {Host::Wine, programFiles, Refusal::InUse,
+         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+        {Host::Windows, programFiles, Refusal::Rights,
+         "Windows lets only an administrator change files in the Program Files folder.\rStart Palkeep with \"Run as "
+         "administrator\".\rOr give your Windows account the right to change the folder."},
+        {Host::Windows, elsewhere, Refusal::Rights,
+         "Windows does not let your account change this file or its folder.\rGive your Windows account the right to "
+         "change the folder (its Properties, Security tab), then start Palkeep again."},
+        {Host::Wine, elsewhere, Refusal::Rights,
+         "Under Wine, Palkeep may change only what the Linux user running it may change.\rRun Palkeep as the Linux "
+         "user who owns the Wine prefix.\rOr make the prefix yours (chown -R) or its folder writable for you (chmod "
+         "u+w), then start Palkeep again."},
+    };
+    for (const auto& row : atStart) {
+        CAPTURE(row.advice);
+        const std::string advice
+            = refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host, Moment::Start);
+        CHECK(advice == row.advice);
+        CHECK(advice.find("SAVE") == std::string::npos);
+    }
+    CHECK(relativeLocalAppDataText("AppData\\Local")
+          == "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of the "
+             "list:\rAppData\\Local\rSet LOCALAPPDATA to the full path of your local application data folder "
+             "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.");
     CHECK_FALSE(underProgramFiles("C:\\Program Filesx\\Friends.txt"));
     CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
@@ -678,6 +744,17 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
     CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
     REQUIRE(files.calls().at(0).name == "create");
+    files.stop();
+
+    // No list in Program Files either: the question does not speak of one there.
+    setup.controller.add(u"Ann");
+    files.start(2, fs::testing::Fault::Fail, accessDenied); // the save looks, then makes its new file
+    CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
+                           + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+                           + "\rwhich the gaming service reads when you run it without administrator rights.",
+                       false}})
+              .empty());
+    REQUIRE(files.calls().at(1).name == "createScratch");
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.

@@ -111,6 +111,24 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
+TEST_CASE("a relative LOCALAPPDATA is refused: no copy is looked for under the current folder")
+{
+    const PretendHost realWindows(Host::Windows);
+    wchar_t saved[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    REQUIRE(length > 0);
+    REQUIRE(length < MAX_PATH);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", L"AppData\\Local");
+    const FriendsLocation location = locateFriendsFile();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
+    CHECK(location.relativeLocalAppData == "AppData\\Local");
+    REQUIRE(location.lookedAt.size() == 2);
+    for (const LookedAt& place : location.lookedAt)
+        CHECK(place.path.find("VirtualStore") == std::string::npos);
+    CHECK(location.perUserCopy.empty());
+    CHECK(locateFriendsFile().relativeLocalAppData.empty()); // set back as it was
+}
+
 TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the service there reads Program Files only")
 {
     const PretendHost wine(Host::Wine);
