@@ -75,8 +75,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
-    const std::string below
-        = m_location.relativeLocalAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(m_location.relativeLocalAppData);
+    const std::string& localAppData = m_location.relativeLocalAppData;
+    const std::string below = localAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(localAppData);
     if (!m_load.failure) {
         reply.push_back(message(countMessage(m_table.FriendCount) + below));
         return reply;
@@ -134,7 +134,9 @@ SaveResult Controller::saveOnce()
     SaveQuestions questions;
     questions.replaceChanged = [this] { return ask(changedFileQuestion(m_location.path)); };
     questions.writeWhereGone = [this] { return !m_listThere || ask(goneQuestion()); };
-    questions.takeFromOwner = [this](const std::string& owner) { return ask(takeFileQuestion(m_location.path, owner)); };
+    questions.takeFromOwner = [this](const std::string& owner) {
+        return ask(takeFileQuestion(m_location.path, owner));
+    };
     questions.progress = progressOf("Saving the friends list\u2026");
     const SaveResult result = SaveFriends(m_table, m_location.path, m_load, questions, m_files);
     endProgress();

@@ -149,7 +149,8 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
-    m_controller.askWith([this](const std::string& question) { return askQuestion(this, QString::fromStdString(question)); });
+    m_controller.askWith(
+        [this](const std::string& question) { return askQuestion(this, QString::fromStdString(question)); });
 }
 
 void Form1::showProgressAfter(std::chrono::milliseconds after)

@@ -114,7 +114,8 @@ Error folderInPlace(const std::string& path)
 Error replaceDenied(const std::string& path, const std::wstring& name)
 {
     Error error = errorFor(ERROR_ACCESS_DENIED, path);
-    const HANDLE probe = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE probe
+        = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
         error.refusal = Refusal::InUse;

@@ -172,7 +172,8 @@ constexpr const char* perUserCopyNote = "this Windows user's copy";
 bool isAbsolute(const std::wstring& path)
 {
     const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    return (path.size() >= 3 && path[1] == L':' && slash(path[2])) || (path.size() >= 2 && slash(path[0]) && slash(path[1]));
+    return (path.size() >= 3 && path[1] == L':' && slash(path[2]))
+        || (path.size() >= 2 && slash(path[0]) && slash(path[1]));
 }
 
 // Where Windows keeps a standard user's copy of a file under Program Files that an old
