@@ -3,8 +3,10 @@
 #include "controller/Messages.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
+#include "storage/ListsElsewhere.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace palkeep {
 
@@ -58,6 +60,13 @@ private:
     bool& m_busy;
 };
 
+// What a failure cannot tell: that the thing at the friends file's name is a folder.
+bool folderAt(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), ec);
+}
+
 } // namespace
 
 std::string countMessage(int count)
@@ -76,6 +85,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
     if (m_busy)
         return {};
     const Busy busy(m_busy);
+    m_listThere = m_location.exists(); // else the load creates the file empty
     m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf("Reading the friends list\u2026"));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
@@ -84,13 +94,16 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
+    const std::string& localAppData = m_location.relativeLocalAppData;
+    const std::string below = localAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(localAppData);
     if (!m_load.failure) {
         const std::string others = otherListsLine(m_location);
-        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others)));
+        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others) + below));
         return reply;
     }
     // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(failureReport(*m_load.failure) + "\r" + incompleteLoadText(m_load, m_location.path)));
+    reply.push_back(message(failureReport(*m_load.failure, Moment::Start) + "\r"
+                            + incompleteLoadText(m_load, m_location.path, folderAt(m_location.path)) + below));
     return reply;
 }
 
@@ -125,27 +138,28 @@ Reply Controller::save()
 {
     if (m_busy)
         return {};
-    m_asked = Question::None;
-    m_replaceChanged = false;
-    m_takeFromOwner = false;
     if (!m_load.complete())
         return {message(saveRefusedText(m_load, m_location.path))};
-    return trySave();
+    const SaveResult result = saveOnce();
+    if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
+        && !m_location.perUserCopy.empty())
+        return offerPerUserCopy();
+    return saved(result);
 }
 
-Reply Controller::trySave()
+bool Controller::ask(const std::string& question)
+{
+    endProgress();
+    return m_asker && m_asker(question);
+}
+
+SaveResult Controller::saveOnce()
 {
     SaveQuestions questions;
-    questions.replaceChanged = [this] {
-        if (!m_replaceChanged)
-            m_asked = Question::ReplaceChanged;
-        return m_replaceChanged;
-    };
+    questions.replaceChanged = [this] { return ask(changedFileQuestion(m_location.path)); };
+    questions.writeWhereGone = [this] { return !m_listThere || ask(goneQuestion()); };
     questions.takeFromOwner = [this](const std::string& owner) {
-        m_owner = owner;
-        if (!m_takeFromOwner)
-            m_asked = Question::TakeFromOwner;
-        return m_takeFromOwner;
+        return ask(takeFileQuestion(m_location.path, owner));
     };
     questions.progress = progressOf("Saving the friends list\u2026");
     const SaveResult result = [&] {
@@ -153,47 +167,33 @@ Reply Controller::trySave()
         return SaveFriends(m_table, m_location.path, m_load, questions, m_files);
     }();
     endProgress();
-    switch (m_asked) {
-    case Question::ReplaceChanged:
-        return {{Step::Kind::Question, changedFileQuestion(m_location.path)}};
-    case Question::TakeFromOwner:
-        return {{Step::Kind::Question, takeFileQuestion(m_location.path, m_owner)}};
-    case Question::SaveForThisUser:
-    case Question::None:
-        break;
-    }
-    return saved(result);
+    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed)
+        m_listThere = true;
+    return result;
 }
 
-Reply Controller::answer(bool yes)
+std::string Controller::goneQuestion() const
 {
-    if (m_busy)
+    std::vector<std::string> places;
+    for (const LookedAt& place : m_location.lookedAt)
+        if (place.path != m_location.path)
+            places.push_back(place.path);
+    return goneFileQuestion(m_location.path, listsElsewhere(m_location.path, places), places);
+}
+
+Reply Controller::offerPerUserCopy()
+{
+    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
         return {};
-    const Question asked = m_asked;
-    m_asked = Question::None;
-    if (!yes)
-        return {};
-    switch (asked) {
-    case Question::ReplaceChanged:
-        m_replaceChanged = true;
-        return trySave();
-    case Question::TakeFromOwner:
-        m_takeFromOwner = true;
-        return trySave();
-    case Question::SaveForThisUser: {
-        const std::string copy = m_location.perUserCopy;
-        if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
-            return {message(failureReport(made.error().failure()))};
-        // From now on this run keeps the user's own copy, as the service does. A copy that
-        // appeared meanwhile is another program's list: the save asks before replacing it.
-        m_location.path = copy;
-        m_location.perUserCopy.clear();
-        return trySave();
-    }
-    case Question::None:
-        break;
-    }
-    return {};
+    const std::string copy = m_location.perUserCopy;
+    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
+        return {message(failureReport(made.error().failure()))};
+    // From now on this run keeps the user's own copy, as the service does. A copy that
+    // appeared meanwhile is another program's list: the save asks before replacing it.
+    m_location.path = copy;
+    m_location.perUserCopy.clear();
+    m_listThere = false;
+    return saved(saveOnce());
 }
 
 Reply Controller::saved(const SaveResult& result)
@@ -202,10 +202,6 @@ Reply Controller::saved(const SaveResult& result)
     case SaveOutcome::Refused:
         return {message(saveRefusedText(m_load, m_location.path))};
     case SaveOutcome::Failed:
-        if (result.failure && result.failure->refusal == Refusal::Rights && !m_location.perUserCopy.empty()) {
-            m_asked = Question::SaveForThisUser;
-            return {{Step::Kind::Question, perUserCopyQuestion(m_location.path, m_location.perUserCopy)}};
-        }
         return {message(saveFailure(result))};
     case SaveOutcome::SavedNotFlushed:
         return {message(notFlushedText(*result.failure))};
@@ -219,7 +215,8 @@ Reply Controller::saved(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location.path) + (result.failure ? adviceFor(*result.failure) : std::string());
+    return saveFailedText(result, m_location.path, folderAt(m_location.path))
+        + (result.failure ? adviceFor(*result.failure) : std::string());
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
@@ -265,20 +262,18 @@ std::string Controller::listToolTip() const
     return "Friends file: " + m_location.path;
 }
 
-std::string Controller::failureReport(const Failure& failure) const
+std::string Controller::failureReport(const Failure& failure, Moment moment) const
 {
-    return failureText(failure) + adviceFor(failure);
+    return failureText(failure) + adviceFor(failure, moment);
 }
 
-std::string Controller::adviceFor(const Failure& failure) const
+std::string Controller::adviceFor(const Failure& failure, Moment moment) const
 {
     std::string advice;
     if (failure.kind == FailureKind::FolderNotFound)
         advice = missingFolderAdvice(m_location);
     else if (failure.kind == FailureKind::AccessRefused)
-        advice = refusalAdvice(failure);
-    if (failure.refusal == Refusal::Rights && !m_location.relativeLocalAppData.empty())
-        advice += (advice.empty() ? "" : "\r") + relativeLocalAppDataAdvice(m_location);
+        advice = refusalAdvice(failure, currentHost(), moment);
     return advice.empty() ? advice : "\r" + advice;
 }
 

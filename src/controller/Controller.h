@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/Messages.h"
 #include "friends/Failure.h"
 #include "friends/FriendTable.h"
 #include "storage/FileSystem.h"
@@ -18,13 +19,12 @@ namespace palkeep {
 struct Step {
     enum class Kind {
         Message,   // show `text` in the program's OK box and wait for OK
-        Question,  // ask `text` with Yes and No, No the default and Escape; hand the answer to answer()
         FillList,  // the list shows the rows 0 to rowCount() - 1 (once, at start)
         AppendRow, // the list gains row `row` as its last, scrolled into view; the name box is emptied and focused
         RemoveRow, // the list loses row `row`
     };
     Kind kind;
-    std::string text; // Message, Question: UTF-8, lines separated by CR
+    std::string text; // Message: UTF-8, lines separated by CR
     int row = -1;     // AppendRow, RemoveRow
 };
 using Reply = std::vector<Step>;
@@ -47,11 +47,14 @@ public:
     // A double-click (or Delete) on list row `row`; nothing for no row (-1).
     Reply deleteRow(int row);
 
-    // SAVE.
+    // SAVE. Its questions go to the asker, as the save comes to them.
     Reply save();
 
-    // The user's answer to the question the last step asked.
-    Reply answer(bool yes);
+    // How a window asks the user something a save needs to know: `question` (UTF-8, lines
+    // separated by CR) with Yes and No, No the default and Escape; true for Yes. It returns once
+    // the user has answered. Without one, every question is answered No.
+    using Asker = std::function<bool(const std::string& question)>;
+    void askWith(Asker asker) { m_asker = std::move(asker); }
 
     // What a window shows while a load or a save goes on: what it does, and how far, in
     // thousandths; -1 once it is over. Called only for work that has taken `after` already, so
@@ -79,20 +82,22 @@ public:
     std::string listToolTip() const;
 
     // The failure box's text, with what to do where the user can do something.
-    std::string failureReport(const Failure& failure) const;
+    std::string failureReport(const Failure& failure, Moment moment = Moment::Save) const;
 
 private:
-    // What a save may ask before it goes on, each asked at most once per SAVE.
-    enum class Question { None, ReplaceChanged, TakeFromOwner, SaveForThisUser };
-
-    // Runs the save with the answers given so far; a question not yet answered stops it, and
-    // is asked.
-    Reply trySave();
+    // Asks the user, with no progress window in the way.
+    bool ask(const std::string& question);
+    // One save of the list to the file in use, asking as it goes.
+    SaveResult saveOnce();
+    // The question of a save that finds nothing at the file's name, naming where the list may be.
+    std::string goneQuestion() const;
+    // A save refused for rights, offered to this user's own copy: on Yes the list goes there.
+    Reply offerPerUserCopy();
     Reply saved(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
     // What the user can do about a failure, as lines below its own; empty where nothing helps.
-    std::string adviceFor(const Failure& failure) const;
+    std::string adviceFor(const Failure& failure, Moment moment = Moment::Save) const;
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);
@@ -106,10 +111,10 @@ private:
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it
-    Question m_asked = Question::None;
-    bool m_replaceChanged = false; // the user said Yes to it in this SAVE
-    bool m_takeFromOwner = false;  // ditto
-    std::string m_owner;           // whose file the save would take
+    // The file in use held a list at start, or got one from a save: gone from its name, it may
+    // live on under another, so a save asks before it starts a new one.
+    bool m_listThere = false;
+    Asker m_asker;
 };
 
 // Texts the windows show that are not a flow's own: the count, and the two fixed refusals.

@@ -1,6 +1,7 @@
 #include "controller/Messages.h"
 
 #include "storage/FileSystem.h"
+#include <string_view>
 
 namespace palkeep {
 
@@ -42,10 +43,14 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
         + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
 }
 
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath)
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath, bool folderThere)
 {
     if (loaded.complete())
         return {};
+    if (folderThere) {
+        return "A folder is where the friends file should be, so SAVE will not write the list there.\r"
+               "Move or rename that folder, then start Palkeep again.";
+    }
     if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
         return "The friends file " + friendsPath
             + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
@@ -64,10 +69,19 @@ std::string incompleteLoadText(const LoadResult& loaded, const std::string& frie
           "problem, then start Palkeep again.";
 }
 
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath)
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere)
 {
     const Failure failure = result.failure.value_or(Failure{});
     std::string text = failureText(failure);
+    // There is no old list at that name to keep.
+    if (folderThere && (result.step == SaveStep::NotAFile || result.step == SaveStep::Replacing)) {
+        return text + "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
+                      "Move or rename that folder, then SAVE again.";
+    }
+    if (result.step == SaveStep::NotAFile) {
+        return text + "\rSomething that is not a file is now where the friends file was, so Palkeep did not save "
+                      "the list.\rMove it away, then SAVE again.";
+    }
     if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
         text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
                 "place of "
@@ -96,6 +110,26 @@ std::string changedFileQuestion(const std::string& friendsPath)
         + friendsPath + "\rReplace it with the list shown here?";
 }
 
+std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
+                             const std::vector<std::string>& lookedAt)
+{
+    std::string text = "The friends file is no longer where Palkeep read it:\r" + friendsPath + "\r";
+    if (!elsewhere.empty()) {
+        text += elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
+        for (const std::string& path : elsewhere)
+            text += "\r" + path;
+        text += "\rSaving would start a second list in the old place.\r"
+                "To keep the list that is there now, answer No and start Palkeep on it.\r";
+    } else {
+        text += "Palkeep found no friends list in that folder in any letter case";
+        text += lookedAt.empty() ? "." : ", nor at:";
+        for (const std::string& path : lookedAt)
+            text += "\r" + path;
+        text += "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r";
+    }
+    return text + "Save the list shown here to the old place as a new file?";
+}
+
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner)
 {
     return "The friends file belongs to " + owner + ".\r" + friendsPath
@@ -106,31 +140,72 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
 
 // The service itself, run without administrator rights, keeps such a user's list in the
 // VirtualStore copy, and shows it from then on.
-std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy)
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy, bool sharedList)
 {
     return "Windows lets only an administrator change the friends file\r" + friendsPath
         + "\rSave the list for this Windows user only? It then goes to\r" + copy
-        + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the "
-          "list in Program Files.";
+        + "\rwhich the gaming service reads when you run it without administrator rights"
+        + (sharedList ? "; other users keep the list in Program Files." : ".");
 }
 
-std::string refusalAdvice(const Failure& failure)
+bool underProgramFiles(const std::string& path)
 {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string folded;
+    for (const char c : path)
+        folded += c == '\\' ? '/' : lower(c);
+    if (folded.size() < 3 || folded[1] != ':' || folded[2] != '/')
+        return false;
+    for (const std::string_view folder : {"program files/", "program files (x86)/"})
+        if (folded.compare(3, folder.size(), folder) == 0)
+            return true;
+    return false;
+}
+
+std::string refusalAdvice(const Failure& failure, Host host, Moment moment)
+{
+    const std::string again = moment == Moment::Start ? "start Palkeep again" : "SAVE again";
     switch (failure.refusal) {
     case Refusal::InUse:
+        if (moment == Moment::Start)
+            return "Another program has the file open, perhaps the gaming service.\rClose that program, then start "
+                   "Palkeep again.";
         return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
     case Refusal::Rights:
-#ifdef _WIN32
-        return "Windows lets only an administrator change files in the Program Files folder. Start Palkeep with "
-               "\"Run as administrator\", or give your account the right to change the folder.";
-#else
+        switch (host) {
+        case Host::Windows:
+            if (underProgramFiles(failure.path)) {
+                return "Windows lets only an administrator change files in the Program Files folder.\r"
+                       "Start Palkeep with \"Run as administrator\""
+                    + std::string(moment == Moment::Start ? "." : ", then SAVE again.")
+                    + "\rOr give your Windows account the right to change the folder.";
+            }
+            return "Windows does not let your account change this file or its folder.\r"
+                   "Give your Windows account the right to change the folder (its Properties, Security tab), then "
+                + again + ".";
+        case Host::Wine:
+            return "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
+                   "Run Palkeep as the Linux user who owns the Wine prefix.\r"
+                   "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                + again + ".";
+        case Host::Posix:
+            break;
+        }
         return {};
-#endif
     case Refusal::ReadOnly: // the failed save's own text says to make it writable
     case Refusal::None:
         break;
     }
     return {};
+}
+
+std::string relativeLocalAppDataText(const std::string& value)
+{
+    return "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
+           "the list:\r"
+        + value
+        + "\rSet LOCALAPPDATA to the full path of your local application data folder "
+          "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.";
 }
 
 std::string notFlushedText(const Failure& failure)
@@ -376,16 +451,6 @@ std::string otherListsLine(const FriendsLocation& location)
             + why + " says why.";
     return "Palkeep does not use " + std::to_string(count) + " other friends lists it found: " + why
         + " lists them and says why.";
-}
-
-std::string relativeLocalAppDataAdvice(const FriendsLocation& location)
-{
-    if (location.relativeLocalAppData.empty())
-        return {};
-    return "Palkeep cannot keep a copy of the list for this Windows user: LOCALAPPDATA is \""
-        + location.relativeLocalAppData
-        + "\", not a full path. Set it to this user's local application data folder (usually "
-          "C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.";
 }
 
 } // namespace palkeep

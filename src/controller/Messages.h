@@ -3,8 +3,10 @@
 #include "friends/Failure.h"
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 
 #include <string>
+#include <vector>
 
 // What the user is told of a load or a save that did not happen, or did not fully happen, and
 // the questions a save asks: each with the real path and cause, and what to do.
@@ -14,20 +16,36 @@ namespace palkeep {
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
 // The lines that go below the failure lines of the start box after an incomplete load: that
 // SAVE will not replace the file, and why. Empty after a complete load.
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath);
+// `folderThere`: a folder stands where the friends file should be.
+std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath, bool folderThere = false);
 // The whole box for a Failed save: the failure's lines (failureText), what the failed step
 // was for and what to do where that helps, and that the file keeps its old list.
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath);
+// `folderThere`: a folder now stands where the friends file was.
+std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere = false);
 // The file holds other bytes than those last loaded or saved: replace it? (Yes/No, No the default)
 std::string changedFileQuestion(const std::string& friendsPath);
+// The file loaded or last saved is gone from its name: save the list there as a new file?
+// (Yes/No, No the default) Names the lists found elsewhere (`elsewhere`), or, with none, the
+// other places palkeep looked in (`lookedAt`).
+std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
+                             const std::vector<std::string>& lookedAt);
 // The file belongs to `owner`, and a save would make it the user's: take it? (Yes/No, No the default)
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
 // Windows lets this user not change the file under Program Files: save to `copy`, the user's
 // own copy, instead? (Yes/No, No the default)
-std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy);
-// What to do about a refused file access, where its cause calls for something particular;
-// empty where it does not.
-std::string refusalAdvice(const Failure& failure);
+// `sharedList`: the file under Program Files holds a list, which other users go on seeing.
+std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy, bool sharedList);
+// What to do about a refused file access on `host`, where its cause calls for something
+// particular; empty where it does not. Only a file under Program Files on real Windows is a
+// matter for an administrator.
+// At start the user starts Palkeep again once the cause is mended; after a failed save, SAVEs again.
+enum class Moment { Start, Save };
+std::string refusalAdvice(const Failure& failure, Host host, Moment moment = Moment::Save);
+// Whether `path` lies below a Program Files folder of its drive ("C:\Program Files (x86)\...").
+bool underProgramFiles(const std::string& path);
+// A line below the start box's own: LOCALAPPDATA is `value`, a relative path, so no copy of
+// this user's was looked for.
+std::string relativeLocalAppDataText(const std::string& value);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
 
@@ -44,8 +62,5 @@ std::string missingFolderAdvice(const FriendsLocation& location);
 // One line for below the count at start when palkeep found lists it does not use; empty
 // when it found none.
 std::string otherListsLine(const FriendsLocation& location);
-// Why no copy of the list for this Windows user is offered, where LOCALAPPDATA is relative;
-// empty otherwise.
-std::string relativeLocalAppDataAdvice(const FriendsLocation& location);
 
 } // namespace palkeep

@@ -171,6 +171,8 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
+    m_controller.askWith(
+        [this](const std::string& question) { return askQuestion(this, QString::fromStdString(question)); });
 }
 
 void Form1::showProgressAfter(std::chrono::milliseconds after)
@@ -221,9 +223,6 @@ void Form1::play(const Reply& reply)
         switch (step.kind) {
         case Step::Kind::Message:
             showMessage(this, QString::fromStdString(step.text));
-            break;
-        case Step::Kind::Question:
-            play(m_controller.answer(askQuestion(this, QString::fromStdString(step.text))));
             break;
         case Step::Kind::FillList: {
             QStringList rows;

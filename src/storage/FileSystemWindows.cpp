@@ -94,6 +94,8 @@ Error errorFor(DWORD code, const std::string& path)
     return error;
 }
 
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Windows refuses a folder where a file is wanted as access denied, which is no question of
 // rights: it is said as what it is, in the words Linux uses.
 bool isFolder(const std::wstring& name)
@@ -105,6 +107,22 @@ bool isFolder(const std::wstring& name)
 Error folderInPlace(const std::string& path)
 {
     return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
+}
+
+// A rename over a file that another program holds open is refused as access denied, as is
+// one the user has no right to: a file this user may still open for writing is only busy.
+Error replaceDenied(const std::string& path, const std::wstring& name)
+{
+    Error error = errorFor(ERROR_ACCESS_DENIED, path);
+    const HANDLE probe
+        = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        error.refusal = Refusal::InUse;
+    } else if (const DWORD code = ::GetLastError(); code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+        error.refusal = Refusal::InUse;
+    }
+    return error;
 }
 
 // The code of the call that just failed.
@@ -140,8 +158,6 @@ bool infoFromHandle(HANDLE file, FileInfo& info)
     info.size = (std::uint64_t(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
     return true; // no permission bits, owner or group: an ACL governs the file
 }
-
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // ReadFile and WriteFile take a DWORD count.
 DWORD chunk(std::size_t size)
@@ -465,7 +481,7 @@ Status WindowsFileSystem::replace(const std::string& from, const std::string& to
         if (code == ERROR_ACCESS_DENIED && isFolder(target))
             return folderInPlace(to);
         if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 20)
-            return errorFor(code, to);
+            return code == ERROR_ACCESS_DENIED ? replaceDenied(to, target) : errorFor(code, to);
         ::Sleep(50);
     }
 }

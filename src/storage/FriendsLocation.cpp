@@ -1,6 +1,7 @@
 #include "storage/FriendsLocation.h"
 
 #include "storage/FileSystem.h"
+#include "storage/Host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -188,6 +189,14 @@ bool hasDriveRoot(const std::wstring& path)
     return path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
 }
 
+// "C:\..." or "\\server\...": a path that does not depend on the current folder.
+bool isAbsolute(const std::wstring& path)
+{
+    const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    return (path.size() >= 3 && path[1] == L':' && slash(path[2]))
+        || (path.size() >= 2 && slash(path[0]) && slash(path[1]));
+}
+
 // Where Windows keeps a standard user's copy of a file under Program Files that an old
 // program without a manifest wrote: the same path below the user's VirtualStore folder.
 std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& localAppData)
@@ -282,9 +291,13 @@ FriendsLocation locateFriendsFile()
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
-    if (!localAppData.empty() && stdfs::path(localAppData).is_relative())
+    // Wine keeps no per-user copies: the service there reads Program Files only.
+    std::wstring localAppData
+        = currentHost() == Host::Wine ? std::wstring() : systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+    if (!localAppData.empty() && !isAbsolute(localAppData)) {
         location.relativeLocalAppData = toUtf8(localAppData);
+        localAppData.clear();
+    }
 
     // Each place's copy, where there is one, just before the place itself.
     int service = -1;

@@ -58,11 +58,11 @@ struct FriendsLocation {
     // Lists found that this run does not use.
     std::vector<OtherList> otherLists;
     // On Windows, where this user's own copy of the list goes when only an administrator may
-    // replace `path` (the copy the service reads when this user runs it); empty elsewhere and
-    // when `path` is already that copy.
+    // replace `path` (the copy the service reads when this user runs it); empty elsewhere, under
+    // Wine (which keeps no such copies) and when `path` is already that copy.
     std::string perUserCopy;
-    // On Windows, LOCALAPPDATA when it is set but not an absolute path: no copy goes there,
-    // since it would land below whatever folder palkeep was started in.
+    // On Windows, LOCALAPPDATA when it is set to a relative path: refused, so that no copy is
+    // looked for under the current folder; empty otherwise.
     std::string relativeLocalAppData;
 
     bool exists() const;

@@ -300,12 +300,19 @@ struct Save {
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(questions ? questions->progress : Progress(), writtenSize(table) + (questions ? 3 * oldSize : 0));
 
-        // A file removed since holds nothing to lose: it is simply written again.
+        // Put there since the load: it holds no list, and a save must not take its place.
+        if (old && !old->regular && questions) {
+            step = SaveStep::NotAFile;
+            throw Failed{{FailureKind::OtherFileFailure, target, "Not a regular file"}};
+        }
+        // A file gone from its name may live on under another: writing here could fork the list.
         Expected expected;
         if (old && questions) {
             expected = fingerprintOf(files, target, *old, counter);
             if (expected != *loaded && !ask(questions->replaceChanged))
                 return {SaveOutcome::KeptChanged, {}};
+        } else if (questions && !ask(questions->writeWhereGone)) {
+            return {SaveOutcome::KeptChanged, {}};
         }
         if (old) {
             step = SaveStep::Changing;
@@ -370,7 +377,7 @@ struct Save {
             }
             const Expected there = now ? fingerprintOf(files, target, *now, counter) : std::nullopt;
             if (there != expected) {
-                if (!ask(questions->replaceChanged))
+                if (!ask(there ? questions->replaceChanged : questions->writeWhereGone))
                     return false;
                 expected = there;
                 continue;

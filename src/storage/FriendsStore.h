@@ -41,7 +41,7 @@ enum class SaveOutcome {
     SavedNotFlushed, // the file holds the new list, but the folder could not be flushed
     Failed,          // the file keeps its old bytes
     Refused,         // the load was incomplete: saving would drop the names not read
-    KeptChanged,     // the file had changed since the load, and the user kept it
+    KeptChanged,     // the file had changed or gone since the load, and the user left it so
     KeptOwned,       // the file belongs to another user, and the user left it theirs
 };
 
@@ -55,6 +55,7 @@ enum class SaveStep {
     NewFileGone,  // someone else removed the new file before it took the old one's place; the
                   // failure names the new file
     KeptChanging, // the file changed again each time the save looked before replacing it
+    NotAFile,  // something else than a file (a folder, a device) is now at the file's name
 };
 
 struct SaveResult {
@@ -76,14 +77,16 @@ SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
 struct SaveQuestions {
     // The file holds other bytes than those last loaded or saved.
     std::function<bool()> replaceChanged;
+    // Nothing is at the file's name any more: write the list there as a new file?
+    std::function<bool()> writeWhereGone;
     // The file belongs to `owner`, and a save would make it the user's.
     std::function<bool(const std::string& owner)> takeFromOwner;
     Progress progress;
 };
 
 // The save the user asks for after `loaded`: refused when that load was incomplete. When the
-// file holds other bytes than those loaded, it saves only if the user says so (a file removed
-// since is simply written again); the file is checked again immediately before it is
+// file holds other bytes than those loaded, or is gone from its name, it saves only if the
+// user says so; the file is checked again immediately before it is
 // replaced and, where the system can swap the two files in one step, once more in what the
 // swap took out, which is swapped back if another program got in meanwhile, and the user is
 // asked again. After a save `loaded` describes the file as written.

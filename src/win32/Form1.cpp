@@ -92,6 +92,7 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     m_keys = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
     addAccelerators(hwnd(), m_keys);
     showProgressAfter(Controller::progressDelay);
+    m_controller.askWith([this](const std::string& question) { return askQuestion(hwnd(), fromUtf8(question)); });
 }
 
 Form1::~Form1()
@@ -194,9 +195,6 @@ void Form1::play(const Reply& reply)
         switch (step.kind) {
         case Step::Kind::Message:
             showMessage(hwnd(), fromUtf8(step.text));
-            break;
-        case Step::Kind::Question:
-            play(m_controller.answer(askQuestion(hwnd(), fromUtf8(step.text))));
             break;
         case Step::Kind::FillList:
             // Filled hidden, and without redrawing at each row: a visible list draws its scroll

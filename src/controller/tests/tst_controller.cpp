@@ -28,12 +28,58 @@ constexpr int accessDenied = EACCES;
 #endif
 
 
+// The user's answers, scripted: each question expected, in the order asked, with the answer given.
+class Answers {
+public:
+    using Script = std::vector<std::pair<std::string, bool>>;
+
+    void expect(Script script)
+    {
+        m_script = std::move(script);
+        m_next = 0;
+    }
+    bool operator()(const std::string& question)
+    {
+        if (m_next == m_script.size()) {
+            FAIL_CHECK("a question no one expected: " << question);
+            return false;
+        }
+        CHECK(question == m_script[m_next].first);
+        return m_script[m_next++].second;
+    }
+    std::size_t left() const { return m_script.size() - m_next; }
+
+private:
+    Script m_script;
+    std::size_t m_next = 0;
+};
+
+// SAVE with the questions it must ask answered as scripted; every one of them asked.
+std::string describe(const Reply& reply);
+std::string saveAnswering(Controller& controller, Answers& answers, Answers::Script script = {})
+{
+    answers.expect(std::move(script));
+    const std::string reply = describe(controller.save());
+    CHECK(answers.left() == 0);
+    return reply;
+}
+
+// The system the program takes itself to run on, for one test.
+struct PretendHost {
+    explicit PretendHost(Host host) { pretendHost(host); }
+    ~PretendHost() { pretendHost(std::nullopt); }
+    PretendHost(const PretendHost&) = delete;
+    PretendHost& operator=(const PretendHost&) = delete;
+};
+
 // A friends folder of its own, and the controller on its friends file.
 struct Setup {
     TempFolder temp;
     std::string folder = temp / "common";
     std::string friends = folder + "/Friends.txt";
     std::string perUserCopy; // where this user's own copy would go, if anywhere
+    std::string otherPlace = temp / "other/common/Friends.txt"; // the search's other place
+    Answers answers;
     Controller controller;
 
     explicit Setup(const std::string* file = nullptr, bool withPerUserCopy = false,
@@ -41,11 +87,21 @@ struct Setup {
         : perUserCopy(withPerUserCopy ? temp / "store/common/Friends.txt" : std::string())
         , controller(location(), files)
     {
+        controller.askWith([this](const std::string& question) { return answers(question); });
         stdfs::create_directory(folder);
         if (file)
             writeBytes(friends, *file);
     }
     FriendsLocation location() const;
+    std::string save(Answers::Script script = {}) { return saveAnswering(controller, answers, std::move(script)); }
+    // The question of a save that finds no list at the file's name, nor anywhere else.
+    std::string goneQuestion() const
+    {
+        return "The friends file is no longer where Palkeep read it:\r" + friends
+            + "\rPalkeep found no friends list in that folder in any letter case, nor at:\r" + otherPlace
+            + "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r"
+              "Save the list shown here to the old place as a new file?";
+    }
 };
 
 FriendsLocation Setup::location() const
@@ -54,6 +110,13 @@ FriendsLocation Setup::location() const
     location.path = friends;
     location.source = FriendsLocation::Source::Named;
     location.perUserCopy = perUserCopy;
+    const auto place = [](const std::string& path, LookedAt::Found found) {
+        LookedAt at;
+        at.path = path;
+        at.found = found;
+        return at;
+    };
+    location.lookedAt = {place(friends, LookedAt::Found::File), place(otherPlace, LookedAt::Found::Nothing)};
     return location;
 }
 
@@ -65,9 +128,6 @@ std::string describe(const Reply& reply)
         switch (step.kind) {
         case Kind::Message:
             all += "message: " + step.text;
-            break;
-        case Kind::Question:
-            all += "question: " + step.text;
             break;
         case Kind::FillList:
             all += "fill";
@@ -278,23 +338,148 @@ TEST_CASE("SAVE writes the list and says nothing; a file changed elsewhere is re
     Setup setup(&file);
     setup.controller.start({});
     setup.controller.add(u"Bob");
-    CHECK(describe(setup.controller.save()).empty());
+    CHECK(setup.save().empty()); // and asks nothing
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
-    CHECK(describe(setup.controller.answer(true)).empty()); // nothing was asked
 
     writeBytes(setup.friends, "Zed\r\n");
     setup.controller.add(u"Cy");
-    const std::string question = "question: The friends file has changed since Palkeep last read or saved it: "
+    const std::string question = "The friends file has changed since Palkeep last read or saved it: "
                                  "another program has written to it or replaced it.\r"
-        + setup.friends + "\rReplace it with the list shown here?\n";
-    CHECK(describe(setup.controller.save()) == question);
-    CHECK(describe(setup.controller.answer(false)).empty());
+        + setup.friends + "\rReplace it with the list shown here?";
+    CHECK(setup.save({{question, false}}).empty());
     CHECK(readBytes(setup.friends) == "Zed\r\n");
 
-    CHECK(describe(setup.controller.save()) == question);
-    CHECK(describe(setup.controller.answer(true)).empty());
+    CHECK(setup.save({{question, true}}).empty());
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
-    CHECK(describe(setup.controller.save()).empty()); // the file is the one saved: no question
+    CHECK(setup.save().empty()); // the file is the one saved: no question
+
+    // A Yes holds for that SAVE only: changed again, the file is asked about again.
+    writeBytes(setup.friends, "Yul\r\n");
+    CHECK(setup.save({{question, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Yul\r\n");
+    CHECK(setup.save({{question, true}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
+}
+
+TEST_CASE("SAVE asks before it writes a list gone from its name, naming where the list seems to be")
+{
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    const std::string head = "The friends file is no longer where Palkeep read it:\r" + setup.friends + "\r";
+    const std::string tail = "Save the list shown here to the old place as a new file?";
+    const std::string nowhere = setup.goneQuestion();
+    const auto foundAt = [&](const std::string& path) {
+        return head + "A friends list is now at:\r" + path
+            + "\rSaving would start a second list in the old place.\rTo keep the list that is there now, answer No "
+              "and start Palkeep on it.\r"
+            + tail;
+    };
+
+    SUBCASE("removed: No writes nothing, Yes writes it again")
+    {
+        stdfs::remove(setup.friends);
+        CHECK(setup.save({{nowhere, false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(setup.save({{nowhere, true}}).empty());
+        CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+        CHECK(setup.save().empty()); // there again
+    }
+    SUBCASE("moved to the other place the search looks at")
+    {
+        stdfs::create_directories(stdfs::u8path(fs::folderOf(setup.otherPlace)));
+        stdfs::rename(setup.friends, setup.otherPlace);
+        CHECK(setup.save({{foundAt(setup.otherPlace), false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(readBytes(setup.otherPlace) == "Ann\r\n");
+    }
+#ifndef _WIN32
+    SUBCASE("renamed in another letter case")
+    {
+        const std::string renamed = setup.folder + "/FRIENDS.TXT";
+        stdfs::rename(setup.friends, renamed);
+        CHECK(setup.save({{foundAt(renamed), false}}).empty());
+        CHECK_FALSE(stdfs::exists(setup.friends));
+        CHECK(setup.save({{foundAt(renamed), true}}).empty());
+        CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+        CHECK(readBytes(renamed) == "Ann\r\n");
+    }
+#endif
+}
+
+TEST_CASE("a file the start created empty is not a list gone: SAVE writes it again unasked, until it has saved one")
+{
+    Setup setup;
+    setup.controller.start({});
+    REQUIRE(stdfs::exists(setup.friends));
+    setup.controller.add(u"Ann");
+    stdfs::remove(setup.friends);
+    CHECK(setup.save().empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\n");
+
+    // Now it holds the list saved: gone, it is asked about.
+    stdfs::remove(setup.friends);
+    CHECK(setup.save({{setup.goneQuestion(), false}}).empty());
+    CHECK_FALSE(stdfs::exists(setup.friends));
+}
+
+TEST_CASE("a folder where the friends file should be is said to be one, at start and at SAVE")
+{
+    const std::string folderText = "A folder is where the friends file should be, so SAVE will not write the list "
+                                   "there.\rMove or rename that folder, then start Palkeep again.";
+    {
+        Setup setup;
+        stdfs::create_directory(setup.friends);
+        const Reply reply = setup.controller.start({});
+        REQUIRE(reply.size() == 2);
+        CHECK(reply[1].text.size() > folderText.size());
+        CHECK(reply[1].text.substr(reply[1].text.size() - folderText.size()) == folderText);
+        CHECK(reply[1].text.find("names it holds") == std::string::npos);
+    }
+
+    // Put there after the load: no question of a changed file, no old list said to be kept.
+    const std::string file = "Ann\r\n";
+    Setup setup(&file);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    stdfs::remove(setup.friends);
+    stdfs::create_directory(setup.friends);
+    const std::string tail = "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
+                             "Move or rename that folder, then SAVE again.";
+    const std::string reply = setup.save();
+    CHECK(reply.rfind("message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends + "\r", 0) == 0);
+    REQUIRE(reply.size() > tail.size() + 1);
+    CHECK(reply.substr(reply.size() - tail.size() - 1) == tail + "\n");
+    CHECK(reply.find("keeps its old list") == std::string::npos);
+    CHECK(stdfs::is_directory(setup.friends));
+    CHECK(namesIn(setup.folder) == "Friends.txt");
+}
+
+TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
+{
+    struct OwnedBySam : fs::testing::RecordingFileSystem {
+        std::string ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+    } files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, false, files);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    const std::string owned = "The friends file belongs to Sam.\r" + setup.friends
+        + "\rSaving puts a new file in its place, and that file will be yours: Sam may then no longer be able to "
+          "change it. Only an administrator can give it back.\rSave it anyway?";
+    CHECK(setup.save({{owned, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\n");
+
+    // Each question in turn, as the save comes to it.
+    writeBytes(setup.friends, "Zed\r\n");
+    const std::string changed = "The friends file has changed since Palkeep last read or saved it: "
+                                "another program has written to it or replaced it.\r"
+        + setup.friends + "\rReplace it with the list shown here?";
+    CHECK(setup.save({{changed, true}, {owned, false}}).empty());
+    CHECK(readBytes(setup.friends) == "Zed\r\n");
+    CHECK(setup.save({{changed, true}, {owned, true}}).empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
 }
 
 TEST_CASE("a failed save is reported, and the next one works")
@@ -310,8 +495,9 @@ TEST_CASE("a failed save is reported, and the next one works")
     CHECK(reply[0].text.substr(0, head.size()) == head);
     CHECK(reply[0].text.find(missingFolderAdvice(setup.controller.location())) != std::string::npos);
 
+    // The list is gone with its folder: written again once the user says so.
     stdfs::create_directory(setup.folder);
-    CHECK(describe(setup.controller.save()).empty());
+    CHECK(setup.save({{setup.goneQuestion(), true}}).empty());
     CHECK(readBytes(setup.friends) == "Ann\r\n");
 }
 
@@ -326,19 +512,96 @@ TEST_CASE("the failure box's whole text for each failure")
     CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "In use.", Refusal::InUse})
           == "Action failed due to error no: 5\rFile access refused\rC:/x\rIn use.\rAnother program has the file "
              "open, perhaps the gaming service: close it, then SAVE again.");
-#ifdef _WIN32
-    CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights})
-          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied.\rWindows lets only an "
-             "administrator change files in the Program Files folder. Start Palkeep with \"Run as administrator\", "
-             "or give your account the right to change the folder.");
-#else
+    const Failure refused{FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights};
+    const std::string advice = refusalAdvice(refused, currentHost());
+    CHECK(controller.failureReport(refused)
+          == "Action failed due to error no: 5\rFile access refused\rC:/x\rAccess denied."
+              + (advice.empty() ? std::string() : "\r" + advice));
     CHECK(controller.failureReport({FailureKind::AccessRefused, "/x", "Permission denied", Refusal::Rights})
-          == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied");
-#endif
+          == "Action failed due to error no: 5\rFile access refused\r/x\rPermission denied"
+              + (currentHost() == Host::Posix ? std::string() : "\r" + advice));
     CHECK(controller.listDescription()
           == "Your friends, as kept in " + setup.friends
               + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
     CHECK(controller.listToolTip() == "Friends file: " + setup.friends);
+}
+
+TEST_CASE("a refusal of rights is advised as the system calls for: administrators only for Program Files on Windows")
+{
+    const std::string programFiles = "C:\\Program Files (x86)\\microsoft internet gaming zone\\common\\Friends.txt";
+    const std::string elsewhere = "D:\\Games\\Friends.txt";
+    const std::string admin = "Windows lets only an administrator change files in the Program Files folder.\r"
+                              "Start Palkeep with \"Run as administrator\", then SAVE again.\r"
+                              "Or give your Windows account the right to change the folder.";
+    const std::string account = "Windows does not let your account change this file or its folder.\r"
+                                "Give your Windows account the right to change the folder (its Properties, Security "
+                                "tab), then SAVE again.";
+    const std::string wine = "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
+                             "Run Palkeep as the Linux user who owns the Wine prefix.\r"
+                             "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                             "SAVE again.";
+    const std::string busy = "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+    const struct {
+        Host host;
+        std::string path;
+        Refusal refusal;
+        std::string advice;
+    } rows[] = {
+        {Host::Windows, programFiles, Refusal::Rights, admin},
+        {Host::Windows, "c:/program files/x/Friends.txt", Refusal::Rights, admin},
+        {Host::Windows, elsewhere, Refusal::Rights, account},
+        // The VirtualStore copy is the user's own: no administrator helps there.
+        {Host::Windows, "C:\\Users\\ann\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Friends.txt",
+         Refusal::Rights, account},
+        {Host::Windows, programFiles, Refusal::InUse, busy},
+        {Host::Wine, programFiles, Refusal::Rights, wine},
+        {Host::Wine, elsewhere, Refusal::Rights, wine},
+        {Host::Wine, programFiles, Refusal::InUse, busy},
+        {Host::Posix, "/x/Friends.txt", Refusal::Rights, ""},
+        {Host::Posix, "/x/Friends.txt", Refusal::InUse, busy},
+        {Host::Windows, programFiles, Refusal::ReadOnly, ""},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.path);
+        CAPTURE(static_cast<int>(row.host));
+        CHECK(refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host) == row.advice);
+    }
+
+    // At start, what helps is to start Palkeep again, not to SAVE.
+    const struct {
+        Host host;
+        std::string path;
+        Refusal refusal;
+        std::string advice;
+    } atStart[] = {
+        {Host::Windows, programFiles, Refusal::InUse,
+         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+        {Host::Wine, programFiles, Refusal::InUse,
+         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+        {Host::Windows, programFiles, Refusal::Rights,
+         "Windows lets only an administrator change files in the Program Files folder.\rStart Palkeep with \"Run as "
+         "administrator\".\rOr give your Windows account the right to change the folder."},
+        {Host::Windows, elsewhere, Refusal::Rights,
+         "Windows does not let your account change this file or its folder.\rGive your Windows account the right to "
+         "change the folder (its Properties, Security tab), then start Palkeep again."},
+        {Host::Wine, elsewhere, Refusal::Rights,
+         "Under Wine, Palkeep may change only what the Linux user running it may change.\rRun Palkeep as the Linux "
+         "user who owns the Wine prefix.\rOr make the prefix yours (chown -R) or its folder writable for you (chmod "
+         "u+w), then start Palkeep again."},
+    };
+    for (const auto& row : atStart) {
+        CAPTURE(row.advice);
+        const std::string advice
+            = refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host, Moment::Start);
+        CHECK(advice == row.advice);
+        CHECK(advice.find("SAVE") == std::string::npos);
+    }
+    CHECK(relativeLocalAppDataText("AppData\\Local")
+          == "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of the "
+             "list:\rAppData\\Local\rSet LOCALAPPDATA to the full path of your local application data folder "
+             "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.");
+    CHECK_FALSE(underProgramFiles("C:\\Program Filesx\\Friends.txt"));
+    CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
 
 TEST_CASE("text reaches the windows as UTF-8")
@@ -358,7 +621,7 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
 
     // Which call of a save makes the new file, so that the next saves can be refused there.
     files.start();
-    CHECK(describe(controller.save()).empty());
+    CHECK(setup.save().empty());
     files.stop();
     int newFile = 0;
     while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].name != "createScratch")
@@ -366,20 +629,27 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     REQUIRE(newFile < static_cast<int>(files.calls().size()));
     controller.add(u"Cy");
 
-    const std::string question = "question: Windows lets only an administrator change the friends file\r"
-        + setup.friends + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+    const std::string question = "Windows lets only an administrator change the friends file\r" + setup.friends
+        + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.\n";
+          "in Program Files.";
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
-    CHECK(describe(controller.save()) == question);
+    CHECK(setup.save({{question, false}}).empty());
     files.stop();
-    CHECK(describe(controller.answer(false)).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(setup.perUserCopy)));
 
-    files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
-    CHECK(describe(controller.save()) == question);
+#ifdef _WIN32
+    // A file another program holds is busy, not refused for rights: no copy is offered for it.
+    files.start(newFile + 1, fs::testing::Fault::Fail, 32); // ERROR_SHARING_VIOLATION
+    const std::string busy = setup.save();
     files.stop();
-    CHECK(describe(controller.answer(true)).empty());
+    CHECK(busy.find("Another program has the file open") != std::string::npos);
+    CHECK(controller.location().path == setup.friends);
+#endif
+
+    files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
+    CHECK(setup.save({{question, true}}).empty());
+    files.stop();
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
     CHECK(controller.location().path == setup.perUserCopy);
@@ -387,17 +657,48 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
 
     // From then on SAVE writes the copy, asking nothing.
     controller.add(u"Di");
-    CHECK(describe(controller.save()).empty());
+    CHECK(setup.save().empty());
     CHECK(readBytes(setup.perUserCopy) == "Ann\r\nBob\r\nCy\r\nDi\r\n");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+}
+
+TEST_CASE("a save refused for rights with no copy to offer asks nothing, and the next SAVE still targets the list")
+{
+    fs::testing::RecordingFileSystem files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, false, files);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    // Refused where the new file is made, as a folder the user may not write in refuses it.
+    files.start();
+    int newFile = 0;
+    files.setHook([&](const fs::testing::Call& call) {
+        if (call.name == "createScratch" && newFile == 0)
+            newFile = static_cast<int>(files.calls().size());
+    });
+    CHECK(setup.save().empty());
+    files.stop();
+    files.setHook({});
+    REQUIRE(newFile > 0);
+    setup.controller.add(u"Cy");
+    files.start(newFile, fs::testing::Fault::Fail, accessDenied);
+    const std::string refused = setup.save();
+    files.stop();
+    CHECK(refused.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+    CHECK(setup.controller.location().path == setup.friends);
+
+    CHECK(setup.save().empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\nCy\r\n");
 }
 
 #ifdef _WIN32
 // Run as a standard user by tst_controller_standard_user (scripts/wine.sh sets up that user's
 // drive C, where the service's list under Program Files is root's); skipped elsewhere.
-TEST_CASE("a standard user saves the list into this user's own copy on Yes, and nowhere on No"
+TEST_CASE("a standard user on real Windows saves the list into this user's own copy on Yes, and nowhere on No"
           * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
 {
+    const PretendHost realWindows(Host::Windows); // Wine keeps no such copy: see below
     const FriendsLocation location = locateFriendsFile();
     REQUIRE_FALSE(location.perUserCopy.empty());
     const std::string shared = location.path;
@@ -406,22 +707,49 @@ TEST_CASE("a standard user saves the list into this user's own copy on Yes, and 
     REQUIRE(before == "Ann\r\nBob\r\n");
 
     Controller controller(location);
+    Answers answers;
+    controller.askWith([&answers](const std::string& question) { return answers(question); });
     controller.start({});
     controller.add(u"Cy");
-    const std::string question = "question: Windows lets only an administrator change the friends file\r" + shared
+    const std::string question = "Windows lets only an administrator change the friends file\r" + shared
         + "\rSave the list for this Windows user only? It then goes to\r" + copy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.\n";
-    CHECK(describe(controller.save()) == question);
-    CHECK(describe(controller.answer(false)).empty());
+          "in Program Files.";
+    CHECK(saveAnswering(controller, answers, {{question, false}}).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(copy)));
 
-    CHECK(describe(controller.save()) == question);
-    CHECK(describe(controller.answer(true)).empty());
+    CHECK(saveAnswering(controller, answers, {{question, true}}).empty());
     CHECK(readBytes(copy) == "Ann\r\nBob\r\nCy\r\n");
     CHECK(readBytes(shared) == before);
     // The next start finds the copy, as the service would.
     CHECK(locateFriendsFile().path == copy);
+}
+
+TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side fix; SAVE still targets the list"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    REQUIRE(currentHost() == Host::Wine);
+    const FriendsLocation location = locateFriendsFile();
+    CHECK(location.perUserCopy.empty());
+    for (const LookedAt& place : location.lookedAt)
+        CHECK(place.path.find("VirtualStore") == std::string::npos);
+    const std::string shared = location.path;
+    REQUIRE(readBytes(shared) == "Ann\r\nBob\r\n");
+
+    Controller controller(location);
+    Answers answers;
+    controller.askWith([&answers](const std::string& question) { return answers(question); });
+    controller.start({});
+    controller.add(u"Cy");
+    for (int save = 0; save < 2; ++save) {
+        const std::string reply = saveAnswering(controller, answers);
+        CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
+        CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
+              != std::string::npos);
+        CHECK(reply.find("administrator") == std::string::npos);
+        CHECK(controller.location().path == shared);
+    }
+    CHECK(readBytes(shared) == "Ann\r\nBob\r\n");
 }
 #endif
 
@@ -432,6 +760,17 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
     CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
     REQUIRE(files.calls().at(0).name == "create");
+    files.stop();
+
+    // No list in Program Files either: the question does not speak of one there.
+    setup.controller.add(u"Ann");
+    files.start(2, fs::testing::Fault::Fail, accessDenied); // the save looks, then makes its new file
+    CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
+                           + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+                           + "\rwhich the gaming service reads when you run it without administrator rights.",
+                       false}})
+              .empty());
+    REQUIRE(files.calls().at(1).name == "createScratch");
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.
@@ -457,7 +796,7 @@ TEST_CASE("progress is shown only for work that has gone on long enough, and clo
         const std::vector<std::pair<std::string, int>> loading = shown;
         using Shown = const std::vector<std::pair<std::string, int>>*;
         shown.clear();
-        CHECK(describe(setup.controller.save()).empty());
+        CHECK(setup.save().empty());
         if (after.count() > 0) {
             CHECK(loading.empty());
             CHECK(shown.empty());
@@ -491,8 +830,7 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
             ++told;
             CHECK(setup.controller.busy());
             Controller& c = setup.controller;
-            answered += describe(c.add(u"Eve")) + describe(c.deleteRow(0)) + describe(c.save())
-                + describe(c.answer(true)) + describe(c.start({}));
+            answered += describe(c.add(u"Eve")) + describe(c.deleteRow(0)) + describe(c.save()) + describe(c.start({}));
         },
         std::chrono::milliseconds(0));
 

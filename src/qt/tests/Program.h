@@ -31,12 +31,18 @@ public:
         palkeep::qt::setMessageObserver([this](const QString& text) {
             messages.append({text, form && form->isVisible(), form ? rowsOf(list()) : QStringList()});
         });
+        // No test waits on a question box that nobody answers.
+        palkeep::qt::setQuestionObserver([this](const QString& text) {
+            questions.append(text);
+            return answer;
+        });
     }
     ~Program()
     {
         // A newer program may have taken the messages over already.
         if (current() == this) {
             palkeep::qt::setMessageObserver(nullptr);
+            palkeep::qt::setQuestionObserver(nullptr);
             current() = nullptr;
         }
     }
@@ -107,6 +113,8 @@ public:
     std::unique_ptr<palkeep::qt::Form1> form;
     std::chrono::milliseconds progressAfter = palkeep::Controller::progressDelay; // how long a load or save goes before it shows progress
     QList<Message> messages;
+    QStringList questions;
+    bool answer = false; // Yes or No to every question
 
 private:
     static Program*& current()

@@ -229,7 +229,8 @@ private slots:
         m_program->start({}, false);
         QCOMPARE(messages(), QStringList{"Action failed due to error no: 6\rFile operation failed\r"
                                          + m_program->drive.friendsFile() + "\rIs a directory"
-                                         + "\rPalkeep could not read the friends file " + m_program->drive.friendsFile() + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start Palkeep again."});
+                                         + "\rA folder is where the friends file should be, so SAVE will not write the list there.\r"
+                                           "Move or rename that folder, then start Palkeep again."});
         QVERIFY(m_program->form->isVisible());
     }
 

@@ -264,8 +264,13 @@ private slots:
         QVERIFY(m_program->messages.last().text.startsWith("Action failed due to error no: 4\rFolder not found\r"));
         QCOMPARE(Program::rowsOf(list()), (QStringList{"Ann", "Bob"}));
 
+        // The list is gone with its folder: written again once the user says so.
         QVERIFY(QDir().mkpath(m_program->drive.friendsFolder()));
+        m_program->answer = true;
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
+        QCOMPARE(m_program->questions.size(), 1);
+        QVERIFY(m_program->questions[0].startsWith("The friends file is no longer where Palkeep read it:\r"
+                                                   + m_program->drive.friendsFile() + "\r"));
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 

@@ -56,7 +56,7 @@ enum class Fault {
 // Whether a fault meets only the call numbered `at`, or that call and every one after it.
 enum class Faults { One, FromThenOn };
 
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem : public FileSystem {
 public:
     explicit RecordingFileSystem(FileSystem& system = systemFileSystem())
         : m_system(system)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 using namespace palkeep;
@@ -89,7 +90,105 @@ struct OtherProgram {
     }
 };
 
+constexpr const wchar_t* heldEvent = L"palkeep-test-file-held";
+constexpr const wchar_t* letGoEvent = L"palkeep-test-file-let-go";
+
+// Another program holding the friends file in a process of its own: this test program run
+// again on the case below, which holds the file as PALKEEP_HOLD says until it is told to let go.
+class HoldingProcess {
+public:
+    explicit HoldingProcess(const char* how)
+        : m_held(::CreateEventW(nullptr, TRUE, FALSE, heldEvent))
+        , m_letGo(::CreateEventW(nullptr, TRUE, FALSE, letGoEvent))
+    {
+        REQUIRE(m_held);
+        REQUIRE(m_letGo);
+        wchar_t exe[MAX_PATH];
+        REQUIRE(::GetModuleFileNameW(nullptr, exe, MAX_PATH) > 0);
+        std::wstring command = L"\"" + std::wstring(exe) + L"\" \"-tc=*holds the friends file*\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ::SetEnvironmentVariableW(L"PALKEEP_HOLD", wide(how).c_str());
+        const bool started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                              &startup, &m_process);
+        ::SetEnvironmentVariableW(L"PALKEEP_HOLD", nullptr);
+        REQUIRE(started);
+        const HANDLE waits[] = {m_held, m_process.hProcess};
+        REQUIRE(::WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0);
+    }
+    ~HoldingProcess()
+    {
+        ::SetEvent(m_letGo);
+        if (m_process.hProcess) {
+            CHECK(::WaitForSingleObject(m_process.hProcess, 60000) == WAIT_OBJECT_0);
+            DWORD status = 1;
+            ::GetExitCodeProcess(m_process.hProcess, &status);
+            CHECK(status == 0);
+            ::CloseHandle(m_process.hThread);
+            ::CloseHandle(m_process.hProcess);
+        }
+        ::CloseHandle(m_letGo);
+        ::CloseHandle(m_held);
+    }
+    HoldingProcess(const HoldingProcess&) = delete;
+    HoldingProcess& operator=(const HoldingProcess&) = delete;
+
+private:
+    HANDLE m_held;
+    HANDLE m_letGo;
+    PROCESS_INFORMATION m_process{};
+};
+
 } // namespace
+
+TEST_CASE("(run by HoldingProcess) another program holds the friends file"
+          * doctest::skip(std::getenv("PALKEEP_HOLD") == nullptr))
+{
+    const std::string how = std::getenv("PALKEEP_HOLD");
+    const DWORD share = how == "sharing all" || how == "locked" ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                                                 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE file = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    OVERLAPPED at{};
+    if (how == "locked")
+        REQUIRE(::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    const HANDLE held = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, heldEvent);
+    const HANDLE letGo = ::OpenEventW(SYNCHRONIZE, FALSE, letGoEvent);
+    REQUIRE(held);
+    REQUIRE(letGo);
+    ::SetEvent(held);
+    CHECK(::WaitForSingleObject(letGo, 120000) == WAIT_OBJECT_0);
+    ::CloseHandle(file);
+    ::CloseHandle(held);
+    ::CloseHandle(letGo);
+}
+
+TEST_CASE("a file another program holds open or locked is busy, not a matter of rights, and keeps its bytes")
+{
+    for (const std::string how : {"sharing no deletion", "sharing all", "locked"}) {
+        CAPTURE(how);
+        TestFolder folder;
+        writeBytes(FriendsFile, "Old\r\n");
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, FriendsFile, {});
+        REQUIRE(loaded.complete());
+        std::optional<Failure> plain, checked;
+        {
+            HoldingProcess other(how.c_str());
+            plain = SaveFriends(tableOf({"New"}), FriendsFile).failure;
+            checked = SaveFriends(tableOf({"New"}), FriendsFile, loaded, SaveQuestions{}).failure;
+        }
+        for (const auto& failure : {plain, checked}) {
+            REQUIRE(failure);
+            CHECK(failure->kind == FailureKind::AccessRefused);
+            CHECK(failure->refusal == Refusal::InUse);
+            CHECK(failure->path == FriendsFile);
+        }
+        CHECK(readBytes(FriendsFile) == "Old\r\n");
+        CHECK(entriesIn(Folder) == 1);
+    }
+}
 
 TEST_CASE("each system error code is reported as its failure, with the system's words")
 {
@@ -232,6 +331,7 @@ TEST_CASE("a save waits briefly for another program to let go of the file, then 
         const auto waited = std::chrono::steady_clock::now() - started;
         REQUIRE(failure);
         CHECK(failure->kind == FailureKind::AccessRefused);
+        CHECK(failure->refusal == Refusal::InUse);
         CHECK(failure->path == FriendsFile);
         CHECK(waited >= std::chrono::milliseconds(500));
         other.close();
@@ -394,6 +494,7 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     const auto failure = SaveFriends(tableOf({"New"}), friendsFile).failure;
     REQUIRE(failure);
     CHECK(failure->kind == FailureKind::AccessRefused);
+    CHECK(failure->refusal == Refusal::Rights);
     CHECK(failure->path == common); // where the new list could not be written
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(common) == 1);

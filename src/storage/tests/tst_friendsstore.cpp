@@ -243,6 +243,7 @@ TEST_CASE("one long name is hashed and written in pieces, each told, and reads b
         CHECK(total == whole);
         told.push_back(done);
     };
+    questions.writeWhereGone = [] { return true; };
     LoadResult loaded; // nothing there yet: the save only writes
     REQUIRE(SaveFriends(tableOf({name}), drive.friends, loaded, questions, files()).outcome == SaveOutcome::Saved);
     REQUIRE(told.size() > 4);
@@ -764,27 +765,41 @@ TEST_CASE("a link to a missing file: the start names the missing file, a save wr
     CHECK(namesIn(drive.folder) == "Friends.txt");
 }
 
-TEST_CASE("a file removed between the last check and the swap is looked at again, and the user asked")
+TEST_CASE("a file removed between the last check and the swap is looked at again, and the user asked where it went")
 {
-    FriendsFolder drive;
-    writeBytes(drive.friends, "Ann\r\n");
-    FriendTable table;
-    LoadResult loaded = load(drive.friends, table);
-    table.setSlot(++table.FriendCount, std::string("Bob"));
-    int asked = 0;
-    SaveResult result;
-    {
-        Recording recording;
-        fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.op == fstest::Op::Exchange)
-                stdfs::remove(drive.friends);
-        });
-        result = save(table, drive.friends, loaded, [&] { return ++asked > 0; });
+    for (const bool yes : {true, false}) {
+        CAPTURE(yes);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        int askedGone = 0;
+        SaveQuestions questions;
+        questions.replaceChanged = [] {
+            FAIL_CHECK("asked whether to replace a changed file");
+            return false;
+        };
+        questions.writeWhereGone = [&] {
+            ++askedGone;
+            return yes;
+        };
+        SaveResult result;
+        {
+            Recording recording;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                if (call.op == fstest::Op::Exchange)
+                    stdfs::remove(drive.friends);
+            });
+            result = SaveFriends(table, drive.friends, loaded, questions, files());
+        }
+        CHECK(askedGone == 1);
+        CHECK(result.outcome == (yes ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+        CHECK(stdfs::exists(drive.friends) == yes);
+        if (yes)
+            CHECK(readBytes(drive.friends) == "Ann\r\nBob\r\n");
+        CHECK(drive.others() == "");
     }
-    CHECK(asked == 1);
-    CHECK(result.outcome == SaveOutcome::Saved);
-    CHECK(readBytes(drive.friends) == "Ann\r\nBob\r\n");
-    CHECK(drive.others() == "");
 }
 
 TEST_CASE("the scratch file is never readable by more people than the old file")

@@ -155,7 +155,7 @@ std::string described(const Failure& failure)
 
 // The load, the other program's work, and the save with the user's answers, told in short:
 // "loaded N" or "load failed <number> <reason>"; then "asked to take it from <owner>, " and
-// "asked, " for the questions asked; then "saved", "save refused", "kept", "kept theirs",
+// "asked, " and "asked where it went, " for the questions asked; then "saved", "save refused", "kept", "kept theirs",
 // "save failed <number> <reason>" or "saved, not flushed: <reason>".
 std::string loadAndSave(const std::string& friends, const std::function<void()>& meanwhile, bool answer, bool take)
 {
@@ -167,10 +167,15 @@ std::string loadAndSave(const std::string& friends, const std::function<void()>&
         meanwhile();
     table.setSlot(++table.FriendCount, std::string("Bob"));
     bool asked = false;
+    bool askedWhereGone = false;
     std::string owner;
     SaveQuestions questions;
     questions.replaceChanged = [&] {
         asked = true;
+        return answer;
+    };
+    questions.writeWhereGone = [&] {
+        askedWhereGone = true;
         return answer;
     };
     questions.takeFromOwner = [&](const std::string& name) {
@@ -183,6 +188,8 @@ std::string loadAndSave(const std::string& friends, const std::function<void()>&
         told += "asked to take it from " + owner + ", ";
     if (asked)
         told += "asked, ";
+    if (askedWhereGone)
+        told += "asked where it went, ";
     switch (saved.outcome) {
     case SaveOutcome::Saved:
         return told + "saved";
@@ -429,14 +436,15 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          true,
          false,
          true},
-        {"Friends.txt links to a file removed since the start: the file is written again, the link stays",
+        {"Friends.txt links to a file removed since the start: on Yes the file is written again, the link stays",
          [](Tree& t) {
              stdfs::rename(t.friends, t.path("out/list"));
              stdfs::create_symlink("../../out/list", t.friends);
          },
-         "loaded 1; saved",
+         "loaded 1; asked where it went, saved",
          {"c/friends/Friends.txt link ../../out/list", "out/list file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept},
-         [](Tree& t) { stdfs::remove(t.path("out/list")); }},
+         [](Tree& t) { stdfs::remove(t.path("out/list")); },
+         true},
         {"Friends.txt links into a folder removed since the start: folder not found, nothing written",
          [](Tree& t) {
              stdfs::create_directories(t.path("gone"));
@@ -446,11 +454,17 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          "loaded 1; save failed 4 No such file or directory",
          {"c/friends/Friends.txt link ../../gone/list", victimKept},
          [](Tree& t) { stdfs::remove_all(t.path("gone")); }},
-        {"Friends.txt removed while palkeep runs comes back with a new file's mode",
+        {"Friends.txt removed while palkeep runs comes back on Yes with a new file's mode",
          [](Tree& t) { ::chmod(t.friends.c_str(), 0600); },
-         "loaded 1; saved",
+         "loaded 1; asked where it went, saved",
          {friendsNew, victimKept},
-         [](Tree& t) { stdfs::remove(t.friends); }},
+         [](Tree& t) { stdfs::remove(t.friends); },
+         true},
+        {"Friends.txt renamed in another letter case while palkeep runs: on No nothing is written",
+         {},
+         "loaded 1; asked where it went, kept",
+         {"c/friends/FRIENDS.TXT file 0644 0:0 \"Ann\\r\\n\"", victimKept},
+         [](Tree& t) { stdfs::rename(t.friends, t.path("c/friends/FRIENDS.TXT")); }},
 #endif
     };
 

@@ -3,6 +3,7 @@
 
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 #include "storage/WindowsPath.h"
 
 #include <string>
@@ -51,10 +52,19 @@ std::string bytesOf(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The system the search takes itself to run on, for one test.
+struct PretendHost {
+    explicit PretendHost(Host host) { pretendHost(host); }
+    ~PretendHost() { pretendHost(std::nullopt); }
+    PretendHost(const PretendHost&) = delete;
+    PretendHost& operator=(const PretendHost&) = delete;
+};
+
 } // namespace
 
 TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
 {
+    const PretendHost realWindows(Host::Windows);
     const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
     const std::string x86 = fromEnvironment(L"ProgramFiles(x86)") + inProgramFiles;
     const std::string store = fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore";
@@ -109,8 +119,9 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
-TEST_CASE("on Windows a relative LOCALAPPDATA gives no copy for this user")
+TEST_CASE("a relative LOCALAPPDATA is refused: no copy is looked for under the current folder")
 {
+    const PretendHost realWindows(Host::Windows);
     wchar_t saved[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
     REQUIRE(length > 0);
@@ -119,9 +130,33 @@ TEST_CASE("on Windows a relative LOCALAPPDATA gives no copy for this user")
     const FriendsLocation location = locateFriendsFile();
     SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
     CHECK(location.relativeLocalAppData == "AppData\\Local");
-    CHECK(location.perUserCopy.empty());
+    REQUIRE(location.lookedAt.size() == 2);
+    for (const LookedAt& place : location.lookedAt)
+        CHECK(place.path.find("VirtualStore") == std::string::npos);
     for (const LookedAt& place : location.lookedAt)
         CHECK_FALSE(place.perUserCopy);
+    CHECK(location.perUserCopy.empty());
+    CHECK(locateFriendsFile().relativeLocalAppData.empty()); // set back as it was
+}
+
+TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the service there reads Program Files only")
+{
+    const PretendHost wine(Host::Wine);
+    const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
+    const std::string x86 = fromEnvironment(L"ProgramFiles(x86)") + inProgramFiles;
+    const std::string x86Copy = fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore" + x86.substr(2);
+    writeList(x86, "Ann\r\n");
+    writeList(x86Copy, "Ann\r\nBob\r\n"); // left by a Windows program that knew no better
+
+    const FriendsLocation location = locateFriendsFile();
+    REQUIRE(location.lookedAt.size() == 2);
+    CHECK(location.lookedAt[0].path == programFiles);
+    CHECK(location.lookedAt[1].path == x86);
+    CHECK(location.path == x86);
+    CHECK(location.perUserCopy.empty());
+
+    stdfs::remove_all(stdfs::u8path(fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore"));
+    stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
 #else

@@ -270,8 +270,12 @@ TEST_CASE("a failed save is reported and the program goes on")
     checkFolderNotFound(program.messages.back().text, L"\r" + friendsFile + L" keeps its old list.\r" + missingFolderAdvice);
     CHECK(program.rows() == Rows{L"Ann", L"Bob"});
 
+    // The list is gone with its folder: written again once the user says so.
     makeFriendsFolder();
+    program.answer = true;
     program.save();
+    REQUIRE(program.questions.size() == 1);
+    CHECK(program.questions[0].rfind(L"The friends file is no longer where Palkeep read it:\r" + friendsFile + L"\r", 0) == 0);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
 }
 
