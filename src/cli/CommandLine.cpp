@@ -103,9 +103,9 @@ std::string usageText()
            "\n"
            "Without FILE, palkeep looks for\n"
            "  Microsoft Internet Gaming Zone\\common\\Friends.txt\n"
-           "in this Windows user's VirtualStore copy of Program Files, then in Program\n"
-           "Files, then the same two for Program Files (x86). Where the gaming service is\n"
-           "installed, the list beside it wins.\n";
+           "in Program Files, then in Program Files (x86); on Windows itself (not under\n"
+           "Wine) this Windows user's VirtualStore copy of each first. Where the gaming\n"
+           "service is installed, the list beside it wins.\n";
 #else
            "  FILE        load and save this friends file instead of searching for it\n"
            "  --where     print the friends file that would be used, why, and every place\n"
