@@ -6,12 +6,6 @@ namespace palkeep {
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* programName = "palkeep.exe";
-#else
-constexpr const char* programName = "palkeep";
-#endif
-
 CommandLine failed(std::string error)
 {
     CommandLine line;

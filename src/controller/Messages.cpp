@@ -215,17 +215,7 @@ std::string notFlushedText(const Failure& failure)
         + failureDetails(failure);
 }
 
-} // namespace palkeep
-
-namespace palkeep {
-
 namespace {
-
-#ifdef _WIN32
-constexpr const char* programName = "palkeep.exe";
-#else
-constexpr const char* programName = "palkeep";
-#endif
 
 std::string unsetText(const DriveC& drive)
 {

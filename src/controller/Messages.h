@@ -12,6 +12,13 @@
 // the questions a save asks: each with the real path and cause, and what to do.
 namespace palkeep {
 
+// The program's name as the user types it on this system.
+#ifdef _WIN32
+inline constexpr const char* programName = "palkeep.exe";
+#else
+inline constexpr const char* programName = "palkeep";
+#endif
+
 // SAVE after an incomplete load: nothing was saved, and why.
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
 // The lines that go below the failure lines of the start box after an incomplete load: that
