@@ -162,32 +162,44 @@ bool underProgramFiles(const std::string& path)
     return false;
 }
 
+namespace {
+
+// The ways out of a failure, one a line, as every box that advises ends.
+std::string whatYouCanDo(const std::vector<std::string>& ways)
+{
+    std::string text = "What you can do:";
+    for (const std::string& way : ways)
+        text += "\r- " + way;
+    return text;
+}
+
+} // namespace
+
 std::string refusalAdvice(const Failure& failure, Host host, Moment moment)
 {
     const std::string again = moment == Moment::Start ? "start Palkeep again" : "SAVE again";
     switch (failure.refusal) {
     case Refusal::InUse:
-        if (moment == Moment::Start)
-            return "Another program has the file open, perhaps the gaming service.\rClose that program, then start "
-                   "Palkeep again.";
-        return "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+        return "Another program has the file open, perhaps the gaming service.\r"
+            + whatYouCanDo({"close that program, then " + again});
     case Refusal::Rights:
         switch (host) {
         case Host::Windows:
             if (underProgramFiles(failure.path)) {
                 return "Windows lets only an administrator change files in the Program Files folder.\r"
-                       "Start Palkeep with \"Run as administrator\""
-                    + std::string(moment == Moment::Start ? "." : ", then SAVE again.")
-                    + "\rOr give your Windows account the right to change the folder.";
+                    + whatYouCanDo({"start Palkeep with \"Run as administrator\""
+                                        + std::string(moment == Moment::Start ? "" : ", then SAVE again"),
+                                    "or give your Windows account the right to change the folder"});
             }
             return "Windows does not let your account change this file or its folder.\r"
-                   "Give your Windows account the right to change the folder (its Properties, Security tab), then "
-                + again + ".";
+                + whatYouCanDo({"give your Windows account the right to change the folder (its Properties, Security "
+                                "tab), then "
+                                + again});
         case Host::Wine:
             return "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
-                   "Run Palkeep as the Linux user who owns the Wine prefix.\r"
-                   "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
-                + again + ".";
+                + whatYouCanDo({"run Palkeep as the Linux user who owns the Wine prefix",
+                                "or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                                    + again});
         case Host::Posix:
             break;
         }
@@ -203,9 +215,9 @@ std::string relativeLocalAppDataText(const std::string& value)
 {
     return "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
            "the list:\r"
-        + value
-        + "\rSet LOCALAPPDATA to the full path of your local application data folder "
-          "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.";
+        + value + "\r"
+        + whatYouCanDo({"set LOCALAPPDATA to the full path of your local application data folder "
+                        "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again"});
 }
 
 std::string notFlushedText(const Failure& failure)
@@ -396,38 +408,37 @@ std::string whereText(const FriendsLocation& location)
 
 std::string missingFolderAdvice(const FriendsLocation& location)
 {
-    const std::string fileWay = std::string("- or start Palkeep with the path of the friends file: ") + programName + " FILE";
+    const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName + " FILE";
     if (location.source == FriendsLocation::Source::Named)
-        return "Palkeep was started with that friends file, but its folder does not exist.\rWhat you can do:\r"
-               "- check the path\r- or create the folder " + fs::folderOf(location.path) + " first";
+        return "Palkeep was started with that friends file, but its folder does not exist.\r"
+            + whatYouCanDo({"check the path", "or create the folder " + fs::folderOf(location.path) + " first"});
     const DriveC& drive = location.drive;
     if (drive.why == DriveC::Why::RelativeWinePrefix)
-        return relativePrefixText(drive) + "\rWhat you can do:\r"
-            "- set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed\r" + fileWay;
+        return relativePrefixText(drive) + "\r"
+            + whatYouCanDo({"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed",
+                            fileWay});
 
     // Beside an installed service, a missing folder is one the service reads.
     if (location.serviceInstalled())
         return "The gaming service is installed in\r" + location.serviceFolder
-            + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
-            + fs::folderOf(location.path) + "\r" + fileWay;
+            + "\rbut the folder it keeps its friends list in is missing.\r"
+            + whatYouCanDo({"create the folder " + fs::folderOf(location.path), fileWay});
 
     std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
     if (drive.why == DriveC::Why::ThisSystem) {
         for (const LookedAt& place : location.lookedAt)
             if (!place.perUserCopy)
                 looked += fs::folderOf(fs::folderOf(place.path)) + "\r";
-        return looked + "and found neither.\rWhat you can do:\r- install the gaming service, then start Palkeep again\r"
-            + fileWay;
+        return looked + "and found neither.\r" + whatYouCanDo({"install the gaming service, then start Palkeep again", fileWay});
     }
     looked += drive.driveFolder() + "\r";
     if (drive.why == DriveC::Why::WinePrefix)
-        return looked + "(WINEPREFIX is " + drive.winePrefix
-            + ") and found neither.\rWhat you can do:\r- install the gaming service in this Wine prefix\r"
-              "- or set WINEPREFIX to the Wine prefix where it is installed\r" + fileWay;
-    return looked + "(" + unsetText(drive)
-        + ") and found neither there nor in the launchers' Wine prefixes.\rWhat you can do:\r"
-          "- install the gaming service, then start Palkeep again\r"
-          "- or set WINEPREFIX to the Wine prefix where it is installed\r" + fileWay;
+        return looked + "(WINEPREFIX is " + drive.winePrefix + ") and found neither.\r"
+            + whatYouCanDo({"install the gaming service in this Wine prefix",
+                            "or set WINEPREFIX to the Wine prefix where it is installed", fileWay});
+    return looked + "(" + unsetText(drive) + ") and found neither there nor in the launchers' Wine prefixes.\r"
+        + whatYouCanDo({"install the gaming service, then start Palkeep again",
+                        "or set WINEPREFIX to the Wine prefix where it is installed", fileWay});
 }
 
 std::string otherListsLine(const FriendsLocation& location)

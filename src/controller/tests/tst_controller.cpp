@@ -511,7 +511,7 @@ TEST_CASE("the failure box's whole text for each failure")
           == "Action failed due to error no: 6\rFile operation failed\rC:/x");
     CHECK(controller.failureReport({FailureKind::AccessRefused, "C:/x", "In use.", Refusal::InUse})
           == "Action failed due to error no: 5\rFile access refused\rC:/x\rIn use.\rAnother program has the file "
-             "open, perhaps the gaming service: close it, then SAVE again.");
+             "open, perhaps the gaming service.\rWhat you can do:\r- close that program, then SAVE again");
     const Failure refused{FailureKind::AccessRefused, "C:/x", "Access denied.", Refusal::Rights};
     const std::string advice = refusalAdvice(refused, currentHost());
     CHECK(controller.failureReport(refused)
@@ -531,16 +531,20 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
     const std::string programFiles = "C:\\Program Files (x86)\\microsoft internet gaming zone\\common\\Friends.txt";
     const std::string elsewhere = "D:\\Games\\Friends.txt";
     const std::string admin = "Windows lets only an administrator change files in the Program Files folder.\r"
-                              "Start Palkeep with \"Run as administrator\", then SAVE again.\r"
-                              "Or give your Windows account the right to change the folder.";
+                              "What you can do:\r"
+                              "- start Palkeep with \"Run as administrator\", then SAVE again\r"
+                              "- or give your Windows account the right to change the folder";
     const std::string account = "Windows does not let your account change this file or its folder.\r"
-                                "Give your Windows account the right to change the folder (its Properties, Security "
-                                "tab), then SAVE again.";
+                                "What you can do:\r"
+                                "- give your Windows account the right to change the folder (its Properties, Security "
+                                "tab), then SAVE again";
     const std::string wine = "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
-                             "Run Palkeep as the Linux user who owns the Wine prefix.\r"
-                             "Or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
-                             "SAVE again.";
-    const std::string busy = "Another program has the file open, perhaps the gaming service: close it, then SAVE again.";
+                             "What you can do:\r"
+                             "- run Palkeep as the Linux user who owns the Wine prefix\r"
+                             "- or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                             "SAVE again";
+    const std::string busy = "Another program has the file open, perhaps the gaming service.\rWhat you can do:\r"
+                             "- close that program, then SAVE again";
     const struct {
         Host host;
         std::string path;
@@ -575,19 +579,21 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
         std::string advice;
     } atStart[] = {
         {Host::Windows, programFiles, Refusal::InUse,
-         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+         "Another program has the file open, perhaps the gaming service.\rWhat you can do:\r- close that program, "
+         "then start Palkeep again"},
         {Host::Wine, programFiles, Refusal::InUse,
-         "Another program has the file open, perhaps the gaming service.\rClose that program, then start Palkeep again."},
+         "Another program has the file open, perhaps the gaming service.\rWhat you can do:\r- close that program, "
+         "then start Palkeep again"},
         {Host::Windows, programFiles, Refusal::Rights,
-         "Windows lets only an administrator change files in the Program Files folder.\rStart Palkeep with \"Run as "
-         "administrator\".\rOr give your Windows account the right to change the folder."},
+         "Windows lets only an administrator change files in the Program Files folder.\rWhat you can do:\r- start "
+         "Palkeep with \"Run as administrator\"\r- or give your Windows account the right to change the folder"},
         {Host::Windows, elsewhere, Refusal::Rights,
-         "Windows does not let your account change this file or its folder.\rGive your Windows account the right to "
-         "change the folder (its Properties, Security tab), then start Palkeep again."},
+         "Windows does not let your account change this file or its folder.\rWhat you can do:\r- give your Windows "
+         "account the right to change the folder (its Properties, Security tab), then start Palkeep again"},
         {Host::Wine, elsewhere, Refusal::Rights,
-         "Under Wine, Palkeep may change only what the Linux user running it may change.\rRun Palkeep as the Linux "
-         "user who owns the Wine prefix.\rOr make the prefix yours (chown -R) or its folder writable for you (chmod "
-         "u+w), then start Palkeep again."},
+         "Under Wine, Palkeep may change only what the Linux user running it may change.\rWhat you can do:\r- run "
+         "Palkeep as the Linux user who owns the Wine prefix\r- or make the prefix yours (chown -R) or its folder "
+         "writable for you (chmod u+w), then start Palkeep again"},
     };
     for (const auto& row : atStart) {
         CAPTURE(row.advice);
@@ -598,8 +604,8 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
     }
     CHECK(relativeLocalAppDataText("AppData\\Local")
           == "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of the "
-             "list:\rAppData\\Local\rSet LOCALAPPDATA to the full path of your local application data folder "
-             "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again.");
+             "list:\rAppData\\Local\rWhat you can do:\r- set LOCALAPPDATA to the full path of your local "
+             "application data folder (C:\\Users\\NAME\\AppData\\Local), then start Palkeep again");
     CHECK_FALSE(underProgramFiles("C:\\Program Filesx\\Friends.txt"));
     CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
