@@ -38,7 +38,8 @@ struct Placement {
     bool scrolls = false;          // a list then shows only part of its rows at once
 };
 
-// The window table's layout grown evenly by scale at dpi.
+// The window table's layout grown evenly by scale at dpi. A label that reaches past the
+// window's edge ends at it: only that part ever showed, and its text wraps within it.
 inline Placement placedEvenly(const WindowTable& table, double dpi, double scale)
 {
     const auto at = [&](int twips) { return twipsToPixels(twips, dpi, scale); };
@@ -47,7 +48,9 @@ inline Placement placedEvenly(const WindowTable& table, double dpi, double scale
     placement.client = {at(table.frame.width), at(table.frame.height)};
     for (const ControlTable& control : table) {
         const TwipsRect& t = control.place;
-        placement.places.push_back({at(t.left), at(t.top), at(t.width), at(t.height)});
+        const int left = at(t.left);
+        placement.places.push_back(
+            {left, at(t.top), std::max(0, std::min(left + at(t.width), placement.client.width) - left), at(t.height)});
     }
     return placement;
 }
@@ -64,9 +67,7 @@ inline Placement grownBy(const WindowTable& table, double dpi, double scale,
     const std::size_t count = table.controlCount;
     std::vector<int> growth(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        PixelRect& place = placement.places[i];
-        // A label may reach past the window's edge: its text wraps within what shows.
-        place.width = std::max(0, std::min(place.left + place.width, placement.client.width) - place.left);
+        const PixelRect& place = placement.places[i];
         const int need = needOf(i, place.width);
         if (need >= neverFits)
             return {};

@@ -190,7 +190,7 @@ bool overlap(const PixelRect& a, const PixelRect& b)
         && b.top < a.top + a.height;
 }
 
-// Every control inside the client area, showing all it holds (a list at least one row at a time),
+// Every control whole inside the client area, showing all it holds (a list at least one row at a time),
 // none over another, and a line across no control.
 void checkWhole(const Placement& placement, const std::vector<HeightNeed>& needs)
 {
@@ -198,13 +198,13 @@ void checkWhole(const Placement& placement, const std::vector<HeightNeed>& needs
     for (std::size_t i = 0; i < placement.places.size(); ++i) {
         CAPTURE(helpControls[i].name);
         const PixelRect& place = placement.places[i];
-        const int shown = std::min(place.width, placement.client.width - place.left);
         CHECK(place.left >= 0);
         CHECK(place.top >= 0);
+        CHECK(place.left + place.width <= placement.client.width);
         CHECK(place.top + place.height <= placement.client.height);
         if (needs[i].whole) {
             const bool scrolls = placement.scrolls && needs[i].scrolled;
-            CHECK(place.height >= (scrolls ? needs[i].scrolled(shown) : needs[i].whole(shown)));
+            CHECK(place.height >= (scrolls ? needs[i].scrolled(place.width) : needs[i].whole(place.width)));
         }
         for (std::size_t j = 0; j < i; ++j) {
             CAPTURE(helpControls[j].name);
@@ -250,25 +250,23 @@ TEST_CASE("the help window fits its free area: texts wrap first, the rows scroll
         CHECK(placement.client.height + frame.height <= c.area.height);
         CHECK(placement.scrolls == c.scrolls);
         CHECK(placement.scale >= 1);
-        const Placement even = placedEvenly(helpWindow, c.dpi, textScale);
         CHECK(placement.wraps == !c.even);
-        if (c.even) { // exactly the layout grown evenly, a label reaching past the edge as ever
+        if (c.even) { // exactly the twips grown by the one factor; Label3 ends at the window's edge
+            const auto at = [&](int twips) { return twipsToPixels(twips, c.dpi, textScale); };
             CHECK(placement.scale == textScale);
-            CHECK(placement.client.width == even.client.width);
-            CHECK(placement.client.height == even.client.height);
-            for (std::size_t i = 0; i < even.places.size(); ++i) {
-                CHECK(placement.places[i].left == even.places[i].left);
-                CHECK(placement.places[i].top == even.places[i].top);
-                CHECK(placement.places[i].width == even.places[i].width);
-                CHECK(placement.places[i].height == even.places[i].height);
+            CHECK(placement.client.width == at(helpWindow.frame.width));
+            CHECK(placement.client.height == at(helpWindow.frame.height));
+            for (std::size_t i = 0; i < helpWindow.controlCount; ++i) {
+                CAPTURE(helpControls[i].name);
+                const TwipsRect& t = helpControls[i].place;
+                const int right = std::min(at(t.left) + at(t.width), placement.client.width);
+                CHECK(placement.places[i].left == at(t.left));
+                CHECK(placement.places[i].top == at(t.top));
+                CHECK(placement.places[i].width == right - at(t.left));
+                CHECK(placement.places[i].height == at(t.height));
             }
         } else {
             CHECK(placement.scale < textScale);
-            // OK and every label whole inside the client area.
-            for (std::size_t i = 1; i <= 4; ++i) {
-                CAPTURE(helpControls[i].name);
-                CHECK(placement.places[i].left + placement.places[i].width <= placement.client.width);
-            }
         }
     }
 }
