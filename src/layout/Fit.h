@@ -152,6 +152,7 @@ inline Placement fitWithinArea(const WindowTable& table, const std::vector<Heigh
         least.scrolls = true;
         return least;
     }
+    least.scrolls = true;
     // The rows take what height is left, up to all they need.
     const int spare = area.height - frame.height - least.client.height;
     const double scale = least.scale;
