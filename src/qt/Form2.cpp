@@ -63,7 +63,7 @@ Form2::Form2(QWidget* mainWindow)
     authorFont.setPointSizeF(std::max<qreal>(18, font().pointSizeF()));
     authorFont.setStyleHint(QFont::SansSerif);
     Label2->setFont(authorFont);
-    controls.apply();
+    controls.applyWithin(table);
 
     List1->setFocus();
 

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace palkeep::qt {
 
@@ -25,12 +28,17 @@ int rowTextMargin(const QListWidget* list)
     return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
 }
 
-// The width a row's text may take. Room for the vertical scroll bar is always kept, so
-// rows do not wrap anew when it comes and goes.
-int rowTextWidth(const QListWidget* list)
+// The width a row's text may take in a list `width` pixels wide. Room for the vertical scroll
+// bar is always kept, so rows do not wrap anew when it comes and goes.
+int rowTextWidth(const QListWidget* list, int width)
 {
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    return list->width() - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
+    return width - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
+}
+
+int rowTextWidth(const QListWidget* list)
+{
+    return rowTextWidth(list, list->width());
 }
 
 // The current row's outline, and the space kept between it and the row's text above and below:
@@ -46,9 +54,33 @@ int viewportHeight(const QListWidget* list)
     return list->height() - 2 * list->frameWidth();
 }
 
+QRect wrappedBounds(const QFontMetrics& metrics, int width, const QString& text)
+{
+    return metrics.boundingRect(QRect(0, 0, width, INT_MAX / 4), Qt::TextWordWrap, text);
+}
+
 QRect wrappedBounds(const QListWidget* list, const QString& text)
 {
-    return list->fontMetrics().boundingRect(QRect(0, 0, rowTextWidth(list), INT_MAX / 4), Qt::TextWordWrap, text);
+    return wrappedBounds(list->fontMetrics(), rowTextWidth(list), text);
+}
+
+// The height of all the rows, and of the tallest, in a list `width` pixels wide whose rows wrap,
+// its frame included; layout::neverFits where a word is wider than a row.
+std::pair<int, int> rowsHeight(const QListWidget* list, int width)
+{
+    const int textWidth = rowTextWidth(list, width);
+    const int frame = 2 * list->frameWidth();
+    int all = frame;
+    int tallest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect bounds = wrappedBounds(list->fontMetrics(), textWidth, list->item(row)->text());
+        if (bounds.width() > textWidth)
+            return {layout::neverFits, layout::neverFits};
+        const int height = bounds.height() + 2 * rowTextPadding(list);
+        all += height;
+        tallest = std::max(tallest, height);
+    }
+    return {all, tallest + frame};
 }
 
 // A list whose rows wrap shows them all at once, each whole, with no scrolling either way;
@@ -285,6 +317,92 @@ qreal TwipsLayout::apply()
     return scale;
 }
 
+namespace {
+
+// What a control needs in height at a width, in its own font: a label's words wrapped, a
+// button's text on its one line, a list's wrapped rows.
+layout::HeightNeed heightNeed(QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return {[label, text = label->text()](int width) {
+                    const QRect bounds = wrappedBounds(label->fontMetrics(), width, text);
+                    return bounds.width() > width ? layout::neverFits : bounds.height();
+                },
+                {}};
+    }
+    if (const auto* list = qobject_cast<const QListWidget*>(control); list && list->wordWrap()) {
+        return {[list](int width) { return rowsHeight(list, width).first; },
+                [list](int width) { return rowsHeight(list, width).second; }};
+    }
+    const TwipsLayout::TextNeed need = measureText(control);
+    if (need.text.isEmpty())
+        return {};
+    return {[need](int width) {
+                return need.text.width() + need.kept.width() <= width ? need.text.height() + need.kept.height()
+                                                                      : layout::neverFits;
+            },
+            {}};
+}
+
+// What a window's frame adds around it: known once the window system has framed it, else
+// as the style would draw a title bar and edges.
+layout::PixelSize frameOf(const QWidget* window)
+{
+    const QSize known = window->frameGeometry().size() - window->geometry().size();
+    const int edge = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {std::max(known.width(), 2 * edge), std::max(known.height(), title + 2 * edge)};
+}
+
+std::optional<QRect> workAreaForTesting;
+
+} // namespace
+
+void setWorkAreaForTesting(const QRect* area)
+{
+    workAreaForTesting = area ? std::optional<QRect>(*area) : std::nullopt;
+}
+
+QRect workArea(const QWidget* window)
+{
+    if (workAreaForTesting)
+        return *workAreaForTesting;
+    const QScreen* screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, INT_MAX / 4, INT_MAX / 4);
+}
+
+layout::Placement TwipsLayout::applyWithin(const layout::WindowTable& table)
+{
+    const qreal scale = apply();
+    std::vector<layout::HeightNeed> needs;
+    for (const Control& control : m_controls)
+        needs.push_back(control.isLine ? layout::HeightNeed{} : heightNeed(control.widget));
+    const QRect area = workArea(m_client);
+    const layout::Placement placement = layout::fitWithinArea(
+        table, needs, m_client->logicalDpiX(), scale, frameOf(m_client), {area.width(), area.height()});
+    place(placement);
+    return placement;
+}
+
+void TwipsLayout::place(const layout::Placement& placement)
+{
+    m_scale = placement.scale;
+    m_client->setFixedSize(placement.client.width, placement.client.height);
+    for (qsizetype i = 0; i < m_controls.size(); ++i) {
+        const Control& control = m_controls[i];
+        const layout::PixelRect& at = placement.places[static_cast<std::size_t>(i)];
+        if (control.isLine) {
+            control.widget->setGeometry(at.left, at.top - 1, at.width, 2);
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(control.widget))
+            label->setWordWrap(placement.wraps);
+        control.widget->setGeometry(at.left, at.top, at.width, at.height);
+        if (auto* list = qobject_cast<QListWidget*>(control.widget); list && list->wordWrap())
+            wrapRows(list);
+    }
+}
+
 void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout)
 {
     using layout::ControlKind;
@@ -364,7 +482,7 @@ void bringForward(QWidget* window)
     const bool appearing = !window->isVisible();
     window->show();
     if (const QScreen* screen = window->screen(); appearing && screen) {
-        const QRect free = screen->availableGeometry();
+        const QRect free = workArea(window);
         const QRect frame = window->frameGeometry();
         const layout::PixelPoint to = layout::keptOnArea({frame.left(), frame.top(), frame.width(), frame.height()},
                                                          {free.left(), free.top(), free.width(), free.height()});

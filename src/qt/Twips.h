@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fit.h"
 #include "layout/Twips.h"
 #include "layout/WindowTables.h"
 
@@ -36,6 +37,12 @@ public:
     // at which every text fits. Returns that factor.
     qreal apply();
 
+    // As apply, for a window built from `table` (its controls taken in the table's order),
+    // then fitted to its screen's free area where it would not lie whole on it: its labels
+    // and rows wrap onto more lines, what lies below them moved down, and the rows scroll
+    // only where nothing else will do. Returns the placement made.
+    layout::Placement applyWithin(const layout::WindowTable& table);
+
     struct TextNeed;
 
 private:
@@ -47,6 +54,7 @@ private:
 
     int pixels(int twips) const;
     void setScale(qreal scale);
+    void place(const layout::Placement& placement);
     // Whether every text fits with the layout grown by scale.
     bool textsFit(qreal scale, const QList<TextNeed>& needs);
 
@@ -56,6 +64,11 @@ private:
     qreal m_scale = 1;
     QList<Control> m_controls;
 };
+
+// The screen's free area a window lays itself out in and is kept on: its screen's available
+// geometry, or for a test, `area` (null: the screen's again).
+void setWorkAreaForTesting(const QRect* area);
+QRect workArea(const QWidget* window);
 
 // Makes every control of `table` in `client`: named, placed in `layout`, labelled, described,
 // and in Tab order. The window finds them by name.

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace palkeep::win32 {
 
@@ -80,16 +83,74 @@ int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
     return rect.bottom + 2 * rowMargin(dpi);
 }
 
+std::pair<int, int> Form2::rowsHeight(int width, int dpi) const
+{
+    const int edges = 2 * MulDiv(2, dpi, 96);
+    const int textWidth = rowTextWidth(width, dpi);
+    int all = edges;
+    int tallest = 0;
+    for (const char* row : layout::helpRows) {
+        const int height = rowHeight(fromUtf8(row).c_str(), textWidth, dpi);
+        if (height >= INT_MAX / 16)
+            return {layout::neverFits, layout::neverFits};
+        all += height;
+        tallest = std::max(tallest, height);
+    }
+    return {all, tallest + edges};
+}
+
 bool Form2::contentFits(int dpi, double scale) const
 {
     // Every row at once, whole, with nothing to scroll either way.
     const TwipsRect& twips = instructionsList().place;
-    const int edges = 2 * MulDiv(2, dpi, 96);
-    const int width = rowTextWidth(twipsToPixels(twips.width, dpi, scale), dpi);
-    int height = 0;
-    for (const char* row : layout::helpRows)
-        height += rowHeight(fromUtf8(row).c_str(), width, dpi);
-    return height <= twipsToPixels(twips.height, dpi, scale) - edges;
+    return rowsHeight(twipsToPixels(twips.width, dpi, scale), dpi).first <= twipsToPixels(twips.height, dpi, scale);
+}
+
+std::optional<layout::Placement> Form2::fitToArea(int dpi, double textScale, layout::PixelSize frame,
+                                                  layout::PixelSize area) const
+{
+    std::vector<layout::HeightNeed> needs;
+    for (int id = List1; id <= Line2; ++id) {
+        const HWND made = control(id);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(made, WM_GETFONT, 0, 0));
+        switch (id) {
+        case List1:
+            needs.push_back({[this, dpi](int width) { return rowsHeight(width, dpi).first; },
+                             [this, dpi](int width) { return rowsHeight(width, dpi).second; }});
+            break;
+        case Command1: {
+            // One line, inside the room the button's theme keeps around it.
+            const std::wstring text = windowText(made);
+            const SIZE size = textExtent(font, text.c_str(), static_cast<int>(text.size()));
+            const RECT padding = buttonTextMargins(dpi);
+            needs.push_back({[size, padding](int width) {
+                                 return size.cx + padding.left + padding.right <= width
+                                     ? size.cy + padding.top + padding.bottom
+                                     : layout::neverFits;
+                             },
+                             {}});
+            break;
+        }
+        case Line1:
+        case Line2:
+            needs.emplace_back();
+            break;
+        default: // a label, its words wrapped at its width as it draws them
+            needs.push_back({[text = windowText(made), font](int width) {
+                                 HDC dc = CreateCompatibleDC(nullptr);
+                                 const HGDIOBJ old = SelectObject(dc, font);
+                                 RECT rect{0, 0, std::max(width, 1), 0};
+                                 DrawTextW(dc, text.c_str(), -1, &rect,
+                                           DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT);
+                                 SelectObject(dc, old);
+                                 DeleteDC(dc);
+                                 return rect.right > width ? layout::neverFits : static_cast<int>(rect.bottom);
+                             },
+                             {}});
+            break;
+        }
+    }
+    return layout::fitWithinArea(layout::helpWindow, needs, dpi, textScale, frame, area);
 }
 
 void Form2::afterLayout(int dpi)
@@ -141,6 +202,15 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
+    case WM_GETMINMAXINFO: {
+        // The system would keep the window within the size of the primary screen: the layout
+        // has made it fit its own monitor's free area already, or as small as its texts allow.
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        const SIZE laidOut = laidOutSize();
+        limits->ptMaxTrackSize.x = std::max<LONG>(limits->ptMaxTrackSize.x, laidOut.cx);
+        limits->ptMaxTrackSize.y = std::max<LONG>(limits->ptMaxTrackSize.y, laidOut.cy);
+        return 0;
+    }
     case WM_CTLCOLORLISTBOX:
         if (reinterpret_cast<HWND>(lParam) == control(List1)) {
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 0));

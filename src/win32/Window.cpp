@@ -224,48 +224,60 @@ void Window::applyLayout(int dpi, const POINT* at)
     const POINT topLeft = at ? *at : framePlace(dpi);
     placeAll(dpi, 1, topLeft);
     double scale = fittingScale(dpi, true);
-    if (scale > 1) {
+    const TwipsRect twips = frame();
+    const RECT outer = outerRect(dpi, 1, topLeft, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)),
+                                 static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+    const layout::PixelSize frameSize{outer.right - outer.left - twipsToPixels(twips.width, dpi),
+                                      outer.bottom - outer.top - twipsToPixels(twips.height, dpi)};
+    const RECT area = workArea();
+    const layout::PixelSize areaSize{area.right - area.left, area.bottom - area.top};
+    if (const std::optional<layout::Placement> fitted = fitToArea(dpi, scale, frameSize, areaSize)) {
+        placeAll(dpi, fitted->scale, topLeft, &*fitted);
+    } else {
         // No larger than the free area holds, where what scrolls can take the cut.
-        const TwipsRect twips = frame();
-        const RECT outer = outerRect(dpi, 1, topLeft, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)),
-                                     static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
-        const layout::PixelSize frameSize{outer.right - outer.left - twipsToPixels(twips.width, dpi),
-                                          outer.bottom - outer.top - twipsToPixels(twips.height, dpi)};
-        const RECT area = workArea();
-        scale = layout::scaleWithinArea(scale, fittingScale(dpi, false), {twips.width, twips.height}, dpi, frameSize,
-                                        {area.right - area.left, area.bottom - area.top});
+        if (scale > 1)
+            scale = layout::scaleWithinArea(scale, fittingScale(dpi, false), {twips.width, twips.height}, dpi,
+                                            frameSize, areaSize);
+        if (scale > 1)
+            placeAll(dpi, scale, topLeft);
     }
-    if (scale > 1)
-        placeAll(dpi, scale, topLeft);
     keepOnWorkArea();
     afterLayout(dpi);
     InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
-void Window::placeAll(int dpi, double scale, POINT topLeft)
+void Window::placeAll(int dpi, double scale, POINT topLeft, const layout::Placement* fitted)
 {
     const TwipsRect twips = frame();
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE));
-    const RECT outer = outerRect(dpi, scale, topLeft, style, exStyle);
+    const SIZE client = fitted ? SIZE{fitted->client.width, fitted->client.height}
+                               : SIZE{twipsToPixels(twips.width, dpi, scale), twipsToPixels(twips.height, dpi, scale)};
+    const RECT outer = outerRect(dpi, client, topLeft, style, exStyle);
     SIZE size{outer.right - outer.left, outer.bottom - outer.top};
+    m_laidOut = size;
     RECT now{};
     GetWindowRect(m_hwnd, &now);
     if (!EqualRect(&now, &outer))
         SetWindowPos(m_hwnd, nullptr, outer.left, outer.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The frame drawn can differ from the one computed (a menu bar that wraps, a frame still
     // at the old DPI): the client area is what must match.
-    const SIZE client{twipsToPixels(twips.width, dpi, scale), twipsToPixels(twips.height, dpi, scale)};
     RECT got{};
     GetClientRect(m_hwnd, &got);
     if (got.right != client.cx || got.bottom != client.cy) {
         size.cx += client.cx - got.right;
         size.cy += client.cy - got.bottom;
+        m_laidOut = size;
         SetWindowPos(m_hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
 
     for (const auto& [control, twipsPlace] : m_controls) {
-        const RECT rect = controlRect(twipsPlace, dpi, scale);
+        RECT rect = controlRect(twipsPlace, dpi, scale);
+        if (fitted) {
+            const layout::PixelRect& place = fitted->places[static_cast<std::size_t>(GetDlgCtrlID(control) - m_firstId)];
+            rect = twipsPlace.height == 0 ? RECT{place.left, place.top - 1, place.left + place.width, place.top + 1}
+                                          : RECT{place.left, place.top, place.left + place.width, place.top + place.height};
+        }
         SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -352,7 +364,12 @@ POINT Window::framePlace(int dpi) const
 RECT Window::outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const
 {
     const TwipsRect place = frame();
-    const SIZE client{twipsToPixels(place.width, dpi, scale), twipsToPixels(place.height, dpi, scale)};
+    return outerRect(dpi, SIZE{twipsToPixels(place.width, dpi, scale), twipsToPixels(place.height, dpi, scale)},
+                     topLeft, style, exStyle);
+}
+
+RECT Window::outerRect(int dpi, SIZE client, POINT topLeft, DWORD style, DWORD exStyle) const
+{
     const SIZE size = windowSizeFor(client, style, exStyle, m_hasMenu, dpi);
     return {topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy};
 }

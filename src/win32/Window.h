@@ -1,11 +1,13 @@
 #pragma once
 
+#include "layout/Fit.h"
 #include "layout/WindowTables.h"
 #include "win32/Twips.h"
 
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,18 @@ protected:
     // by scale at dpi, the fonts given.
     virtual bool contentFits(int /*dpi*/, double /*scale*/) const { return true; }
 
+    // Where the controls go when the window, its layout grown by textScale at dpi, may not lie
+    // whole on the free area `area`, its frame adding `frame`. None: the layout is grown evenly,
+    // no larger than the area holds where what scrolls can take the cut.
+    virtual std::optional<layout::Placement> fitToArea(int /*dpi*/, double /*textScale*/, layout::PixelSize /*frame*/,
+                                                       layout::PixelSize /*area*/) const
+    {
+        return std::nullopt;
+    }
+
+    // The window's outer size as the last layout made it.
+    SIZE laidOutSize() const { return m_laidOut; }
+
     // Runs at the end of each layout, for what a window sizes by its fonts.
     virtual void afterLayout(int /*dpi*/) {}
 
@@ -102,8 +116,10 @@ private:
     POINT framePlace(int dpi) const;
     // The window on the screen from topLeft, its client area the frame's grown by scale.
     RECT outerRect(int dpi, double scale, POINT topLeft, DWORD style, DWORD exStyle) const;
-    // Sizes the client area and places every control, the layout grown by scale.
-    void placeAll(int dpi, double scale, POINT topLeft);
+    RECT outerRect(int dpi, SIZE client, POINT topLeft, DWORD style, DWORD exStyle) const;
+    // Sizes the client area and places every control, the layout grown by scale, or as
+    // `fitted` places them.
+    void placeAll(int dpi, double scale, POINT topLeft, const layout::Placement* fitted = nullptr);
     // The smallest factor, 1 or more, by which the layout must grow for every control's own
     // text to fit, and with `content` what contentFits asks too.
     double fittingScale(int dpi, bool content) const;
@@ -123,6 +139,7 @@ private:
     std::vector<std::pair<int, FontMaker>> m_labelFonts;
     std::vector<HFONT> m_fonts;
     bool m_hasMenu = false;
+    SIZE m_laidOut{};
 };
 
 } // namespace palkeep::win32

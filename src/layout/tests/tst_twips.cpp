@@ -1,9 +1,11 @@
 // The smallest factor a layout grows by for its texts to fit, and the window tables.
+#include "layout/Fit.h"
 #include "layout/Twips.h"
 #include "layout/WindowTables.h"
 
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -122,4 +124,185 @@ TEST_CASE("each window table names each control once, and Tab visits its stops i
     CHECK(std::string(mainWindow.labelOf(mainControls[3])->name) == "Label2");
     CHECK(std::string(mainWindow.labelOf(mainControls[1])->name) == "Label1");
     CHECK(mainWindow.labelOf(mainControls[4]) == nullptr);
+}
+
+namespace {
+
+// A text of `words` words, each `word` pixels wide with `space` between, wrapped word by word
+// at a width, `line` pixels a line, `edges` more for the control's own edges.
+struct Text {
+    int words, word, space, line, edges = 0;
+
+    int linesAt(int width) const
+    {
+        const int room = width - 2 * edges;
+        if (word > room)
+            return 0;
+        const int perLine = 1 + (room - word) / (word + space);
+        return (words + perLine - 1) / perLine;
+    }
+    int height(int width) const
+    {
+        const int lines = linesAt(width);
+        return lines == 0 ? neverFits : lines * line + 2 * edges;
+    }
+};
+
+// The help window's needs with its texts drawn `k` times the size of an 8-point font at 96 DPI.
+std::vector<HeightNeed> helpNeeds(double k, int thanksWords = 12, int writtenWords = 2)
+{
+    const auto px = [k](int pixels) { return static_cast<int>(std::lround(pixels * k)); };
+    const Text row{15, px(34), px(4), px(13), px(3)};
+    const Text thanks{thanksWords, px(34), px(4), px(13)};
+    const Text written{writtenWords, px(28), px(4), px(13)};
+    const Text ok{1, px(16), 0, px(13), px(8)};
+    const Text author{1, px(100), 0, px(29)}; // its own 18-point font, not the text size
+    const auto rows = [=](int width) {
+        const int inside = width - px(4) - px(17); // edges and the scroll bar's room
+        return row.height(inside) >= neverFits ? neverFits : 5 * row.height(inside) + px(4);
+    };
+    const auto tallestRow = [=](int width) {
+        const int inside = width - px(4) - px(17);
+        return row.height(inside) >= neverFits ? neverFits : row.height(inside) + px(4);
+    };
+    const auto of = [](Text text) { return [text](int width) { return text.height(width); }; };
+    return {{rows, tallestRow}, {of(written), {}}, {of(ok), {}}, {of(author), {}}, {of(thanks), {}}, {}, {}};
+}
+
+// The factor at which every text fits as the even layout places it.
+double evenTextScale(const std::vector<HeightNeed>& needs, double dpi)
+{
+    return smallestFittingScale([&](double scale) {
+        const Placement even = placedEvenly(helpWindow, dpi, scale);
+        for (std::size_t i = 0; i < needs.size(); ++i) {
+            const PixelRect& place = even.places[i];
+            const int width = std::min(place.width, even.client.width - place.left);
+            if (needs[i].whole && needs[i].whole(width) > place.height)
+                return false;
+        }
+        return true;
+    });
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height
+        && b.top < a.top + a.height;
+}
+
+// Every control whole inside the client area, showing all it holds (a list at least one row at a time),
+// none over another, and a line across no control.
+void checkWhole(const Placement& placement, const std::vector<HeightNeed>& needs)
+{
+    REQUIRE(placement.places.size() == helpWindow.controlCount);
+    for (std::size_t i = 0; i < placement.places.size(); ++i) {
+        CAPTURE(helpControls[i].name);
+        const PixelRect& place = placement.places[i];
+        CHECK(place.left >= 0);
+        CHECK(place.top >= 0);
+        CHECK(place.left + place.width <= placement.client.width);
+        CHECK(place.top + place.height <= placement.client.height);
+        if (needs[i].whole) {
+            const bool scrolls = placement.scrolls && needs[i].scrolled;
+            CHECK(place.height >= (scrolls ? needs[i].scrolled(place.width) : needs[i].whole(place.width)));
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            CAPTURE(helpControls[j].name);
+            const PixelRect& other = placement.places[j];
+            if (place.height == 0 || other.height == 0) { // a line: 2 pixels about its y
+                const PixelRect line = place.height == 0 ? place : other;
+                const PixelRect box = place.height == 0 ? other : place;
+                CHECK(!overlap({line.left, line.top - 1, line.width, 2}, box));
+            } else {
+                CHECK(!overlap(place, other));
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_CASE("the help window fits its free area: texts wrap first, the rows scroll last")
+{
+    struct Case {
+        const char* what;
+        int dpi;
+        double text; // the text size, 1 for 100 %
+        PixelSize area;
+        bool even, scrolls;
+    };
+    const Case cases[] = {
+        {"a large screen: as drawn", 96, 1, {1920, 1080}, true, false},
+        {"1280 x 720 at 100 %", 96, 1, {1280, 720}, true, false},
+        {"1280 x 720 at 150 %", 144, 1, {1280, 720}, true, false},
+        {"1280 x 720 at 200 %", 192, 1, {1280, 720}, false, false},
+        {"1280 x 720 at 200 %, text at 150 %", 192, 1.5, {1280, 720}, false, true},
+        {"1600 x 1200 at 200 %, text at 200 %", 192, 2, {1600, 1200}, false, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        const PixelSize frame{c.dpi / 6, c.dpi / 3};
+        const std::vector<HeightNeed> needs = helpNeeds(c.text * c.dpi / 96);
+        const double textScale = evenTextScale(needs, c.dpi);
+        const Placement placement = fitWithinArea(helpWindow, needs, c.dpi, textScale, frame, c.area);
+        checkWhole(placement, needs);
+        CHECK(placement.client.width + frame.width <= c.area.width);
+        CHECK(placement.client.height + frame.height <= c.area.height);
+        CHECK(placement.scrolls == c.scrolls);
+        CHECK(placement.scale >= 1);
+        CHECK(placement.wraps == !c.even);
+        if (c.even) { // exactly the twips grown by the one factor; Label3 ends at the window's edge
+            const auto at = [&](int twips) { return twipsToPixels(twips, c.dpi, textScale); };
+            CHECK(placement.scale == textScale);
+            CHECK(placement.client.width == at(helpWindow.frame.width));
+            CHECK(placement.client.height == at(helpWindow.frame.height));
+            for (std::size_t i = 0; i < helpWindow.controlCount; ++i) {
+                CAPTURE(helpControls[i].name);
+                const TwipsRect& t = helpControls[i].place;
+                const int right = std::min(at(t.left) + at(t.width), placement.client.width);
+                CHECK(placement.places[i].left == at(t.left));
+                CHECK(placement.places[i].top == at(t.top));
+                CHECK(placement.places[i].width == right - at(t.left));
+                CHECK(placement.places[i].height == at(t.height));
+            }
+        } else {
+            CHECK(placement.scale < textScale);
+        }
+    }
+}
+
+TEST_CASE("a label that wraps moves down only what lies below it")
+{
+    const int dpi = 96;
+    const std::vector<HeightNeed> needs = helpNeeds(1, 12, 12); // "Written by:" twelve words long
+    const Placement placement
+        = fitWithinArea(helpWindow, needs, dpi, evenTextScale(needs, dpi), {16, 32}, {700, 600});
+    const Placement even = placedEvenly(helpWindow, dpi, placement.scale);
+    checkWhole(placement, needs);
+    REQUIRE(placement.places[1].height > even.places[1].height); // Label1 wrapped
+    const int grown = placement.places[1].height - even.places[1].height;
+    CHECK(placement.places[2].top == even.places[2].top); // OK beside it stays
+    for (const std::size_t below : {3u, 4u, 5u, 6u}) {    // Label2, Label3 and both lines move
+        CAPTURE(helpControls[below].name);
+        CHECK(placement.places[below].top >= even.places[below].top + grown);
+    }
+    CHECK(placement.client.height >= even.client.height + grown);
+}
+
+TEST_CASE("where the help window cannot fit its free area, its texts stay whole")
+{
+    const int dpi = 192;
+    const std::vector<HeightNeed> needs = helpNeeds(5); // "Quelbrin" alone is wider than its label
+    const double textScale = evenTextScale(needs, dpi);
+    const Placement placement = fitWithinArea(helpWindow, needs, dpi, textScale, {32, 64}, {640, 360});
+    checkWhole(placement, needs);
+    CHECK(placement.scrolls);
+    CHECK(placement.client.width + 32 > 640);
+    CHECK(placement.scale > 1);
+    CHECK(placement.scale < textScale);
+    // And no larger than that asks: a step smaller, some text would not show whole.
+    const auto least = [&](std::size_t i, int width) {
+        return needs[i].scrolled ? needs[i].scrolled(width) : needs[i].whole ? needs[i].whole(width) : 0;
+    };
+    CHECK(detail::grownBy(helpWindow, dpi, placement.scale - 1.0 / 256, least).places.empty());
 }

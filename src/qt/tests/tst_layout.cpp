@@ -5,6 +5,7 @@
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
 #include "qt/StartupStyle.h"
+#include "qt/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,9 @@ void checkWindow(QWidget* clientArea, QSize clientTwips, const Layout& layout, q
     for (const auto& [name, twips] : layout) {
         auto* control = clientArea->findChild<QWidget*>(QLatin1String(name));
         QVERIFY2(control, name);
-        const QRect expected = pixels(twips, scale);
+        QRect expected = pixels(twips, scale);
+        if (&layout == &helpLayout && qobject_cast<QLabel*>(control)) // its label ends at the window's edge
+            expected.setRight(std::min(expected.right(), client.right()));
         const QRect at = control->geometry();
         if (grown) // rounding may differ by a pixel from a factor taken back from the client width
             QVERIFY2((at.topLeft() - expected.topLeft()).manhattanLength() <= 2
@@ -174,6 +177,40 @@ void checkOnScreen(QWidget* window, QPoint twipsTopLeft)
     } else {
         // Larger than the screen: as much of it shows as can, from its top-left corner on.
         QCOMPARE(frame.topLeft(), free.topLeft());
+    }
+}
+
+// The help window whole on the free area, OK and every label whole inside its client area, no
+// control over another, and every row of the instructions whole once scrolled to.
+void checkFit(QWidget* help, const QRect& area)
+{
+    QVERIFY2(area.contains(help->frameGeometry()), "the help window reaches past the free area");
+    const QRect client = help->rect();
+    QList<QRect> placed;
+    for (const auto& [name, twips] : helpLayout) {
+        auto* control = help->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        const QRect at = control->geometry();
+        QVERIFY2(client.contains(at), name);
+        for (const QRect& other : placed)
+            QVERIFY2(!other.intersects(at), name);
+        placed << at;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            const QRect text = label->fontMetrics().boundingRect(QRect(QPoint(), at.size()),
+                                                                 label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+            QVERIFY2(text.width() <= at.width() && text.height() <= at.height(), name);
+        } else if (qobject_cast<QPushButton*>(control)) {
+            const auto [room, text] = textRoom(control, client);
+            QVERIFY2(text.width() <= room.width() && text.height() <= room.height(), name);
+        }
+    }
+    auto* list = help->findChild<QListWidget*>("List1");
+    list->doItemsLayout();
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    for (int r = 0; r < list->count(); ++r) {
+        list->scrollToItem(list->item(r));
+        const QRect row = list->visualItemRect(list->item(r));
+        QVERIFY2(list->viewport()->rect().contains(row), qPrintable(list->item(r)->text()));
     }
 }
 
@@ -273,13 +310,45 @@ private slots:
 
         form.findChild<QAction*>("Help")->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
-        checkWindow(help, helpClient, helpLayout, &grownBy);
-        checkLines(help, grownBy);
-        checkOnScreen(help, {3648, 3300});
-        // Whole on the screen, frame included, up to 14 points at 150 % (a 1366 x 768 screen at
-        // 200 % has room for 11 points).
-        if (font.pointSizeF() * m_ratio <= 21)
+        // Whole on the screen, frame included: grown evenly where that fits, else fitted to it
+        // (at 200 %, from 11 points on), its labels then wrapping.
+        if (help->findChild<QLabel*>("Label3")->wordWrap()) {
+            QVERIFY(font.pointSizeF() * m_ratio > 21);
+            checkFit(help, help->screen()->availableGeometry());
+        } else {
+            checkWindow(help, helpClient, helpLayout, &grownBy);
+            checkLines(help, grownBy);
+            checkOnScreen(help, {3648, 3300});
             QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
+        }
+    }
+
+    // On a 1280 x 720 free area (in device pixels) at 100, 150 and 200 % and with text at 100,
+    // 150 and 200 %, the help window lies whole on it: its labels and rows wrap, and the rows
+    // scroll where they must.
+    void helpFitsA1280By720FreeArea_data()
+    {
+        QTest::addColumn<QFont>("font");
+        for (int points : {8, 12, 16})
+            QTest::addRow("DejaVu Sans %d pt", points) << QFont("DejaVu Sans", points);
+    }
+
+    void helpFitsA1280By720FreeArea()
+    {
+        QFETCH(QFont, font);
+        QApplication::setFont(font);
+        const QRect area(0, 0, int(1280 / m_ratio), int(720 / m_ratio));
+        palkeep::qt::setWorkAreaForTesting(&area);
+        WineDrive drive;
+        Form1 form(palkeep::locateFriendsFile());
+        form.load();
+        form.findChild<QAction*>("Help")->trigger();
+        auto* help = form.findChild<QWidget*>("Form2");
+        palkeep::qt::setWorkAreaForTesting(nullptr);
+        checkFit(help, area);
+        // Never smaller than its twips.
+        QVERIFY(help->width() >= pixels(helpClient.width(), 1));
+        QVERIFY(help->height() >= pixels(helpClient.height(), 1));
     }
 
     // The instructions' rows: each text starts as far below its row's top, and no letter comes
@@ -295,10 +364,14 @@ private slots:
     {
         QFETCH(QFont, font);
         QApplication::setFont(font);
+        // Room for every row at once.
+        const QRect area(0, 0, 4000, 3000);
+        palkeep::qt::setWorkAreaForTesting(&area);
         WineDrive drive;
         Form1 form(palkeep::locateFriendsFile());
         form.load();
         form.findChild<QAction*>("Help")->trigger();
+        palkeep::qt::setWorkAreaForTesting(nullptr);
         auto* list = form.findChild<QWidget*>("Form2")->findChild<QListWidget*>("List1");
         list->clearSelection();
         list->clearFocus(); // no outline drawn: what is drawn is the rows' text

@@ -109,7 +109,10 @@ void checkLayout(HWND window, TwipsRect frame, const Placed* begin, const Placed
         const int top = pixels(p->twips.top, dpi, scale);
         CHECK(std::abs(rect.left - left) <= slack);
         CHECK(std::abs(rect.top - top) <= slack);
-        CHECK(std::abs(rect.right - (left + pixels(p->twips.width, dpi, scale))) <= slack);
+        // The help window's label that reaches past the window's edge ends at it.
+        const int reach = left + pixels(p->twips.width, dpi, scale);
+        const int right = begin == std::begin(helpLayout) ? std::min<int>(reach, client.right) : reach;
+        CHECK(std::abs(rect.right - right) <= slack);
         CHECK(std::abs(rect.bottom - (top + pixels(p->twips.height, dpi, scale))) <= slack);
         for (const RECT& other : placed) {
             RECT overlap{};
@@ -387,52 +390,103 @@ private:
 
 } // namespace
 
-// Where the rows alone need more room than the area has. (Text at 150 % on 192 DPI needs the
-// thanks line wrapped, which it is not yet.)
-TEST_CASE("on a 1280 x 720 free area the help window lies whole, OK and every label in it, its rows scrolling")
+namespace {
+
+// How tall a label's text is, wrapped at the label's width as the label draws it, and whether
+// each of its words fits that width.
+SIZE wrappedSize(HWND label)
 {
-    const RECT area{0, 0, 1280, 720};
-    palkeep::win32::setWorkAreaForTesting(&area);
-    const std::pair<double, std::vector<int>> cases[] = {{1.0, {96, 144, 192}}, {1.5, {96, 144}}};
-    for (const auto& [text, dpis] : cases) {
-        BiggerText bigger(text);
-        for (const int dpi : dpis) {
-            CAPTURE(text);
-            CAPTURE(dpi);
-            Program program;
-            program.start("Ann\r\n");
-            const HWND help = program.chooseHelp();
-            moveToDpi(help, dpi);
-            RECT outer{};
-            GetWindowRect(help, &outer);
-            CHECK(outer.left >= area.left);
-            CHECK(outer.top >= area.top);
-            CHECK(outer.right <= area.right);
-            CHECK(outer.bottom <= area.bottom);
-            RECT client{};
-            GetClientRect(help, &client);
-            for (const int id : {Form2::Label1, Form2::Command1, Form2::Label2, Form2::Label3, Form2::List1}) {
-                CAPTURE(id);
-                const HWND control = GetDlgItem(help, id);
-                const RECT rect = placeIn(help, control);
-                CHECK(rect.top >= 0);
-                CHECK(rect.bottom <= client.bottom);
-                if (id == Form2::List1)
-                    continue; // its rows scroll where they must
-                CHECK(rect.right <= client.right + (id == Form2::Label3 ? 1000 : 0)); // that label may reach past
+    RECT inside{};
+    GetClientRect(label, &inside);
+    const std::wstring text = textOf(label);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT wrapped{0, 0, inside.right, 0};
+    DrawTextW(dc, text.c_str(), -1, &wrapped, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return {wrapped.right, wrapped.bottom};
+}
+
+} // namespace
+
+// Free areas too small for the help window grown evenly: its labels wrap, and its rows scroll
+// where they must. The system keeps a window no larger than the primary screen (Wine's has
+// 1024 x 768 pixels) unless the window asks for more, so these areas, larger than that, show
+// that the help window is as large as its layout made it.
+TEST_CASE("on a 1280 x 720 free area the help window lies whole, OK and every label in it, its rows reachable")
+{
+    struct Case {
+        RECT area;
+        double text; // the desktop's text size, 1 for 100 %
+        int dpi;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 720}, 1.0, 96},   {{0, 0, 1280, 720}, 1.0, 144},   {{0, 0, 1280, 720}, 1.0, 192},
+        {{0, 0, 1280, 720}, 1.5, 96},   {{0, 0, 1280, 720}, 1.5, 144},   {{0, 0, 1280, 720}, 1.5, 192},
+        {{0, 0, 1600, 1200}, 2.0, 192},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.area.right);
+        CAPTURE(c.text);
+        CAPTURE(c.dpi);
+        palkeep::win32::setWorkAreaForTesting(&c.area);
+        BiggerText bigger(c.text);
+        Program program;
+        program.start("Ann\r\n");
+        const HWND help = program.chooseHelp();
+        moveToDpi(help, c.dpi);
+        RECT outer{};
+        GetWindowRect(help, &outer);
+        CHECK(outer.left >= c.area.left);
+        CHECK(outer.top >= c.area.top);
+        CHECK(outer.right <= c.area.right);
+        CHECK(outer.bottom <= c.area.bottom);
+        RECT client{};
+        GetClientRect(help, &client);
+        // Never smaller than its layout as drawn at the DPI.
+        CHECK(client.right >= twipsToPixels(5784, c.dpi));
+        CHECK(client.bottom >= twipsToPixels(3324, c.dpi));
+        std::vector<RECT> placed;
+        for (const int id : {Form2::List1, Form2::Label1, Form2::Command1, Form2::Label2, Form2::Label3}) {
+            CAPTURE(id);
+            const HWND control = GetDlgItem(help, id);
+            const RECT rect = placeIn(help, control);
+            CHECK(rect.left >= 0);
+            CHECK(rect.top >= 0);
+            CHECK(rect.right <= client.right);
+            CHECK(rect.bottom <= client.bottom);
+            for (const RECT& other : placed) {
+                RECT overlap{};
+                CHECK(!IntersectRect(&overlap, &other, &rect));
+            }
+            placed.push_back(rect);
+            if (id == Form2::List1)
+                continue; // its rows scroll where they must
+            RECT inside{};
+            GetClientRect(control, &inside);
+            if (id == Form2::Command1) {
                 const SIZE size = textSize(control);
-                RECT inside{};
-                GetClientRect(control, &inside);
-                CHECK(size.cx <= std::min<int>(inside.right, client.right - rect.left));
+                const RECT margins = buttonMargins(c.dpi);
+                CHECK(size.cx <= inside.right - margins.left - margins.right);
+                CHECK(size.cy <= inside.bottom - margins.top - margins.bottom);
+            } else {
+                const SIZE size = wrappedSize(control);
+                CHECK(size.cx <= inside.right);
                 CHECK(size.cy <= inside.bottom);
             }
-            // Every row can be reached: scrolled to the last, it shows whole.
-            const HWND list = GetDlgItem(help, Form2::List1);
-            SendMessageW(list, LB_SETTOPINDEX, 4, 0);
-            RECT last{}, inside{};
-            SendMessageW(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&last));
-            GetClientRect(list, &inside);
-            CHECK(last.bottom <= inside.bottom);
+        }
+        // Every row can be reached: scrolled to each, it shows whole.
+        const HWND list = GetDlgItem(help, Form2::List1);
+        RECT inside{};
+        GetClientRect(list, &inside);
+        for (int row = 0; row < 5; ++row) {
+            CAPTURE(row);
+            SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+            RECT item{};
+            SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            CHECK(item.top >= 0);
+            CHECK(item.bottom <= inside.bottom);
         }
     }
     palkeep::win32::setWorkAreaForTesting(nullptr);
