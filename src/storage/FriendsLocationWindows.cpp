@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <initializer_list>
@@ -121,6 +120,12 @@ std::wstring shutFolderOn(const std::wstring& file)
     return parent;
 }
 
+// The known folders asked for, as knownfolders.h spells them: taken from the uuid library
+// instead, they would bring all 40 KB of its ids into the program.
+constexpr KNOWNFOLDERID ProgramFilesId = {0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
+constexpr KNOWNFOLDERID ProgramFilesX86Id = {0x7c5a40ef, 0xa0fb, 0x4bfc, {0x87, 0x4a, 0xc0, 0xf2, 0xe0, 0xb9, 0xfa, 0x8e}};
+constexpr KNOWNFOLDERID LocalAppDataId = {0xf1b32785, 0x6fba, 0x4fcf, {0x9d, 0x55, 0x7b, 0x8e, 0x7f, 0x15, 0x70, 0x91}};
+
 // A folder as the system names it for this user. Windows sets these variables from the
 // known folders at logon; reading them spares loading the shell at every start, which costs
 // more than the rest of the search. The shell is asked only where one is missing.
@@ -160,9 +165,9 @@ std::wstring programFiles()
 #ifndef _WIN64
     BOOL wow64 = FALSE;
     if (::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64)
-        return systemFolder(L"ProgramW6432", FOLDERID_ProgramFiles);
+        return systemFolder(L"ProgramW6432", ProgramFilesId);
 #endif
-    return systemFolder(L"ProgramFiles", FOLDERID_ProgramFiles);
+    return systemFolder(L"ProgramFiles", ProgramFilesId);
 }
 
 bool sameFolder(const std::wstring& a, const std::wstring& b)
@@ -254,10 +259,10 @@ FriendsLocation locateFriendsFile()
     FriendsLocation location;
     location.drive = locateDriveC();
     std::vector<std::wstring> folders{programFiles()};
-    const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86);
+    const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", ProgramFilesX86Id);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
+    const std::wstring localAppData = systemFolder(L"LOCALAPPDATA", LocalAppDataId);
     if (!localAppData.empty() && !isAbsolute(localAppData))
         location.relativeLocalAppData = toUtf8(localAppData);
 
