@@ -14,6 +14,9 @@ using namespace palkeep;
 
 #include "TempFolder.h"
 
+#include <utility>
+#include <vector>
+
 #include <windows.h>
 
 namespace {
@@ -134,6 +137,31 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     CHECK(location.otherLists[1].why == OtherList::Why::UserCopyFirst);
     stdfs::remove_all(stdfs::u8path(store));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
+TEST_CASE("on Windows the shell names the same folders where their variables are missing")
+{
+    const auto placesNow = [] {
+        std::vector<std::string> paths;
+        for (const LookedAt& place : locateFriendsFile().lookedAt)
+            paths.push_back(place.path);
+        return paths;
+    };
+    const std::vector<std::string> fromVariables = placesNow();
+    REQUIRE(fromVariables.size() == 4);
+    std::vector<std::pair<const wchar_t*, std::wstring>> saved;
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"LOCALAPPDATA"}) {
+        wchar_t value[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            saved.emplace_back(name, value);
+            SetEnvironmentVariableW(name, nullptr);
+        }
+    }
+    const std::vector<std::string> fromShell = placesNow();
+    for (const auto& [name, value] : saved)
+        SetEnvironmentVariableW(name, value.c_str());
+    CHECK(fromShell == fromVariables);
 }
 
 TEST_CASE("on Windows a relative LOCALAPPDATA gives no copy for this user")
