@@ -35,6 +35,12 @@ if(BUILD_TESTING)
     add_subdirectory(src/win32/tests)
 endif()
 
+# The program's code at -O2, as on Linux: Release's -O3 unrolls and inlines it into about 40 KB
+# more of palkeep.exe, for nothing a user could notice. (-O3 comes first on the command line.)
+foreach(target palkeep_friends palkeep_storage palkeep_controller palkeep_cli palkeep_win32 palkeep)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+endforeach()
+
 add_subdirectory(bench/windows)
 
 # Only Windows' own DLLs may be imported: the compiler's runtime is linked into each .exe.

@@ -1,6 +1,7 @@
 // Renders the main window, a message box and the help window to PNG files, as a user sees
 // them with a few names loaded. Run on the offscreen platform; the folder is the argument.
-#include "storage/WindowsPath.h"
+#include "storage/FriendsPlaces.h"
+#include "storage/WinePrefix.h"
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/WindowsPath.h"
+#include "storage/WinePrefix.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "win32/Accessibility.h"
 
+// Its ids defined here: from the uuid library they would bring all 40 KB of its ids along.
+#include <initguid.h>
 #include <oleacc.h>
 
 namespace palkeep::win32 {

@@ -1,4 +1,7 @@
-#include "storage/WindowsPath.h"
+// Drive C where it is a Wine prefix: which prefix, and each path spelled as Wine reads it.
+#include "storage/WinePrefix.h"
+
+#include "storage/FriendsPlaces.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,31 +10,10 @@
 #include <optional>
 #include <vector>
 
-#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
-#endif
 
 namespace palkeep {
-
-#ifdef _WIN32
-
-DriveC locateDriveC()
-{
-    return {};
-}
-
-std::string nativePath(std::string_view windowsPath, const DriveC&)
-{
-    return std::string(windowsPath);
-}
-
-std::vector<std::string> everySpelling(std::string_view, const DriveC&)
-{
-    return {};
-}
-
-#else
 
 namespace {
 
@@ -292,16 +274,9 @@ std::vector<std::string> everySpelling(std::string_view windowsPath, const Drive
     return found;
 }
 
-#endif
-
 std::string DriveC::driveFolder() const
 {
-    return prefix.empty() ? std::string() : (std::filesystem::path(prefix) / "drive_c").string();
-}
-
-std::string nativePath(std::string_view windowsPath)
-{
-    return nativePath(windowsPath, locateDriveC());
+    return prefix.empty() ? std::string() : (stdfs::path(prefix) / "drive_c").string();
 }
 
 } // namespace palkeep

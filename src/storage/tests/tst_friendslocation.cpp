@@ -1,27 +1,22 @@
-// Where the Windows paths land: the Wine prefix, the launchers' prefixes, letter case.
+// Which friends file palkeep uses: the places looked at, what is at each, and the lists passed by.
 #include <doctest/doctest.h>
 
 #include "storage/FriendsLocation.h"
+#include "storage/FriendsPlaces.h"
 #include "storage/FriendsStore.h"
 #include "storage/Host.h"
-#include "storage/WindowsPath.h"
+#include "storage/WinePrefix.h"
 
 #include <string>
 
 using namespace palkeep;
 
-// A second path, in the root of drive C, where no folder has to match.
-constexpr std::string_view RootFile = "C:/notes.txt";
-
 #ifdef _WIN32
 
-TEST_CASE("on Windows the paths are used as written")
-{
-    CHECK(nativePath(FriendsPath) == std::string(FriendsPath));
-    CHECK(nativePath(RootFile) == std::string(RootFile));
-}
-
 #include "TempFolder.h"
+
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -61,6 +56,41 @@ struct PretendHost {
 };
 
 } // namespace
+
+TEST_CASE("on Windows what is at a place is told in any spelling of its path")
+{
+    using Found = LookedAt::Found;
+    TempFolder folder;
+    const std::string base = folder.path().u8string();
+    writeList(base + "\\list\\Friends.txt", "Ann\r\n");
+    writeList(base + "\\Zo\xc3\xab\\Friends.txt", "Ann\r\n");
+    stdfs::create_directories(stdfs::u8path(base + "\\folder\\Friends.txt"));
+    stdfs::create_directories(stdfs::u8path(base + "\\empty"));
+    struct Case {
+        std::string path;
+        Found found;
+    };
+    const Case cases[] = {
+        {base + "\\list\\Friends.txt", Found::File},
+        {base + "/list/Friends.txt", Found::File},
+        {base + "\\Zo\xc3\xab\\Friends.txt", Found::File}, // not ASCII: UTF-8 to the system and back
+        {base + "\\folder\\Friends.txt", Found::NotAFile},
+        {base + "\\empty\\Friends.txt", Found::Folder},
+        {base + "\\empty/Friends.txt", Found::Folder},
+        {base + "\\missing\\Friends.txt", Found::Nothing},
+        {base + "\\list\\Friends.txt\\Friends.txt", Found::Nothing}, // its "folder" is a file
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.path);
+        const LookedAt place = lookAt(c.path);
+        CHECK(place.path == c.path);
+        CHECK(place.found == c.found);
+        CHECK(place.thing == (c.found == Found::NotAFile ? LookedAt::Thing::Folder : LookedAt::Thing::None));
+        CHECK(place.shutFolder.empty());
+    }
+    CHECK(lookAt("").found == Found::Nothing);
+    CHECK(givenFriendsFile(base + "\\Zo\xc3\xab\\Friends.txt").exists());
+}
 
 TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
 {
@@ -119,6 +149,32 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
 }
 
+TEST_CASE("on Windows the shell names the same folders where their variables are missing")
+{
+    const PretendHost realWindows(Host::Windows);
+    const auto placesNow = [] {
+        std::vector<std::string> paths;
+        for (const LookedAt& place : locateFriendsFile().lookedAt)
+            paths.push_back(place.path);
+        return paths;
+    };
+    const std::vector<std::string> fromVariables = placesNow();
+    REQUIRE(fromVariables.size() == 4);
+    std::vector<std::pair<const wchar_t*, std::wstring>> saved;
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"LOCALAPPDATA"}) {
+        wchar_t value[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            saved.emplace_back(name, value);
+            SetEnvironmentVariableW(name, nullptr);
+        }
+    }
+    const std::vector<std::string> fromShell = placesNow();
+    for (const auto& [name, value] : saved)
+        SetEnvironmentVariableW(name, value.c_str());
+    CHECK(fromShell == fromVariables);
+}
+
 TEST_CASE("a relative LOCALAPPDATA is refused: no copy is looked for under the current folder")
 {
     const PretendHost realWindows(Host::Windows);
@@ -161,310 +217,13 @@ TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the se
 
 #else
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <utility>
-#include <vector>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include <utility>
+#include <vector>
 
-namespace fs = std::filesystem;
-
-namespace {
-
-const std::string friendsInDriveC = "program files/microsoft internet gaming zone/common/Friends.txt";
-
-// Sets or clears an environment variable until the end of the scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_saved = old;
-        set(value);
-    }
-    ~EnvVar()
-    {
-        set(m_saved ? m_saved->c_str() : nullptr);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-    void set(const char* value)
-    {
-        if (value)
-            setenv(m_name, value, 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
-
-void writeFile(const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "Ann\r\n";
-    REQUIRE(fs::is_regular_file(path));
-}
-
-// A home folder of its own without WINEPREFIX, so that nothing reaches the real one.
-class FakeHome {
-public:
-    const fs::path& path() const { return m_folder.path(); }
-
-    // A Wine prefix at `prefix` under this home whose friends file (at `spelling` inside
-    // drive C) last changed `changed` seconds after a fixed moment.
-    fs::path addPrefix(const std::string& prefix, int changed = 0, const std::string& spelling = friendsInDriveC)
-    {
-        const fs::path file = path() / prefix / "drive_c" / spelling;
-        writeFile(file);
-        fs::last_write_time(file, m_moment + std::chrono::seconds(changed));
-        return path() / prefix;
-    }
-
-private:
-    TempFolder m_folder;
-    EnvVar m_home{"HOME", m_folder.path().c_str()};
-    EnvVar m_prefix{"WINEPREFIX", nullptr};
-    fs::file_time_type m_moment = fs::file_time_type::clock::now() - std::chrono::hours(24);
-};
-
-std::string friendsFileOf(const fs::path& prefix)
-{
-    return (prefix / "drive_c" / friendsInDriveC).string();
-}
-
-std::string rootFileOf(const fs::path& prefix)
-{
-    return (prefix / "drive_c/notes.txt").string();
-}
-
-} // namespace
-
-TEST_CASE("WINEPREFIX holds drive C, whatever the launchers' prefixes hold")
-{
-    FakeHome home;
-    home.addPrefix(".wine");
-    home.addPrefix("Games/newer", 100);
-    const fs::path prefix = home.path() / "chosen";
-    fs::create_directories(prefix);
-    EnvVar winePrefix("WINEPREFIX", prefix.c_str());
-
-    CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
-    CHECK(nativePath(RootFile) == rootFileOf(prefix));
-    const DriveC drive = locateDriveC();
-    CHECK(drive.why == DriveC::Why::WinePrefix);
-    CHECK(drive.winePrefix == prefix.string());
-    CHECK(drive.driveFolder() == (prefix / "drive_c").string());
-}
-
-TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
-{
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        CAPTURE(value ? "empty" : "unset");
-        FakeHome home;
-        EnvVar winePrefix("WINEPREFIX", value);
-        fs::create_directories(home.path() / "Games/no-friends-file/drive_c/program files");
-
-        CHECK(nativePath(FriendsPath) == friendsFileOf(home.path() / ".wine"));
-        CHECK(nativePath(RootFile) == rootFileOf(home.path() / ".wine"));
-        const DriveC drive = locateDriveC();
-        CHECK(drive.prefix == (home.path() / ".wine").string());
-        CHECK(drive.winePrefixEmpty == (value != nullptr));
-        CHECK(drive.why == DriveC::Why::Usual);
-    }
-}
-
-TEST_CASE("a relative WINEPREFIX is refused and nothing relative to the current folder is touched")
-{
-    TempFolder folder;
-    const fs::path here = folder.path() / "here";
-    fs::create_directories(here);
-    const fs::path before = fs::current_path();
-    fs::current_path(here);
-
-    for (const char* value : {"wine", "./wine", "../wine", "~/.wine", "wine/"}) {
-        CAPTURE(value);
-        // The folders a relative prefix would name exist, ready to be written into.
-        const fs::path driveC = here / value / "drive_c";
-        const fs::path common = driveC / "program files/microsoft internet gaming zone/common";
-        fs::create_directories(common);
-        EnvVar winePrefix("WINEPREFIX", value);
-
-        const DriveC drive = locateDriveC();
-        CHECK(drive.prefix.empty());
-        CHECK(drive.why == DriveC::Why::RelativeWinePrefix);
-        CHECK(drive.winePrefix == value);
-        const std::string friendsFile = nativePath(FriendsPath, drive);
-        const std::string rootFile = nativePath(RootFile, drive);
-        CHECK(friendsFile.empty());
-        CHECK(rootFile.empty());
-
-        FriendTable table;
-        CHECK(LoadFriends(table, friendsFile, [] {}).failure.has_value());
-        table.setSlot(1, std::string("Ann"));
-        table.FriendCount = 1;
-        CHECK(SaveFriends(table, friendsFile).outcome == SaveOutcome::Failed);
-        CHECK(fs::is_empty(common));
-        // Not even a scratch file passes through the current folder.
-        for (const auto& entry : fs::recursive_directory_iterator(here))
-            CHECK_MESSAGE(entry.is_directory(), entry.path().string());
-    }
-    CHECK(fs::is_empty(here / "wine/drive_c/program files/microsoft internet gaming zone/common"));
-    fs::current_path(before);
-}
-
-TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
-{
-    const char* prefixes[] = {
-        "Games/zone",
-        "Games/Heroic/Prefixes/zone",
-        ".local/share/bottles/bottles/zone",
-        ".var/app/com.usebottles.bottles/data/bottles/bottles/zone",
-        ".PlayOnLinux/wineprefix/zone",
-        ".steam/steam/steamapps/compatdata/4242/pfx",
-        ".local/share/Steam/steamapps/compatdata/4242/pfx",
-        ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4242/pfx",
-    };
-    for (const char* relative : prefixes) {
-        CAPTURE(relative);
-        FakeHome home;
-        // ~/.wine has the folder, but no file: it does not count.
-        fs::create_directories(fs::path(friendsFileOf(home.path() / ".wine")).parent_path());
-        // A newer prefix without the friends file does not count either.
-        fs::create_directories(home.path() / "Games/aaa/drive_c/program files/microsoft internet gaming zone/common");
-        const fs::path prefix = home.addPrefix(relative);
-
-        CHECK(nativePath(FriendsPath) == friendsFileOf(prefix));
-        CHECK(nativePath(RootFile) == rootFileOf(prefix));
-        const DriveC drive = locateDriveC();
-        CHECK(drive.why == DriveC::Why::LauncherHoldsList);
-        CHECK(drive.usualPrefix == (home.path() / ".wine").string());
-    }
-}
-
-TEST_CASE("a friends file in ~/.wine wins over newer ones in launchers' prefixes")
-{
-    FakeHome home;
-    const fs::path usual = home.addPrefix(".wine", 0, "Program Files/Microsoft Internet Gaming Zone/Common/friends.txt");
-    home.addPrefix("Games/zone", 100);
-    CHECK(nativePath(FriendsPath) == (usual / "drive_c/Program Files/Microsoft Internet Gaming Zone/Common/friends.txt").string());
-    CHECK(locateDriveC().why == DriveC::Why::UsualHoldsList);
-}
-
-TEST_CASE("the friends file that changed last decides; ties go by launcher, then by name")
-{
-    struct Case {
-        const char* name;
-        std::vector<std::pair<const char*, int>> prefixes; // made in this order, with their change times
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a later launcher's newer file", {{"Games/a", 10}, {".PlayOnLinux/wineprefix/b", 20}}, ".PlayOnLinux/wineprefix/b"},
-        {"an earlier launcher's newer file", {{"Games/a", 20}, {".PlayOnLinux/wineprefix/b", 10}}, "Games/a"},
-        {"the newest of three launchers",
-         {{"Games/Heroic/Prefixes/h", 20}, {".local/share/Steam/steamapps/compatdata/1/pfx", 30}, {"Games/a", 10}},
-         ".local/share/Steam/steamapps/compatdata/1/pfx"},
-        {"the newest within one launcher", {{"Games/b", 10}, {"Games/c", 30}, {"Games/a", 20}}, "Games/c"},
-        {"a tie across launchers",
-         {{".local/share/Steam/steamapps/compatdata/9/pfx", 5},
-          {".local/share/bottles/bottles/b", 5},
-          {"Games/Heroic/Prefixes/h", 5},
-          {".var/app/com.usebottles.bottles/data/bottles/bottles/f", 5}},
-         "Games/Heroic/Prefixes/h"},
-        {"a tie between Bottles and its Flatpak",
-         {{".var/app/com.usebottles.bottles/data/bottles/bottles/f", 5}, {".local/share/bottles/bottles/b", 5}},
-         ".local/share/bottles/bottles/b"},
-        {"a tie between the two Steam folders",
-         {{".local/share/Steam/steamapps/compatdata/7/pfx", 5}, {".steam/steam/steamapps/compatdata/7/pfx", 5}},
-         ".steam/steam/steamapps/compatdata/7/pfx"},
-        {"a tie between Steam and its Flatpak",
-         {{".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 5},
-          {".local/share/Steam/steamapps/compatdata/7/pfx", 5}},
-         ".local/share/Steam/steamapps/compatdata/7/pfx"},
-        {"the Flatpak Steam's newer file",
-         {{".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 9}, {"Games/a", 5}},
-         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx"},
-        {"a tie within one launcher", {{"Games/b", 5}, {"Games/a", 5}, {"Games/c", 5}, {"Games/B", 5}}, "Games/B"},
-    };
-    for (const Case& c : cases) {
-        CAPTURE(c.name);
-        FakeHome home;
-        for (const auto& [prefix, changed] : c.prefixes)
-            home.addPrefix(prefix, changed);
-        CHECK(nativePath(FriendsPath) == friendsFileOf(home.path() / c.expected));
-        CHECK(nativePath(RootFile) == rootFileOf(home.path() / c.expected));
-    }
-}
-
-TEST_CASE("each existing component matches whatever its case")
-{
-    TempFolder prefix;
-    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
-    const fs::path driveC = prefix.path() / "drive_c";
-
-    SUBCASE("one other spelling is used")
-    {
-        const fs::path folder = driveC / "Program Files/Microsoft Internet Gaming Zone/COMMON";
-        fs::create_directories(folder);
-        CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
-        writeFile(folder / "FRIENDS.TXT");
-        CHECK(nativePath(FriendsPath) == (folder / "FRIENDS.TXT").string());
-    }
-    SUBCASE("of two spellings that lead equally far, neither to the file, the exact one wins")
-    {
-        // Made in name order against the exact one, which sorts last.
-        for (const char* spelling : {"PROGRAM FILES", "Program files", "program files"})
-            fs::create_directories(driveC / spelling / "microsoft internet gaming zone");
-        CHECK(nativePath(FriendsPath) == (driveC / friendsInDriveC).string());
-    }
-    SUBCASE("the exact spelling wins where it exists, as Wine reads it, even where another leads further")
-    {
-        fs::create_directories(driveC / "program files");
-        writeFile(driveC / "PROGRAM FILES/microsoft internet gaming zone/common/Friends.txt");
-        CHECK(nativePath(FriendsPath) == (driveC / friendsInDriveC).string());
-    }
-    SUBCASE("a link named Friends.txt whose target is gone is the file in its place")
-    {
-        const fs::path folder = driveC / "program files/microsoft internet gaming zone/common";
-        writeFile(folder / "FRIENDS.TXT");
-        fs::create_symlink(folder / "gone.txt", folder / "Friends.txt");
-        CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
-        const FriendsLocation location = locateFriendsFile();
-        CHECK(location.path == (folder / "Friends.txt").string());
-        CHECK(location.lookedAt[0].found == LookedAt::Found::BrokenLink);
-        CHECK_FALSE(location.exists());
-    }
-    SUBCASE("the exact spelling wins")
-    {
-        const fs::path folder = driveC / "program files/microsoft internet gaming zone/common";
-        fs::create_directories(driveC / "PROGRAM FILES/microsoft internet gaming zone/common");
-        writeFile(folder / "FRIENDS.TXT");
-        writeFile(folder / "Friends.txt");
-        CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
-    }
-    SUBCASE("without the exact spelling the first in name order wins")
-    {
-        // Made out of name order, so that neither the order of making nor the folder's
-        // own order gives the answer by chance.
-        const fs::path zone = driveC / "program files/microsoft internet gaming zone";
-        for (const char* spelling : {"Common", "cOMMON", "COMMON", "coMMon", "CoMmOn"})
-            fs::create_directories(zone / spelling);
-        for (const char* spelling : {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"})
-            writeFile(zone / "COMMON" / spelling);
-        CHECK(nativePath(FriendsPath) == (zone / "COMMON/FRIENDS.TXT").string());
-    }
-}
+#include "WineFixture.h"
 
 namespace {
 

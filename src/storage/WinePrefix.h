@@ -1,37 +1,13 @@
 #pragma once
 
+// Drive C: the Wine prefix that holds it, and where a Windows path lands in it. On Windows
+// drive C is the system's own (WinePrefixWindows.cpp); elsewhere a Wine prefix (WinePrefix.cpp).
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace palkeep {
-
-// Where the gaming service keeps its friends file, in the order palkeep looks: the system's
-// own Program Files first, then the one for 32-bit programs, where the service's installer
-// puts it on a 64-bit system (and in a 64-bit Wine prefix, Wine's default).
-inline constexpr std::string_view FriendsPath =
-    "C:/program files/microsoft internet gaming zone/common/Friends.txt";
-inline constexpr std::string_view FriendsPathX86 =
-    "C:/Program Files (x86)/microsoft internet gaming zone/common/Friends.txt";
-inline constexpr std::string_view FriendsPlaces[] = {FriendsPath, FriendsPathX86};
-
-// The same file below a Program Files folder.
-inline constexpr std::string_view FriendsInProgramFiles = FriendsPath.substr(FriendsPath.find('/', 3) + 1);
-
-// The same two places as a Wine prefix spells them: Wine names its own Program Files folders
-// so, and the service's installer its folder. Wine resolves a path to its exact spelling
-// first, so these spellings are the ones the service reads through.
-inline constexpr std::string_view WineFriendsPath =
-    "C:/Program Files/Microsoft Internet Gaming Zone/common/Friends.txt";
-inline constexpr std::string_view WineFriendsPathX86 =
-    "C:/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
-inline constexpr std::string_view WineFriendsPlaces[] = {WineFriendsPath, WineFriendsPathX86};
-
-// The service's own folder in a place: the place without "/common/Friends.txt".
-constexpr std::string_view serviceFolderOf(std::string_view place)
-{
-    return place.substr(0, place.rfind("/common/"));
-}
 
 // The Wine prefix that holds drive C here, and why that one: facts, which the messages put
 // in words.
@@ -92,7 +68,10 @@ std::string nativePath(std::string_view windowsPath, const DriveC& drive);
 
 // The same in the drive C that locateDriveC() finds now. Look the drive up once and pass
 // it where two paths must land in the same prefix.
-std::string nativePath(std::string_view windowsPath);
+inline std::string nativePath(std::string_view windowsPath)
+{
+    return nativePath(windowsPath, locateDriveC());
+}
 
 // Every path here that spells `windowsPath` in some letter case and exists whole, in name
 // order; none on Windows, where one spelling is all there is.

@@ -1,0 +1,30 @@
+// Drive C on Windows: the system's own, with no Wine prefix around it, and every path used as
+// written.
+#include "storage/WinePrefix.h"
+
+namespace palkeep {
+
+DriveC locateDriveC()
+{
+    return {};
+}
+
+std::string nativePath(std::string_view windowsPath, const DriveC&)
+{
+    return std::string(windowsPath);
+}
+
+std::vector<std::string> everySpelling(std::string_view, const DriveC&)
+{
+    return {};
+}
+
+std::string DriveC::driveFolder() const
+{
+    if (prefix.empty())
+        return {};
+    const char last = prefix.back();
+    return prefix + (last == '\\' || last == '/' ? "" : "\\") + "drive_c";
+}
+
+} // namespace palkeep
