@@ -36,9 +36,14 @@ if(BUILD_TESTING)
 endif()
 
 # The program's code at -O2, as on Linux: Release's -O3 unrolls and inlines it into about 40 KB
-# more of palkeep.exe, for nothing a user could notice. (-O3 comes first on the command line.)
-foreach(target palkeep_friends palkeep_storage palkeep_controller palkeep_cli palkeep_win32 palkeep)
+# more of palkeep.exe, for nothing a user could notice. The texts, the flows and the windows,
+# which wait on the user and run no loop over the file, are built for size: their string
+# joins inlined at -O2 are most of the program. (-O3 comes first on the command line.)
+foreach(target palkeep_friends palkeep_storage)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
+endforeach()
+foreach(target palkeep_controller palkeep_cli palkeep_win32 palkeep)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Os>)
 endforeach()
 
 add_subdirectory(bench/windows)

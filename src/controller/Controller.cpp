@@ -6,7 +6,6 @@
 #include "storage/ListsElsewhere.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace palkeep {
 
@@ -63,8 +62,8 @@ private:
 // What a failure cannot tell: that the thing at the friends file's name is a folder.
 bool folderAt(const std::string& path)
 {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(std::filesystem::u8path(path), ec);
+    const LookedAt there = lookAt(path);
+    return there.found == LookedAt::Found::NotAFile && there.thing == LookedAt::Thing::Folder;
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 #include "storage/ListsElsewhere.h"
 
 #include "storage/FileSystem.h"
+#include "storage/FriendsLocationSystem.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace palkeep {
 
 namespace {
-
-namespace stdfs = std::filesystem;
 
 bool sameLetters(const std::string& a, const std::string& b)
 {
@@ -21,15 +19,9 @@ bool sameLetters(const std::string& a, const std::string& b)
 // What in the folder of `place` is named like it, in any letter case.
 void namedLike(const std::string& place, const std::string& except, std::vector<std::string>& found)
 {
-    const std::string name = stdfs::u8path(place).filename().u8string();
-    const std::string folder = fs::folderOf(place);
-    std::error_code ec;
-    for (stdfs::directory_iterator it(stdfs::u8path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().u8string();
+    const std::string name = fs::nameOf(place);
+    for (const std::string& entry : search::namesIn(fs::folderOf(place))) {
         if (!sameLetters(entry, name))
-            continue;
-        std::error_code typeError;
-        if (it->is_directory(typeError) && !it->is_symlink(typeError))
             continue;
         const std::string path = place.substr(0, place.size() - name.size()) + entry;
         if (path != except && std::find(found.begin(), found.end(), path) == found.end())
