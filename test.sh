@@ -27,3 +27,5 @@ echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_TYPE=Debug scripts/build.sh build-asan -DPALKEEP_SANITIZE=ON -DPALKEEP_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+
+echo "== ./test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s"
