@@ -94,16 +94,15 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
-    const std::string& localAppData = m_location.relativeLocalAppData;
-    const std::string below = localAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(localAppData);
     if (!m_load.failure) {
+        const std::string& localAppData = m_location.relativeLocalAppData;
         const std::string others = otherListsLine(m_location);
-        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others) + below));
+        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others)
+                                + (localAppData.empty() ? "" : "\r" + relativeLocalAppDataText(localAppData))));
         return reply;
     }
-    // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(failureReport(*m_load.failure, Moment::Start) + "\r"
-                            + incompleteLoadText(m_load, m_location.path, folderAt(m_location.path)) + below));
+    // With the failure: that SAVE will not replace the file, so that edits are not made in vain.
+    reply.push_back(message(incompleteLoadText(m_load, m_location, currentHost(), folderAt(m_location.path))));
     return reply;
 }
 
@@ -215,8 +214,7 @@ Reply Controller::saved(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location.path, folderAt(m_location.path))
-        + (result.failure ? adviceFor(*result.failure) : std::string());
+    return saveFailedText(result, m_location, currentHost(), folderAt(m_location.path));
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
@@ -264,17 +262,7 @@ std::string Controller::listToolTip() const
 
 std::string Controller::failureReport(const Failure& failure, Moment moment) const
 {
-    return failureText(failure) + adviceFor(failure, moment);
-}
-
-std::string Controller::adviceFor(const Failure& failure, Moment moment) const
-{
-    std::string advice;
-    if (failure.kind == FailureKind::FolderNotFound)
-        advice = missingFolderAdvice(m_location);
-    else if (failure.kind == FailureKind::AccessRefused)
-        advice = refusalAdvice(failure, currentHost(), moment);
-    return advice.empty() ? advice : "\r" + advice;
+    return palkeep::failureReport(failure, m_location, currentHost(), moment);
 }
 
 } // namespace palkeep

@@ -96,8 +96,6 @@ private:
     Reply saved(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
-    // What the user can do about a failure, as lines below its own; empty where nothing helps.
-    std::string adviceFor(const Failure& failure, Moment moment = Moment::Save) const;
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);
