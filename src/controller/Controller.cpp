@@ -20,30 +20,6 @@ Step message(std::string text)
     return {Step::Kind::Message, std::move(text)};
 }
 
-std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
-{
-    switch (outcome) {
-    case AddOutcome::TableFull:
-        return std::string(tableFullMessage);
-    case AddOutcome::BoxEmpty:
-        return std::string(boxEmptyMessage);
-    case AddOutcome::HasComma:
-        return "That name was not added: a name can't have a comma in it. Take the comma out and try again.";
-    case AddOutcome::StartsWithQuote:
-        return "That name was not added: a name can't start with a double quote. "
-               "Take the quote off the front and try again.";
-    case AddOutcome::HasLineBreak:
-        return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
-    case AddOutcome::HasUnsupportedCharacter:
-        return "That name was not added: Palkeep can't keep the character "
-            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
-            + " in it. Leave it out or use a plain letter instead, and try again.";
-    case AddOutcome::Added:
-        break;
-    }
-    return {};
-}
-
 // Marks the controller busy for as long as it lives.
 class Busy {
 public:
@@ -112,7 +88,7 @@ Reply Controller::add(std::u16string_view typed)
         return {};
     const AddOutcome outcome = AddFriend(m_table, typed);
     if (outcome != AddOutcome::Added)
-        return {message(addRefusal(outcome, typed))};
+        return {message(addRefusedText(outcome, typed))};
     return {{Step::Kind::AppendRow, {}, m_table.FriendCount - 1}};
 }
 
@@ -122,8 +98,7 @@ Reply Controller::deleteRow(int row)
         return {};
     Reply reply;
     if (row < m_table.FriendCount) {
-        reply.push_back(message("Deleting '" + text::toUtf8(text::nameForMessage(rowText(row)))
-                                + "' from your friends list."));
+        reply.push_back(message(deletingMessage(text::toUtf8(text::nameForMessage(rowText(row))))));
     }
     if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
         reply.push_back(message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}})));

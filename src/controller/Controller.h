@@ -115,10 +115,7 @@ private:
     Asker m_asker;
 };
 
-// Texts the windows show that are not a flow's own: the count, and the two fixed refusals.
+// The count the start shows (the two fixed refusals are in Messages.h).
 std::string countMessage(int count);
-inline constexpr std::string_view tableFullMessage
-    = "you Have 100 friends sorry there is no more room, please consult your provider.";
-inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
 
 } // namespace palkeep

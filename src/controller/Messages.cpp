@@ -1,5 +1,7 @@
 #include "controller/Messages.h"
 
+#include "controller/NameText.h"
+
 #include "storage/FileSystem.h"
 #include <string_view>
 
@@ -115,6 +117,35 @@ Advice causeOf(const Failure& failure, const FriendsLocation& location, Host hos
 }
 
 } // namespace
+
+std::string addRefusedText(AddOutcome outcome, std::u16string_view typed)
+{
+    switch (outcome) {
+    case AddOutcome::TableFull:
+        return std::string(tableFullMessage);
+    case AddOutcome::BoxEmpty:
+        return std::string(boxEmptyMessage);
+    case AddOutcome::HasComma:
+        return "That name was not added: a name can't have a comma in it. Take the comma out and try again.";
+    case AddOutcome::StartsWithQuote:
+        return "That name was not added: a name can't start with a double quote. "
+               "Take the quote off the front and try again.";
+    case AddOutcome::HasLineBreak:
+        return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
+    case AddOutcome::HasUnsupportedCharacter:
+        return "That name was not added: Palkeep can't keep the character "
+            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
+            + " in it. Leave it out or use a plain letter instead, and try again.";
+    case AddOutcome::Added:
+        break;
+    }
+    return {};
+}
+
+std::string deletingMessage(const std::string& shownName)
+{
+    return "Deleting '" + shownName + "' from your friends list.";
+}
 
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "friends/Failure.h"
+#include "friends/FriendEdits.h"
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 #include "storage/Host.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the user is told of a load or a save that did not happen, or did not fully happen, and
@@ -18,6 +20,15 @@ inline constexpr const char* programName = "palkeep.exe";
 #else
 inline constexpr const char* programName = "palkeep";
 #endif
+
+// The two refusals whose words are fixed, shown as they are.
+inline constexpr std::string_view tableFullMessage
+    = "you Have 100 friends sorry there is no more room, please consult your provider.";
+inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
+// Why "Add New Friend" did not add `typed`; empty for Added.
+std::string addRefusedText(AddOutcome outcome, std::u16string_view typed);
+// Before a row goes: the name as the row shows it, cut for a message.
+std::string deletingMessage(const std::string& shownName);
 
 // At start, palkeep starts again once the cause is mended; after a failed save, it SAVEs again.
 enum class Moment { Start, Save };
