@@ -558,6 +558,13 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
     return laidOut({}, missingFolder(location, moment));
 }
 
+std::string noDisplayText()
+{
+    const std::string name = programName;
+    return name + ": no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start " + name
+        + " on a desktop, or run '" + name + " --where' from a console to see the friends file\n";
+}
+
 std::string otherListsLine(const FriendsLocation& location)
 {
     const std::size_t count = location.otherLists.size();

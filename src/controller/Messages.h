@@ -78,6 +78,9 @@ std::string relativeLocalAppDataText(const std::string& value);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
 
+// The one line on standard error when there is no display to open the windows on.
+std::string noDisplayText();
+
 // Where the friends file is.
 //
 // Why drive C is the one searched, and why the file is the one used: plain sentences.
