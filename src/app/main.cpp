@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "controller/Messages.h"
 #include "qt/Form1.h"
 #include "qt/StartupStyle.h"
 
@@ -37,9 +38,7 @@ int main(int argc, char* argv[])
     // Without a display Qt would abort and advise reinstalling, which never helps. A platform
     // the user chose (offscreen, vnc, ...) is left to Qt.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        std::fputs("palkeep: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);"
-                   " start palkeep on a desktop, or run 'palkeep --where' from a console to see the friends file\n",
-                   stderr);
+        std::fputs(palkeep::noDisplayText().c_str(), stderr);
         return 1;
     }
 

@@ -19,30 +19,6 @@ Step message(std::string text)
     return {Step::Kind::Message, std::move(text)};
 }
 
-std::string addRefusal(AddOutcome outcome, std::u16string_view typed)
-{
-    switch (outcome) {
-    case AddOutcome::TableFull:
-        return std::string(tableFullMessage);
-    case AddOutcome::BoxEmpty:
-        return std::string(boxEmptyMessage);
-    case AddOutcome::HasComma:
-        return "That name was not added: a name can't have a comma in it. Take the comma out and try again.";
-    case AddOutcome::StartsWithQuote:
-        return "That name was not added: a name can't start with a double quote. "
-               "Take the quote off the front and try again.";
-    case AddOutcome::HasLineBreak:
-        return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
-    case AddOutcome::HasUnsupportedCharacter:
-        return "That name was not added: Palkeep can't keep the character "
-            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
-            + " in it. Leave it out or use a plain letter instead, and try again.";
-    case AddOutcome::Added:
-        break;
-    }
-    return {};
-}
-
 // Marks the controller busy for as long as it lives.
 class Busy {
 public:
@@ -93,16 +69,15 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
-    const std::string& localAppData = m_location.relativeLocalAppData;
-    const std::string below = localAppData.empty() ? std::string() : "\r" + relativeLocalAppDataText(localAppData);
     if (!m_load.failure) {
+        const std::string& localAppData = m_location.relativeLocalAppData;
         const std::string others = otherListsLine(m_location);
-        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others) + below));
+        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others)
+                                + (localAppData.empty() ? "" : "\r" + relativeLocalAppDataText(localAppData))));
         return reply;
     }
-    // Below the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(failureReport(*m_load.failure, Moment::Start) + "\r"
-                            + incompleteLoadText(m_load, m_location.path, folderAt(m_location.path)) + below));
+    // With the failure: that SAVE will not replace the file, so that edits are not made in vain.
+    reply.push_back(message(incompleteLoadText(m_load, m_location, currentHost(), folderAt(m_location.path))));
     return reply;
 }
 
@@ -112,7 +87,7 @@ Reply Controller::add(std::u16string_view typed)
         return {};
     const AddOutcome outcome = AddFriend(m_table, typed);
     if (outcome != AddOutcome::Added)
-        return {message(addRefusal(outcome, typed))};
+        return {message(addRefusedText(outcome, typed))};
     return {{Step::Kind::AppendRow, {}, m_table.FriendCount - 1}};
 }
 
@@ -122,8 +97,7 @@ Reply Controller::deleteRow(int row)
         return {};
     Reply reply;
     if (row < m_table.FriendCount) {
-        reply.push_back(message("Deleting '" + text::toUtf8(text::nameForMessage(rowText(row)))
-                                + "' from your friends list."));
+        reply.push_back(message(deletingMessage(text::toUtf8(text::nameForMessage(rowText(row))))));
     }
     if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
         reply.push_back(message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}})));
@@ -214,8 +188,7 @@ Reply Controller::saved(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location.path, folderAt(m_location.path))
-        + (result.failure ? adviceFor(*result.failure) : std::string());
+    return saveFailedText(result, m_location, currentHost(), folderAt(m_location.path));
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)
@@ -263,17 +236,7 @@ std::string Controller::listToolTip() const
 
 std::string Controller::failureReport(const Failure& failure, Moment moment) const
 {
-    return failureText(failure) + adviceFor(failure, moment);
-}
-
-std::string Controller::adviceFor(const Failure& failure, Moment moment) const
-{
-    std::string advice;
-    if (failure.kind == FailureKind::FolderNotFound)
-        advice = missingFolderAdvice(m_location);
-    else if (failure.kind == FailureKind::AccessRefused)
-        advice = refusalAdvice(failure, currentHost(), moment);
-    return advice.empty() ? advice : "\r" + advice;
+    return palkeep::failureReport(failure, m_location, currentHost(), moment);
 }
 
 } // namespace palkeep

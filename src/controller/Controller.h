@@ -96,8 +96,6 @@ private:
     Reply saved(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
-    // What the user can do about a failure, as lines below its own; empty where nothing helps.
-    std::string adviceFor(const Failure& failure, Moment moment = Moment::Save) const;
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);
@@ -117,10 +115,7 @@ private:
     Asker m_asker;
 };
 
-// Texts the windows show that are not a flow's own: the count, and the two fixed refusals.
+// The count the start shows (the two fixed refusals are in Messages.h).
 std::string countMessage(int count);
-inline constexpr std::string_view tableFullMessage
-    = "you Have 100 friends sorry there is no more room, please consult your provider.";
-inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
 
 } // namespace palkeep

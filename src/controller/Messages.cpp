@@ -1,5 +1,7 @@
 #include "controller/Messages.h"
 
+#include "controller/NameText.h"
+
 #include "storage/FileSystem.h"
 #include <string_view>
 
@@ -17,117 +19,269 @@ std::string whyLoadStopped(const LoadResult& loaded)
     return why;
 }
 
+// The ways out of a failure, one a line, as every box that advises ends.
+std::string whatYouCanDo(const std::vector<std::string>& ways)
+{
+    std::string text = "What you can do:";
+    for (const std::string& way : ways)
+        text += "\r- " + way;
+    return text;
+}
+
+// What a box says below its first lines: what happened and what palkeep looked at, a line
+// each, then the ways out.
+struct Advice {
+    std::vector<std::string> said;
+    std::vector<std::string> ways;
+
+    Advice& operator+=(const Advice& more)
+    {
+        said.insert(said.end(), more.said.begin(), more.said.end());
+        ways.insert(ways.end(), more.ways.begin(), more.ways.end());
+        return *this;
+    }
+};
+
+// A box: its first lines, then the advice laid out, lines separated by CR.
+std::string laidOut(std::string head, const Advice& advice)
+{
+    const auto line = [&head](const std::string& text) {
+        if (!text.empty())
+            head += (head.empty() ? "" : "\r") + text;
+    };
+    for (const std::string& text : advice.said)
+        line(text);
+    if (!advice.ways.empty())
+        line(whatYouCanDo(advice.ways));
+    return head;
+}
+
+std::string again(Moment moment)
+{
+    return moment == Moment::Start ? "start Palkeep again" : "SAVE again";
+}
+
+Advice refusal(const Failure& failure, Host host, Moment moment)
+{
+    switch (failure.refusal) {
+    case Refusal::InUse:
+        return {{"Another program has the file open, perhaps the gaming service."},
+                {"close that program, then " + again(moment)}};
+    case Refusal::Rights:
+        switch (host) {
+        case Host::Windows:
+            if (underProgramFiles(failure.path)) {
+                return {{"Windows lets only an administrator change files in the Program Files folder."},
+                        {"start Palkeep with \"Run as administrator\""
+                             + std::string(moment == Moment::Start ? "" : ", then SAVE again"),
+                         "or give your Windows account the right to change the folder"}};
+            }
+            return {{"Windows does not let your account change this file or its folder."},
+                    {"give your Windows account the right to change the folder (its Properties, Security tab), then "
+                     + again(moment)}};
+        case Host::Wine:
+            return {{"Under Wine, Palkeep may change only what the Linux user running it may change."},
+                    {"run Palkeep as the Linux user who owns the Wine prefix",
+                     "or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
+                         + again(moment)}};
+        case Host::Posix:
+            break;
+        }
+        return {};
+    case Refusal::ReadOnly: // the failed save's own text says to make it writable
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+Advice missingFolder(const FriendsLocation& location, Moment moment);
+
+Advice relativeLocalAppData(const std::string& value)
+{
+    return {{"LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
+             "the list:\r"
+             + value},
+            {"set LOCALAPPDATA to the full path of your local application data folder "
+             "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again"}};
+}
+
+// What the user can do about the very cause of a failure, where it calls for something.
+Advice causeOf(const Failure& failure, const FriendsLocation& location, Host host, Moment moment)
+{
+    if (failure.kind == FailureKind::FolderNotFound)
+        return missingFolder(location, moment);
+    if (failure.kind == FailureKind::AccessRefused)
+        return refusal(failure, host, moment);
+    return {};
+}
+
 } // namespace
+
+std::string addRefusedText(AddOutcome outcome, std::u16string_view typed)
+{
+    switch (outcome) {
+    case AddOutcome::TableFull:
+        return std::string(tableFullMessage);
+    case AddOutcome::BoxEmpty:
+        return std::string(boxEmptyMessage);
+    case AddOutcome::HasComma:
+        return "That name was not added: a name can't have a comma in it. Take the comma out and try again.";
+    case AddOutcome::StartsWithQuote:
+        return "That name was not added: a name can't start with a double quote. "
+               "Take the quote off the front and try again.";
+    case AddOutcome::HasLineBreak:
+        return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
+    case AddOutcome::HasUnsupportedCharacter:
+        return "That name was not added: Palkeep can't keep the character "
+            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
+            + " in it. Leave it out or use a plain letter instead, and try again.";
+    case AddOutcome::Added:
+        break;
+    }
+    return {};
+}
+
+std::string deletingMessage(const std::string& shownName)
+{
+    return "Deleting '" + shownName + "' from your friends list.";
+}
 
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath)
 {
+    const std::string nothing = "Nothing was saved.";
+    const std::string head = friendsPath.empty() ? nothing : nothing + "\r" + friendsPath;
     if (loaded.failure && loaded.failure->kind == FailureKind::IndexOutOfRange) {
-        return "Nothing was saved.\rThe friends file " + friendsPath
-            + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
-              "\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.";
+        return laidOut(head, {{"The friends file holds more than 100 names, and Palkeep read only the first 100: saving "
+                               "would drop the others."},
+                              {"cut the file down to 100 names in a text editor, then start Palkeep again"}});
     }
     if (loaded.failure && loaded.failure->kind == FailureKind::FolderNotFound) {
         // A folder missing at start may be a disk that was not there yet: its file may hold names.
-        return "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
-               "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
-               "folder is there, start Palkeep again.";
+        return laidOut(head, {{"When it started, Palkeep found no folder for the friends file, so it cannot tell which "
+                               "names the file holds: saving now could replace them all with the list shown here."},
+                              {"once the folder is there, start Palkeep again"}});
     }
     if (loaded.fieldsRead == 0) {
-        return "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + friendsPath + " ("
-            + whyLoadStopped(loaded)
-            + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
-              "shown here.\rSolve that problem, then start Palkeep again.";
+        return laidOut(head, {{"When it started, Palkeep could not read the friends file (" + whyLoadStopped(loaded)
+                               + "), so it cannot tell which names it holds: saving now could replace them all with "
+                                 "the list shown here."},
+                              {"solve that problem, then start Palkeep again"}});
     }
-    return "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + friendsPath + " ("
-        + whyLoadStopped(loaded) + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
-        + ". Saving now could drop names it did not read.\rSolve that problem, then start Palkeep again.";
+    return laidOut(head, {{"When it started, Palkeep could not read the whole friends file (" + whyLoadStopped(loaded)
+                           + "). Names read before it stopped: " + std::to_string(loaded.fieldsRead)
+                           + ". Saving now could drop names it did not read."},
+                          {"solve that problem, then start Palkeep again"}});
 }
 
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath, bool folderThere)
+std::string failureReport(const Failure& failure, const FriendsLocation& location, Host host, Moment moment)
+{
+    return laidOut(failureText(failure), causeOf(failure, location, host, moment));
+}
+
+std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& location, Host host, bool folderThere)
 {
     if (loaded.complete())
         return {};
+    const Failure& failure = *loaded.failure;
+    Advice advice = causeOf(failure, location, host, Moment::Start);
+    // The cause's own ways end with starting again; where there are none, this is the way.
+    const std::vector<std::string> solve
+        = advice.ways.empty() ? std::vector<std::string>{"solve that problem, then start Palkeep again"}
+                              : std::vector<std::string>{};
+    // The file is named where the failure's own path line does not.
+    const std::string file
+        = failure.path == location.path || location.path.empty() ? "the friends file" : "the friends file " + location.path;
     if (folderThere) {
-        return "A folder is where the friends file should be, so SAVE will not write the list there.\r"
-               "Move or rename that folder, then start Palkeep again.";
+        advice += {{"A folder is where the friends file should be, so SAVE will not write the list there."},
+                   {"move or rename that folder, then start Palkeep again"}};
+    } else if (failure.kind == FailureKind::IndexOutOfRange) {
+        advice += {{"The friends file holds more than 100 names; the list shows the first 100. SAVE will not replace "
+                    "the file, since that would drop the others."},
+                   {"to change this list, cut the file down to 100 names in a text editor, then start Palkeep again"}};
+    } else if (failure.kind == FailureKind::FolderNotFound) {
+        advice += {{"SAVE will not write the friends file in this run either."}, {}};
+    } else if (loaded.fieldsRead == 0) {
+        advice += {{"Palkeep could not read " + file + ", so SAVE will not replace it: the names it holds would be lost."},
+                   solve};
+    } else {
+        advice += {{"Palkeep read " + std::to_string(loaded.fieldsRead) + " names from " + file
+                    + " before it stopped, so SAVE will not replace it: the names it could not read would be lost."},
+                   solve};
     }
-    if (loaded.failure->kind == FailureKind::IndexOutOfRange) {
-        return "The friends file " + friendsPath
-            + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since that "
-              "would drop the others: to change this list, first cut the file down to 100 names in a text editor, "
-              "then start Palkeep again.";
-    }
-    if (loaded.failure->kind == FailureKind::FolderNotFound)
-        return "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
-    if (loaded.fieldsRead == 0) {
-        return "Palkeep could not read the friends file " + friendsPath
-            + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
-              "Palkeep again.";
-    }
-    return "Palkeep read " + std::to_string(loaded.fieldsRead) + " names from the friends file " + friendsPath
-        + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve that "
-          "problem, then start Palkeep again.";
+    if (!location.relativeLocalAppData.empty())
+        advice += relativeLocalAppData(location.relativeLocalAppData);
+    return laidOut(failureText(failure), advice);
 }
 
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere)
+std::string saveFailedText(const SaveResult& result, const FriendsLocation& location, Host host, bool folderThere)
 {
     const Failure failure = result.failure.value_or(Failure{});
-    std::string text = failureText(failure);
-    // There is no old list at that name to keep.
+    const std::string& friendsPath = location.path;
+    const Advice cause = causeOf(failure, location, host, Moment::Save);
+    Advice advice;
     if (folderThere && (result.step == SaveStep::NotAFile || result.step == SaveStep::Replacing)) {
-        return text + "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
-                      "Move or rename that folder, then SAVE again.";
+        // There is no old list at that name to keep.
+        advice = {{"A folder is now where the friends file was, so Palkeep did not save the list."},
+                  {"move or rename that folder, then SAVE again"}};
+    } else if (result.step == SaveStep::NotAFile) {
+        advice = {{"Something that is not a file is now where the friends file was, so Palkeep did not save the list."},
+                  {"move it away, then SAVE again"}};
+    } else {
+        advice.said.push_back(failure.path == friendsPath ? "The friends file keeps its old list."
+                                                          : "The friends file keeps its old list:\r" + friendsPath);
+        if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
+            advice.said.push_back("To save safely, Palkeep writes the new list to a new file in the folder and then "
+                                  "puts it in the place of the friends file: it must be allowed to create files in the "
+                                  "folder, not only to change the file.");
+            // The system's own way to that right, where there is one, says more.
+            if (cause.ways.empty())
+                advice.ways.push_back("ask for the right to change the folder, then SAVE again");
+        } else if (result.step == SaveStep::NewFile) {
+            advice.said.push_back("Palkeep was writing the new list to a new file in the folder; that file is removed "
+                                  "again.");
+        } else if (result.step == SaveStep::NewFileGone) {
+            advice += {{"Another program removed the new file Palkeep had written the list to, before it could take "
+                        "the place of the friends file. The list shown here is still unsaved."},
+                       {"SAVE again"}};
+        } else if (result.step == SaveStep::KeptChanging) {
+            advice += {{"Another program kept changing the friends file while Palkeep tried to replace it. The list "
+                        "shown here is still unsaved."},
+                       {"close that program, then SAVE again"}};
+        } else if (result.step == SaveStep::Changing) {
+            advice += {{"Palkeep may not change the file: it is read-only, or on a disk that is."},
+                       {"make it writable, then SAVE again"}};
+        }
     }
-    if (result.step == SaveStep::NotAFile) {
-        return text + "\rSomething that is not a file is now where the friends file was, so Palkeep did not save "
-                      "the list.\rMove it away, then SAVE again.";
-    }
-    if (result.step == SaveStep::NewFile && failure.kind == FailureKind::AccessRefused) {
-        text += "\rTo save safely, Palkeep writes the new list to a new file in that folder and then puts it in the "
-                "place of "
-            + friendsPath
-            + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right "
-              "to change the folder, then save again.";
-    } else if (result.step == SaveStep::NewFile) {
-        text += "\rPalkeep was writing the new list to a new file in that folder; that file is removed again.";
-    } else if (result.step == SaveStep::NewFileGone) {
-        text += "\rAnother program removed the new file Palkeep had written the list to, before it could take the "
-                "place of the friends file. The list shown here is still unsaved: SAVE again to save it.";
-    } else if (result.step == SaveStep::KeptChanging) {
-        text += "\rAnother program kept changing the friends file while Palkeep tried to replace it. The list shown "
-                "here is still unsaved: close that program, then SAVE again.";
-    } else if (result.step == SaveStep::Changing) {
-        text += "\rPalkeep may not change that file (it is read-only, or on a disk that is): make it writable, "
-                "then save again.";
-    }
-    return text + "\r" + friendsPath + " keeps its old list.";
+    advice += cause;
+    return laidOut(failureText(failure), advice);
 }
 
 std::string changedFileQuestion(const std::string& friendsPath)
 {
-    return "The friends file has changed since Palkeep last read or saved it: another program has written to "
-           "it or replaced it.\r"
-        + friendsPath + "\rReplace it with the list shown here?";
+    return "The friends file has changed since Palkeep last read or saved it:\r" + friendsPath
+        + "\rAnother program has written to it or replaced it.\rReplace it with the list shown here?";
 }
 
 std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
                              const std::vector<std::string>& lookedAt)
 {
-    std::string text = "The friends file is no longer where Palkeep read it:\r" + friendsPath + "\r";
+    Advice advice;
     if (!elsewhere.empty()) {
-        text += elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
+        std::string at = elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
         for (const std::string& path : elsewhere)
-            text += "\r" + path;
-        text += "\rSaving would start a second list in the old place.\r"
-                "To keep the list that is there now, answer No and start Palkeep on it.\r";
+            at += "\r" + path;
+        advice = {{at, "Saving would start a second list in the old place."},
+                  {"to keep the list that is there now, answer No and start Palkeep on it"}};
     } else {
-        text += "Palkeep found no friends list in that folder in any letter case";
-        text += lookedAt.empty() ? "." : ", nor at:";
+        std::string looked = "Palkeep found no friends list in that folder in any letter case";
+        looked += lookedAt.empty() ? "." : ", nor at:";
         for (const std::string& path : lookedAt)
-            text += "\r" + path;
-        text += "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r";
+            looked += "\r" + path;
+        advice = {{looked}, {"if it was moved or renamed, answer No and start Palkeep on it where it is now"}};
     }
-    return text + "Save the list shown here to the old place as a new file?";
+    return laidOut("The friends file is no longer where Palkeep read it:\r" + friendsPath, advice)
+        + "\rSave the list shown here to the old place as a new file?";
 }
 
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner)
@@ -143,9 +297,10 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
 std::string perUserCopyQuestion(const std::string& friendsPath, const std::string& copy, bool sharedList)
 {
     return "Windows lets only an administrator change the friends file\r" + friendsPath
-        + "\rSave the list for this Windows user only? It then goes to\r" + copy
+        + "\rThe list can go to this Windows user's own copy instead:\r" + copy
         + "\rwhich the gaming service reads when you run it without administrator rights"
-        + (sharedList ? "; other users keep the list in Program Files." : ".");
+        + (sharedList ? "; other users keep the list in Program Files." : ".")
+        + "\rSave the list for this Windows user only?";
 }
 
 bool underProgramFiles(const std::string& path)
@@ -162,62 +317,14 @@ bool underProgramFiles(const std::string& path)
     return false;
 }
 
-namespace {
-
-// The ways out of a failure, one a line, as every box that advises ends.
-std::string whatYouCanDo(const std::vector<std::string>& ways)
-{
-    std::string text = "What you can do:";
-    for (const std::string& way : ways)
-        text += "\r- " + way;
-    return text;
-}
-
-} // namespace
-
 std::string refusalAdvice(const Failure& failure, Host host, Moment moment)
 {
-    const std::string again = moment == Moment::Start ? "start Palkeep again" : "SAVE again";
-    switch (failure.refusal) {
-    case Refusal::InUse:
-        return "Another program has the file open, perhaps the gaming service.\r"
-            + whatYouCanDo({"close that program, then " + again});
-    case Refusal::Rights:
-        switch (host) {
-        case Host::Windows:
-            if (underProgramFiles(failure.path)) {
-                return "Windows lets only an administrator change files in the Program Files folder.\r"
-                    + whatYouCanDo({"start Palkeep with \"Run as administrator\""
-                                        + std::string(moment == Moment::Start ? "" : ", then SAVE again"),
-                                    "or give your Windows account the right to change the folder"});
-            }
-            return "Windows does not let your account change this file or its folder.\r"
-                + whatYouCanDo({"give your Windows account the right to change the folder (its Properties, Security "
-                                "tab), then "
-                                + again});
-        case Host::Wine:
-            return "Under Wine, Palkeep may change only what the Linux user running it may change.\r"
-                + whatYouCanDo({"run Palkeep as the Linux user who owns the Wine prefix",
-                                "or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then "
-                                    + again});
-        case Host::Posix:
-            break;
-        }
-        return {};
-    case Refusal::ReadOnly: // the failed save's own text says to make it writable
-    case Refusal::None:
-        break;
-    }
-    return {};
+    return laidOut({}, refusal(failure, host, moment));
 }
 
 std::string relativeLocalAppDataText(const std::string& value)
 {
-    return "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
-           "the list:\r"
-        + value + "\r"
-        + whatYouCanDo({"set LOCALAPPDATA to the full path of your local application data folder "
-                        "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again"});
+    return laidOut({}, relativeLocalAppData(value));
 }
 
 std::string notFlushedText(const Failure& failure)
@@ -406,39 +513,56 @@ std::string whereText(const FriendsLocation& location)
     return text;
 }
 
-std::string missingFolderAdvice(const FriendsLocation& location)
+namespace {
+
+Advice missingFolder(const FriendsLocation& location, Moment moment)
 {
     const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName + " FILE";
+    const std::string createFolder = "create the folder " + fs::folderOf(location.path) + ", then " + again(moment);
     if (location.source == FriendsLocation::Source::Named)
-        return "Palkeep was started with that friends file, but its folder does not exist.\r"
-            + whatYouCanDo({"check the path", "or create the folder " + fs::folderOf(location.path) + " first"});
+        return {{"Palkeep was started with that friends file, but its folder does not exist."},
+                {"check the path", "or " + createFolder}};
     const DriveC& drive = location.drive;
     if (drive.why == DriveC::Why::RelativeWinePrefix)
-        return relativePrefixText(drive) + "\r"
-            + whatYouCanDo({"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed",
-                            fileWay});
+        return {{relativePrefixText(drive)},
+                {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed",
+                 fileWay}};
 
     // Beside an installed service, a missing folder is one the service reads.
     if (location.serviceInstalled())
-        return "The gaming service is installed in\r" + location.serviceFolder
-            + "\rbut the folder it keeps its friends list in is missing.\r"
-            + whatYouCanDo({"create the folder " + fs::folderOf(location.path), fileWay});
+        return {{"The gaming service is installed in\r" + location.serviceFolder
+                 + "\rbut the folder it keeps its friends list in is missing."},
+                {createFolder, fileWay}};
 
     std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
     if (drive.why == DriveC::Why::ThisSystem) {
         for (const LookedAt& place : location.lookedAt)
             if (!place.perUserCopy)
                 looked += fs::folderOf(fs::folderOf(place.path)) + "\r";
-        return looked + "and found neither.\r" + whatYouCanDo({"install the gaming service, then start Palkeep again", fileWay});
+        return {{looked + "and found neither."}, {"install the gaming service, then start Palkeep again", fileWay}};
     }
     looked += drive.driveFolder() + "\r";
     if (drive.why == DriveC::Why::WinePrefix)
-        return looked + "(WINEPREFIX is " + drive.winePrefix + ") and found neither.\r"
-            + whatYouCanDo({"install the gaming service in this Wine prefix",
-                            "or set WINEPREFIX to the Wine prefix where it is installed", fileWay});
-    return looked + "(" + unsetText(drive) + ") and found neither there nor in the launchers' Wine prefixes.\r"
-        + whatYouCanDo({"install the gaming service, then start Palkeep again",
-                        "or set WINEPREFIX to the Wine prefix where it is installed", fileWay});
+        return {{looked + "(WINEPREFIX is " + drive.winePrefix + ") and found neither."},
+                {"install the gaming service in this Wine prefix",
+                 "or set WINEPREFIX to the Wine prefix where it is installed", fileWay}};
+    return {{looked + "(" + unsetText(drive) + ") and found neither there nor in the launchers' Wine prefixes."},
+            {"install the gaming service, then start Palkeep again",
+             "or set WINEPREFIX to the Wine prefix where it is installed", fileWay}};
+}
+
+} // namespace
+
+std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
+{
+    return laidOut({}, missingFolder(location, moment));
+}
+
+std::string noDisplayText()
+{
+    const std::string name = programName;
+    return name + ": no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start " + name
+        + " on a desktop, or run '" + name + " --where' from a console to see the friends file\n";
 }
 
 std::string otherListsLine(const FriendsLocation& location)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "friends/Failure.h"
+#include "friends/FriendEdits.h"
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsStore.h"
 #include "storage/Host.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the user is told of a load or a save that did not happen, or did not fully happen, and
@@ -19,16 +21,38 @@ inline constexpr const char* programName = "palkeep.exe";
 inline constexpr const char* programName = "palkeep";
 #endif
 
+// The two refusals whose words are fixed, shown as they are.
+inline constexpr std::string_view tableFullMessage
+    = "you Have 100 friends sorry there is no more room, please consult your provider.";
+inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
+// Why "Add New Friend" did not add `typed`; empty for Added.
+std::string addRefusedText(AddOutcome outcome, std::u16string_view typed);
+// Before a row goes: the name as the row shows it, cut for a message.
+std::string deletingMessage(const std::string& shownName);
+
+// At start, palkeep starts again once the cause is mended; after a failed save, it SAVEs again.
+enum class Moment { Start, Save };
+
+// Every box that advises is laid out the same way, lines separated by CR: its fixed first
+// lines, the path on a line of its own, what happened and what palkeep looked at, then
+// "What you can do:" and the ways out, one a line.
+
 // SAVE after an incomplete load: nothing was saved, and why.
 std::string saveRefusedText(const LoadResult& loaded, const std::string& friendsPath);
-// The lines that go below the failure lines of the start box after an incomplete load: that
-// SAVE will not replace the file, and why. Empty after a complete load.
+// A failure's box: its own lines (failureText), then what the user can do about its cause
+// on `host`, where that calls for something.
+std::string failureReport(const Failure& failure, const FriendsLocation& location, Host host,
+                          Moment moment = Moment::Save);
+// The start box after an incomplete load: the failure's box, that SAVE will not replace the
+// file and why, and a relative LOCALAPPDATA where there is one. Empty after a complete load.
 // `folderThere`: a folder stands where the friends file should be.
-std::string incompleteLoadText(const LoadResult& loaded, const std::string& friendsPath, bool folderThere = false);
-// The whole box for a Failed save: the failure's lines (failureText), what the failed step
-// was for and what to do where that helps, and that the file keeps its old list.
+std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& location, Host host,
+                               bool folderThere = false);
+// The whole box for a Failed save: the failure's lines (failureText), that the file keeps its
+// old list, what the failed step was for, and what to do where that helps.
 // `folderThere`: a folder now stands where the friends file was.
-std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere = false);
+std::string saveFailedText(const SaveResult& result, const FriendsLocation& location, Host host,
+                           bool folderThere = false);
 // The file holds other bytes than those last loaded or saved: replace it? (Yes/No, No the default)
 std::string changedFileQuestion(const std::string& friendsPath);
 // The file loaded or last saved is gone from its name: save the list there as a new file?
@@ -45,8 +69,6 @@ std::string perUserCopyQuestion(const std::string& friendsPath, const std::strin
 // What to do about a refused file access on `host`, where its cause calls for something
 // particular; empty where it does not. Only a file under Program Files on real Windows is a
 // matter for an administrator.
-// At start the user starts Palkeep again once the cause is mended; after a failed save, SAVEs again.
-enum class Moment { Start, Save };
 std::string refusalAdvice(const Failure& failure, Host host, Moment moment = Moment::Save);
 // Whether `path` lies below a Program Files folder of its drive ("C:\Program Files (x86)\...").
 bool underProgramFiles(const std::string& path);
@@ -55,6 +77,9 @@ bool underProgramFiles(const std::string& path);
 std::string relativeLocalAppDataText(const std::string& value);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);
+
+// The one line on standard error when there is no display to open the windows on.
+std::string noDisplayText();
 
 // Where the friends file is.
 //
@@ -65,7 +90,7 @@ std::string originText(const FriendsLocation& location);
 std::string whereText(const FriendsLocation& location);
 // The lines below a missing folder's failure lines: what palkeep looked at, then what to
 // do, one way a line. Never a folder the service would not read.
-std::string missingFolderAdvice(const FriendsLocation& location);
+std::string missingFolderAdvice(const FriendsLocation& location, Moment moment = Moment::Save);
 // One line for below the count at start when palkeep found lists it does not use; empty
 // when it found none.
 std::string otherListsLine(const FriendsLocation& location);

@@ -99,8 +99,8 @@ struct Setup {
     {
         return "The friends file is no longer where Palkeep read it:\r" + friends
             + "\rPalkeep found no friends list in that folder in any letter case, nor at:\r" + otherPlace
-            + "\rIf it was moved or renamed, answer No and start Palkeep on it where it is now.\r"
-              "Save the list shown here to the old place as a new file?";
+            + "\rWhat you can do:\r- if it was moved or renamed, answer No and start Palkeep on it where it is now"
+              "\rSave the list shown here to the old place as a new file?";
     }
 };
 
@@ -184,18 +184,17 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
         Setup setup(&file);
         CHECK(describe(setup.controller.start({}))
               == "fill\nmessage: Action failed due to error no: 1\rIndex out of range\r" + setup.friends
-                     + "\rThe friends file " + setup.friends
-                     + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since"
-                       " that would drop the others: to change this list, first cut the file down to 100 names in a"
-                       " text editor, then start Palkeep again.\n");
+                     + "\rThe friends file holds more than 100 names; the list shows the first 100. SAVE will not "
+                       "replace the file, since that would drop the others.\rWhat you can do:\r- to change this list, "
+                       "cut the file down to 100 names in a text editor, then start Palkeep again\n");
         CHECK(setup.controller.rowCount() == 100);
 
         // SAVE would lose the names not read.
         CHECK(describe(setup.controller.save())
-              == "message: Nothing was saved.\rThe friends file " + setup.friends
-                  + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
-                    "\rTo change this list, first cut the file down to 100 names in a text editor, then start "
-                    "Palkeep again.\n");
+              == "message: Nothing was saved.\r" + setup.friends
+                  + "\rThe friends file holds more than 100 names, and Palkeep read only the first 100: saving would "
+                    "drop the others.\rWhat you can do:\r- cut the file down to 100 names in a text editor, then start "
+                    "Palkeep again\n");
         CHECK(readBytes(setup.friends) == file);
     }
 
@@ -207,13 +206,19 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
         REQUIRE(reply.size() == 2);
         CHECK(reply[0].kind == Kind::FillList);
         const std::string& text = reply[1].text;
+        // Below the failure: where palkeep looked, that SAVE will not write the file either, then
+        // what to do, each way ending in a start again.
+        const std::string folder = fs::folderOf(setup.friends);
         const std::string head = "Action failed due to error no: 4\rFolder not found\r" + setup.friends + "\r";
+        const std::string tail = "\rPalkeep was started with that friends file, but its folder does not exist.\rSAVE "
+                                 "will not write the friends file in this run either.\rWhat you can do:\r- check the "
+                                 "path\r- or create the folder "
+            + folder + ", then start Palkeep again";
         CHECK(text.substr(0, head.size()) == head);
-        // Below the failure: where palkeep looked and what to do, then that SAVE will not replace the file.
-        const std::string tail = "\r" + missingFolderAdvice(setup.controller.location())
-            + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.";
         REQUIRE(text.size() > head.size() + tail.size());
         CHECK(text.substr(text.size() - tail.size()) == tail);
+        // Between them only the system's reason, on one line.
+        CHECK(text.substr(head.size(), text.size() - head.size() - tail.size()).find('\r') == std::string::npos);
         CHECK(setup.controller.rowCount() == 0);
     }
 }
@@ -343,9 +348,8 @@ TEST_CASE("SAVE writes the list and says nothing; a file changed elsewhere is re
 
     writeBytes(setup.friends, "Zed\r\n");
     setup.controller.add(u"Cy");
-    const std::string question = "The friends file has changed since Palkeep last read or saved it: "
-                                 "another program has written to it or replaced it.\r"
-        + setup.friends + "\rReplace it with the list shown here?";
+    const std::string question = "The friends file has changed since Palkeep last read or saved it:\r" + setup.friends
+        + "\rAnother program has written to it or replaced it.\rReplace it with the list shown here?";
     CHECK(setup.save({{question, false}}).empty());
     CHECK(readBytes(setup.friends) == "Zed\r\n");
 
@@ -372,8 +376,8 @@ TEST_CASE("SAVE asks before it writes a list gone from its name, naming where th
     const std::string nowhere = setup.goneQuestion();
     const auto foundAt = [&](const std::string& path) {
         return head + "A friends list is now at:\r" + path
-            + "\rSaving would start a second list in the old place.\rTo keep the list that is there now, answer No "
-              "and start Palkeep on it.\r"
+            + "\rSaving would start a second list in the old place.\rWhat you can do:\r- to keep the list that is "
+              "there now, answer No and start Palkeep on it\r"
             + tail;
     };
 
@@ -427,7 +431,7 @@ TEST_CASE("a file the start created empty is not a list gone: SAVE writes it aga
 TEST_CASE("a folder where the friends file should be is said to be one, at start and at SAVE")
 {
     const std::string folderText = "A folder is where the friends file should be, so SAVE will not write the list "
-                                   "there.\rMove or rename that folder, then start Palkeep again.";
+                                   "there.\rWhat you can do:\r- move or rename that folder, then start Palkeep again";
     {
         Setup setup;
         stdfs::create_directory(setup.friends);
@@ -446,7 +450,7 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
     stdfs::remove(setup.friends);
     stdfs::create_directory(setup.friends);
     const std::string tail = "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
-                             "Move or rename that folder, then SAVE again.";
+                             "What you can do:\r- move or rename that folder, then SAVE again";
     const std::string reply = setup.save();
     CHECK(reply.rfind("message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends + "\r", 0) == 0);
     REQUIRE(reply.size() > tail.size() + 1);
@@ -473,9 +477,7 @@ TEST_CASE("the owner question names the owner, after the changed-file question, 
 
     // Each question in turn, as the save comes to it.
     writeBytes(setup.friends, "Zed\r\n");
-    const std::string changed = "The friends file has changed since Palkeep last read or saved it: "
-                                "another program has written to it or replaced it.\r"
-        + setup.friends + "\rReplace it with the list shown here?";
+    const std::string changed = changedFileQuestion(setup.friends);
     CHECK(setup.save({{changed, true}, {owned, false}}).empty());
     CHECK(readBytes(setup.friends) == "Zed\r\n");
     CHECK(setup.save({{changed, true}, {owned, true}}).empty());
@@ -636,9 +638,9 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     controller.add(u"Cy");
 
     const std::string question = "Windows lets only an administrator change the friends file\r" + setup.friends
-        + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
+        + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.";
+          "in Program Files.\rSave the list for this Windows user only?";
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
     CHECK(setup.save({{question, false}}).empty());
     files.stop();
@@ -718,9 +720,9 @@ TEST_CASE("a standard user on real Windows saves the list into this user's own c
     controller.start({});
     controller.add(u"Cy");
     const std::string question = "Windows lets only an administrator change the friends file\r" + shared
-        + "\rSave the list for this Windows user only? It then goes to\r" + copy
+        + "\rThe list can go to this Windows user's own copy instead:\r" + copy
         + "\rwhich the gaming service reads when you run it without administrator rights; other users keep the list "
-          "in Program Files.";
+          "in Program Files.\rSave the list for this Windows user only?";
     CHECK(saveAnswering(controller, answers, {{question, false}}).empty());
     CHECK_FALSE(stdfs::exists(stdfs::u8path(copy)));
 
@@ -772,8 +774,9 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     setup.controller.add(u"Ann");
     files.start(2, fs::testing::Fault::Fail, accessDenied); // the save looks, then makes its new file
     CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
-                           + "\rSave the list for this Windows user only? It then goes to\r" + setup.perUserCopy
-                           + "\rwhich the gaming service reads when you run it without administrator rights.",
+                           + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
+                           + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
+                             "the list for this Windows user only?",
                        false}})
               .empty());
     REQUIRE(files.calls().at(1).name == "createScratch");
@@ -862,45 +865,74 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
 TEST_CASE("after an incomplete load the start box says that SAVE will not replace the file, and why")
 {
     const std::string f = "/x/common/Friends.txt";
+    FriendsLocation location;
+    location.source = FriendsLocation::Source::Named;
+    location.path = f;
     LoadResult loaded;
-    CHECK(incompleteLoadText(loaded, f) == "");
+    CHECK(incompleteLoadText(loaded, location, Host::Posix) == "");
 
     loaded.failure = Failure{FailureKind::IndexOutOfRange, f, {}};
     loaded.fieldsRead = 100;
-    CHECK(incompleteLoadText(loaded, f)
-          == "The friends file " + f
-              + " holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
-                "that would drop the others: to change this list, first cut the file down to 100 names in a text "
-                "editor, then start Palkeep again.");
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == "Action failed due to error no: 1\rIndex out of range\r" + f
+              + "\rThe friends file holds more than 100 names; the list shows the first 100. SAVE will not replace the "
+                "file, since that would drop the others.\rWhat you can do:\r- to change this list, cut the file down "
+                "to 100 names in a text editor, then start Palkeep again");
 
     loaded.failure = Failure{FailureKind::OtherFileFailure, f, "Input/output error"};
     loaded.fieldsRead = 7;
-    CHECK(incompleteLoadText(loaded, f)
-          == "Palkeep read 7 names from the friends file " + f
-              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost. Solve "
-                "that problem, then start Palkeep again.");
+    const std::string partRead = "Palkeep read 7 names from the friends file before it stopped, so SAVE will not "
+                                 "replace it: the names it could not read would be lost.\rWhat you can do:\r- solve "
+                                 "that problem, then start Palkeep again";
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == "Action failed due to error no: 6\rFile operation failed\r" + f + "\rInput/output error\r" + partRead);
+    // The failure's own path is another (a link's target): the friends file is named as well.
+    loaded.failure = Failure{FailureKind::OtherFileFailure, "/y/Target.txt", "Input/output error"};
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == "Action failed due to error no: 6\rFile operation failed\r/y/Target.txt\rInput/output error\rPalkeep read "
+             "7 names from the friends file "
+              + f
+              + " before it stopped, so SAVE will not replace it: the names it could not read would be lost.\rWhat you "
+                "can do:\r- solve that problem, then start Palkeep again");
 
-    // No folder at start (or no drive C at all): no file to name, nothing said of its names.
+    // No drive C at all: no file to name, nothing said of its names.
+    FriendsLocation nowhere;
+    nowhere.drive.why = DriveC::Why::RelativeWinePrefix;
+    nowhere.drive.winePrefix = "wine";
     loaded.failure = Failure{FailureKind::FolderNotFound, {}, {}};
     loaded.fieldsRead = 0;
-    CHECK(incompleteLoadText(loaded, "")
-          == "SAVE will not write the friends file in this run either: once its folder is there, start Palkeep again.");
+    CHECK(incompleteLoadText(loaded, nowhere, Host::Posix)
+          == "Action failed due to error no: 4\rFolder not found\rWINEPREFIX \"wine\" is not an absolute path, so there "
+             "is no drive C: Wine refuses a relative prefix, and so does palkeep.\rSAVE will not write the friends file "
+             "in this run either.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where "
+             "the gaming service is installed\r- or start Palkeep with the path of the friends file: "
+              + std::string(programName) + " FILE");
     CHECK(saveRefusedText(loaded, "")
           == "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
-             "which names the file holds: saving now could replace them all with the list shown here.\rOnce the "
-             "folder is there, start Palkeep again.");
+             "which names the file holds: saving now could replace them all with the list shown here.\rWhat you can "
+             "do:\r- once the folder is there, start Palkeep again");
 
-    // Nothing read at all: no count of names read "before it stopped".
-    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied"};
-    loaded.fieldsRead = 0;
-    CHECK(incompleteLoadText(loaded, f)
-          == "Palkeep could not read the friends file " + f
-              + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start "
-                "Palkeep again.");
+    // Nothing read at all: no count of names read "before it stopped". The cause's own ways,
+    // where it has some, stand for "solve that problem"; a relative LOCALAPPDATA joins the list.
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied", Refusal::Rights};
+    const std::string head = "Action failed due to error no: 5\rFile access refused\r" + f + "\rPermission denied\r";
+    const std::string unread
+        = "Palkeep could not read the friends file, so SAVE will not replace it: the names it holds would be lost.";
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == head + unread + "\rWhat you can do:\r- solve that problem, then start Palkeep again");
+    location.relativeLocalAppData = "AppData\\Local";
+    CHECK(incompleteLoadText(loaded, location, Host::Wine)
+          == head + "Under Wine, Palkeep may change only what the Linux user running it may change.\r" + unread
+              + "\rLOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
+                "the list:\rAppData\\Local\rWhat you can do:\r- run Palkeep as the Linux user who owns the Wine "
+                "prefix\r- or make the prefix yours (chown -R) or its folder writable for you (chmod u+w), then start "
+                "Palkeep again\r- set LOCALAPPDATA to the full path of your local application data folder "
+                "(C:\\Users\\NAME\\AppData\\Local), then start Palkeep again");
     CHECK(saveRefusedText(loaded, f)
-          == "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + f
-              + " (File access refused: Permission denied), so it cannot tell which names the file holds: saving now "
-                "could replace them all with the list shown here.\rSolve that problem, then start Palkeep again.");
+          == "Nothing was saved.\r" + f
+              + "\rWhen it started, Palkeep could not read the friends file (File access refused: Permission denied), "
+                "so it cannot tell which names it holds: saving now could replace them all with the list shown "
+                "here.\rWhat you can do:\r- solve that problem, then start Palkeep again");
 }
 
 TEST_CASE("a save's other texts: the refusal after a part-read load, a failed save's box, an unflushed folder")
@@ -910,41 +942,65 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     partly.failure = Failure{FailureKind::OtherFileFailure, f, "No space left on device"};
     partly.fieldsRead = 1;
     CHECK(saveRefusedText(partly, f)
-          == "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + f
-              + " (File operation failed: No space left on device). Names read before it stopped: 1. Saving now "
-                "could drop names it did not read.\rSolve that problem, then start Palkeep again.");
+          == "Nothing was saved.\r" + f
+              + "\rWhen it started, Palkeep could not read the whole friends file (File operation failed: No space "
+                "left on device). Names read before it stopped: 1. Saving now could drop names it did not read.\rWhat "
+                "you can do:\r- solve that problem, then start Palkeep again");
 
-    // The failure's lines, then what the failed step was for where that helps, then that the
-    // file is whole.
+    // The failure's lines, then that the file is whole (named where the failure names another
+    // path), what the failed step was for, and the ways out where there are some.
     const std::string folder = "/x/common";
+    const std::string kept = "The friends file keeps its old list.";
+    const std::string keptNamed = "The friends file keeps its old list:\r" + f;
+    const std::string newFileRule = "To save safely, Palkeep writes the new list to a new file in the folder and then "
+                                    "puts it in the place of the friends file: it must be allowed to create files in "
+                                    "the folder, not only to change the file.";
+    const std::string programFiles = "C:\\Program Files (x86)\\Zone\\common";
     const struct {
         SaveStep step;
         Failure failure;
-        std::string advice;
+        Host host;
+        std::string path;
+        std::string below;
     } rows[] = {
-        {SaveStep::Changing, {FailureKind::AccessRefused, f, "Permission denied", Refusal::ReadOnly},
-         "Palkeep may not change that file (it is read-only, or on a disk that is): make it writable, then save again."},
-        {SaveStep::NewFile, {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights},
-         "To save safely, Palkeep writes the new list to a new file in that folder and then puts it in the place of "
-             + f
-             + ": it must be allowed to create files in the folder, not only to change the file. Ask for the right to "
-               "change the folder, then save again."},
-        {SaveStep::NewFile, {FailureKind::OtherFileFailure, folder, "No space left on device"},
-         "Palkeep was writing the new list to a new file in that folder; that file is removed again."},
-        {SaveStep::Replacing, {FailureKind::OtherFileFailure, f, "Input/output error"}, ""},
-        {SaveStep::NewFileGone, {FailureKind::FileNotFound, folder + "/.Friends.txt.palkeep-a1B2c3", "No such file or directory"},
-         "Another program removed the new file Palkeep had written the list to, before it could take the place of the "
-         "friends file. The list shown here is still unsaved: SAVE again to save it."},
-        {SaveStep::KeptChanging, {FailureKind::OtherFileFailure, f, ""},
-         "Another program kept changing the friends file while Palkeep tried to replace it. The list shown here is "
-         "still unsaved: close that program, then SAVE again."},
+        {SaveStep::Changing, {FailureKind::AccessRefused, f, "Permission denied", Refusal::ReadOnly}, Host::Posix, f,
+         kept + "\rPalkeep may not change the file: it is read-only, or on a disk that is.\rWhat you can do:\r- make it "
+                "writable, then SAVE again"},
+        {SaveStep::NewFile, {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights}, Host::Posix, f,
+         keptNamed + "\r" + newFileRule + "\rWhat you can do:\r- ask for the right to change the folder, then SAVE again"},
+        // The system's own ways to that right take the place of the plain one.
+        {SaveStep::NewFile, {FailureKind::AccessRefused, programFiles, "Access denied.", Refusal::Rights}, Host::Windows,
+         programFiles + "\\Friends.txt",
+         "The friends file keeps its old list:\r" + programFiles + "\\Friends.txt\r" + newFileRule
+             + "\rWindows lets only an administrator change files in the Program Files folder.\rWhat you can do:\r- "
+               "start Palkeep with \"Run as administrator\", then SAVE again\r- or give your Windows account the right "
+               "to change the folder"},
+        {SaveStep::NewFile, {FailureKind::OtherFileFailure, folder, "No space left on device"}, Host::Posix, f,
+         keptNamed + "\rPalkeep was writing the new list to a new file in the folder; that file is removed again."},
+        {SaveStep::Replacing, {FailureKind::OtherFileFailure, f, "Input/output error"}, Host::Posix, f, kept},
+        {SaveStep::Replacing, {FailureKind::AccessRefused, f, "In use.", Refusal::InUse}, Host::Posix, f,
+         kept + "\rAnother program has the file open, perhaps the gaming service.\rWhat you can do:\r- close that "
+                "program, then SAVE again"},
+        {SaveStep::NewFileGone,
+         {FailureKind::FileNotFound, folder + "/.Friends.txt.palkeep-a1B2c3", "No such file or directory"}, Host::Posix,
+         f,
+         keptNamed
+             + "\rAnother program removed the new file Palkeep had written the list to, before it could take the place "
+               "of the friends file. The list shown here is still unsaved.\rWhat you can do:\r- SAVE again"},
+        {SaveStep::KeptChanging, {FailureKind::OtherFileFailure, f, ""}, Host::Posix, f,
+         kept + "\rAnother program kept changing the friends file while Palkeep tried to replace it. The list shown "
+                "here is still unsaved.\rWhat you can do:\r- close that program, then SAVE again"},
+        {SaveStep::NotAFile, {FailureKind::OtherFileFailure, f, "Not a regular file"}, Host::Posix, f,
+         "Something that is not a file is now where the friends file was, so Palkeep did not save the list.\rWhat you "
+         "can do:\r- move it away, then SAVE again"},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.advice);
+        CAPTURE(row.below);
+        FriendsLocation location;
+        location.source = FriendsLocation::Source::Named;
+        location.path = row.path;
         const SaveResult result{SaveOutcome::Failed, row.failure, row.step};
-        CHECK(saveFailedText(result, f)
-              == failureText(row.failure) + (row.advice.empty() ? "" : "\r" + row.advice) + "\r" + f
-                  + " keeps its old list.");
+        CHECK(saveFailedText(result, location, row.host) == failureText(row.failure) + "\r" + row.below);
     }
 
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
@@ -1006,7 +1062,7 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
          searched(DriveC::Why::UsualHasService, temp.path().u8string(), service),
          "The gaming service is installed in\r" + service
              + "\rbut the folder it keeps its friends list in is missing.\rWhat you can do:\r- create the folder "
-             + temp.path().u8string() + "/drive_c/Program Files/Zone/common\r" + fileWay},
+             + temp.path().u8string() + "/drive_c/Program Files/Zone/common, then SAVE again\r" + fileWay},
         {"a relative WINEPREFIX", searched(DriveC::Why::RelativeWinePrefix, {}),
          "WINEPREFIX \"wine\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so "
          "does palkeep.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where the gaming "
@@ -1014,7 +1070,7 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
              + fileWay},
         {"a file named on the command line", named,
          "Palkeep was started with that friends file, but its folder does not exist.\rWhat you can do:\r- check the "
-         "path\r- or create the folder /home/u/lists first"},
+         "path\r- or create the folder /home/u/lists, then SAVE again"},
 #ifdef _WIN32
         {"Windows, with no service", windows,
          "Palkeep looked for the gaming service and its friends list in\rC:\\Program Files\\Zone\rC:\\Program Files "

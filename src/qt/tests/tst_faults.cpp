@@ -3,6 +3,7 @@
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
 
+#include "controller/Messages.h"
 #include "storage/FriendsStore.h"
 
 #include <QMessageBox>
@@ -18,6 +19,37 @@ namespace {
 const QByteArray oldFile = "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n";
 const QByteArray newFile = "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\nBob\r\n";
 const QString diskFull = QString::fromLatin1(std::strerror(ENOSPC));
+
+QString words(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// A load that stopped for a full disk after `fieldsRead` names, as the controller is told of it.
+palkeep::LoadResult diskFullLoad(const QString& path, int fieldsRead)
+{
+    palkeep::LoadResult loaded;
+    loaded.failure = palkeep::Failure{palkeep::FailureKind::OtherFileFailure, path.toStdString(), diskFull.toStdString()};
+    loaded.fieldsRead = fieldsRead;
+    return loaded;
+}
+
+// Whether `text` is the whole box of a save that failed for a full disk at one of its steps,
+// on the path the box names, the file keeping its old list.
+bool isDiskFullSaveBox(const QString& text)
+{
+    using palkeep::SaveStep;
+    const palkeep::Failure failure{palkeep::FailureKind::OtherFileFailure, text.section('\r', 2, 2).toStdString(),
+                                   diskFull.toStdString()};
+    const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
+    for (const SaveStep step : {SaveStep::Looking, SaveStep::Changing, SaveStep::NewFile, SaveStep::Replacing,
+                                SaveStep::NewFileGone, SaveStep::KeptChanging}) {
+        const palkeep::SaveResult result{palkeep::SaveOutcome::Failed, failure, step};
+        if (text == words(palkeep::saveFailedText(result, location, palkeep::currentHost())))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -80,13 +112,12 @@ private slots:
             const QString text = m_program->texts()[0];
             if (failing == "syncFolder") {
                 // The file holds the new list already: not a failure, but not the whole save either.
-                QVERIFY2(text.startsWith("Your friends list was saved, but") && text.endsWith("\r" + m_program->drive.friendsFolder() + "\r" + diskFull),
-                         qPrintable(text));
+                QCOMPARE(text, words(palkeep::notFlushedText({palkeep::FailureKind::OtherFileFailure,
+                                                               m_program->drive.friendsFolder().toStdString(),
+                                                               diskFull.toStdString()})));
             } else {
                 // The path and the reason, then what the failed step was for, and that the file is whole.
-                QVERIFY2(text.startsWith("Action failed due to error no: 6\rFile operation failed\r")
-                             && text.section('\r', 3, 3) == diskFull
-                             && text.endsWith("\r" + m_program->drive.friendsFile() + " keeps its old list."),
+                QVERIFY2(text.section('\r', 3, 3) == diskFull && isDiskFullSaveBox(text),
                          qPrintable(failing + ": " + text));
             }
             QVERIFY(m_program->form->isVisible());
@@ -113,27 +144,16 @@ private slots:
             m_program->start({}, false);
             fstest::stopRecording();
 
-            const QString unsaved = failing == "close"
-                ? "\rPalkeep read 3 names from the friends file " + path
-                    + " before it stopped, so SAVE will not replace it: the names it could not read would be lost."
-                      " Solve that problem, then start Palkeep again."
-                : "\rPalkeep could not read the friends file " + path + ", so SAVE will not replace it: the names it holds would be lost. Solve that problem, then start Palkeep again.";
-            QCOMPARE(m_program->texts(), QStringList{"Action failed due to error no: 6\rFile operation failed\r" + path + "\r" + diskFull + unsaved});
+            const palkeep::LoadResult loaded = diskFullLoad(path, failing == "close" ? 3 : 0);
+            QCOMPARE(m_program->texts(),
+                     QStringList{words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost()))});
             QVERIFY(m_program->form->isVisible());
 
             // Still usable; a save would drop what was not read, so it is refused, saying so.
             m_program->typeAndAdd("Bob");
             QVERIFY(!m_program->list()->findItems("Bob", Qt::MatchExactly).isEmpty());
             m_program->save();
-            const QString refused = failing == "close"
-                ? "Nothing was saved.\rWhen it started, Palkeep could not read the whole friends file " + path
-                    + " (File operation failed: " + diskFull
-                    + "). Names read before it stopped: 3. Saving now could drop names it did not read."
-                : "Nothing was saved.\rWhen it started, Palkeep could not read the friends file " + path
-                    + " (File operation failed: " + diskFull
-                    + "), so it cannot tell which names the file holds: saving now could replace them all with the list "
-                      "shown here.";
-            QCOMPARE(m_program->texts().value(1), refused + "\rSolve that problem, then start Palkeep again.");
+            QCOMPARE(m_program->texts().value(1), words(palkeep::saveRefusedText(loaded, path.toStdString())));
             QCOMPARE(readBytes(path), oldFile);
         }
     }
@@ -143,15 +163,13 @@ private slots:
         m_program = std::make_unique<Program>();
         QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         m_program->start({}, false);
-        const QString expected = "Action failed due to error no: 4\rFolder not found\r" + m_program->drive.friendsFile()
-            + "\r" + QString::fromLatin1(std::strerror(ENOENT))
-            + "\rThe gaming service is installed in\r" + m_program->drive.driveC()
-            + "/program files/microsoft internet gaming zone\rbut the folder it keeps its friends list in is missing."
-              "\rWhat you can do:\r- create the folder "
-            + m_program->drive.friendsFolder()
-            + "\r- or start Palkeep with the path of the friends file: palkeep FILE"
-            + "\rSAVE will not write the friends file in this run either: once its folder is there, start Palkeep"
-              " again.";
+        // The service is installed: the box says so, and to create the folder it reads.
+        const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
+        QCOMPARE(words(location.serviceFolder), m_program->drive.driveC() + "/program files/microsoft internet gaming zone");
+        palkeep::LoadResult loaded;
+        loaded.failure = palkeep::Failure{palkeep::FailureKind::FolderNotFound, location.path, std::strerror(ENOENT)};
+        const QString expected = words(palkeep::incompleteLoadText(loaded, location, palkeep::currentHost()));
+        QVERIFY(expected.contains(m_program->drive.friendsFolder()));
         QCOMPARE(m_program->texts(), QStringList{expected});
 
         // The added lines are the box's own text, so a screen reader reads them with the rest.

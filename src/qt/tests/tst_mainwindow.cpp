@@ -17,6 +17,24 @@ using palkeep::qt::Form1;
 
 namespace {
 
+// The controller's words, as the windows show them: the window suites check that each reached
+// the screen, the controller's tests check the words.
+QString words(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString count(int friends)
+{
+    return words(palkeep::countMessage(friends));
+}
+
+// The fixed first lines of a failure's box.
+QString failureHead(palkeep::FailureKind kind)
+{
+    return words(palkeep::failureMessage(kind)) + "\r";
+}
+
 // Relative luminance and contrast ratio as the accessibility guidelines define them.
 double luminance(const QColor& colour)
 {
@@ -77,11 +95,11 @@ private slots:
         QTest::addColumn<bool>("windowVisible");
         QTest::addColumn<QStringList>("rows");
 
-        QTest::newRow("empty file") << QByteArray() << "You currently have 0 friends." << false << QStringList();
-        QTest::newRow("one name") << QByteArray("Ann\r\n") << "You currently have 1 friends." << true << QStringList{"Ann"};
-        QTest::newRow("three names") << QByteArray("Ann\r\nSmith, John") << "You currently have 3 friends." << true
+        QTest::newRow("empty file") << QByteArray() << count(0) << false << QStringList();
+        QTest::newRow("one name") << QByteArray("Ann\r\n") << count(1) << true << QStringList{"Ann"};
+        QTest::newRow("three names") << QByteArray("Ann\r\nSmith, John") << count(3) << true
                                      << QStringList{"Ann", "Smith", "John"};
-        QTest::newRow("Windows-1252") << QByteArray("Zo\xEB \x80\x81\r\n") << "You currently have 1 friends." << true
+        QTest::newRow("Windows-1252") << QByteArray("Zo\xEB \x80\x81\r\n") << count(1) << true
                                       << QStringList{QString::fromUtf8("Zoë €\xC2\x81")};
     }
 
@@ -103,7 +121,7 @@ private slots:
     void missingFileIsCreated()
     {
         start({}, false);
-        QCOMPARE(texts(), QStringList{"You currently have 0 friends."});
+        QCOMPARE(texts(), QStringList{count(0)});
         QVERIFY(QFile::exists(m_program->drive.friendsFile()));
     }
 
@@ -111,7 +129,7 @@ private slots:
     {
         QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         Form1& form = start({}, false);
-        QVERIFY(texts().size() == 1 && texts()[0].startsWith("Action failed due to error no: 4\rFolder not found\r"));
+        QVERIFY(texts().size() == 1 && texts()[0].startsWith(failureHead(palkeep::FailureKind::FolderNotFound)));
         QVERIFY(form.isVisible());
         QCOMPARE(list()->count(), 0);
         QCOMPARE(form.focusWidget(), box());
@@ -122,19 +140,15 @@ private slots:
         const QByteArray file = numberedNames(120);
         start(file);
         const QString path = m_program->drive.friendsFile();
-        QCOMPARE(texts(), QStringList{"Action failed due to error no: 1\rIndex out of range\r" + path
-                                      + "\rThe friends file " + path
-                                      + " holds more than 100 names; the list shows the first 100. SAVE will not replace"
-                                        " the file, since that would drop the others: to change this list, first cut the"
-                                        " file down to 100 names in a text editor, then start Palkeep again."});
+        palkeep::LoadResult loaded;
+        loaded.failure = palkeep::Failure{palkeep::FailureKind::IndexOutOfRange, path.toStdString(), {}};
+        loaded.fieldsRead = 100;
+        QCOMPARE(texts(), QStringList{words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(),
+                                                                        palkeep::currentHost()))});
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QCOMPARE(texts().value(1),
-                 "Nothing was saved.\rThe friends file " + path
-                     + " holds more than 100 names, and Palkeep read only the first 100: saving would drop the "
-                       "others.\rTo change this list, first cut the file down to 100 names in a text editor, then "
-                       "start Palkeep again.");
+        QCOMPARE(texts().value(1), words(palkeep::saveRefusedText(loaded, path.toStdString())));
         QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
     }
 
@@ -163,15 +177,15 @@ private slots:
         QCOMPARE(accessibleText(button("Command2"), QAccessible::Description), QString("Ends Palkeep without saving."));
         QCOMPARE(accessibleText(box(), QAccessible::Description),
                  QString("Type a friend's name here, then press Enter or Add New Friend to add it to the list."));
-        QCOMPARE(accessibleText(list(), QAccessible::Description),
-                 "Your friends, as kept in " + m_program->drive.friendsFile()
-                     + ". Double-click a friend, or select one and press Delete, to remove the selected friend.");
+        const palkeep::Controller controller(palkeep::locateFriendsFile());
+        QCOMPARE(words(controller.location().path), m_program->drive.friendsFile());
+        QCOMPARE(accessibleText(list(), QAccessible::Description), words(controller.listDescription()));
 
         // Hovering over the list names the friends file in use.
         QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), list()->viewport()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(list()->viewport(), &hover);
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), "Friends file: " + m_program->drive.friendsFile());
+        QCOMPARE(QToolTip::text(), words(controller.listToolTip()));
         QToolTip::hideText();
 
         QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
@@ -261,7 +275,7 @@ private slots:
         typeAndAdd("Bob");
         QVERIFY(QDir(m_program->drive.friendsFolder()).removeRecursively());
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
-        QVERIFY(m_program->messages.last().text.startsWith("Action failed due to error no: 4\rFolder not found\r"));
+        QVERIFY(m_program->messages.last().text.startsWith(failureHead(palkeep::FailureKind::FolderNotFound)));
         QCOMPARE(Program::rowsOf(list()), (QStringList{"Ann", "Bob"}));
 
         // The list is gone with its folder: written again once the user says so.
@@ -269,8 +283,13 @@ private slots:
         m_program->answer = true;
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
         QCOMPARE(m_program->questions.size(), 1);
-        QVERIFY(m_program->questions[0].startsWith("The friends file is no longer where Palkeep read it:\r"
-                                                   + m_program->drive.friendsFile() + "\r"));
+        // No list anywhere else: the question names the other places looked at.
+        const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
+        std::vector<std::string> others;
+        for (const palkeep::LookedAt& place : location.lookedAt)
+            if (place.path != location.path)
+                others.push_back(place.path);
+        QCOMPARE(m_program->questions[0], words(palkeep::goneFileQuestion(location.path, {}, others)));
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
@@ -283,29 +302,28 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QStringList ann{"Ann"};
-        const QString notAdded = "That name was not added: ";
-        const QString unsupported = notAdded + "Palkeep can't keep the character \"%1\" in it. "
-                                    "Leave it out or use a plain letter instead, and try again.";
+        using palkeep::AddOutcome;
+        const auto refused = [](AddOutcome outcome, const QString& typed) {
+            return words(palkeep::addRefusedText(outcome, typed.toStdU16String()));
+        };
         QTest::newRow("name") << "Bob" << QStringList{"Ann", "Bob"} << "" << "";
         QTest::newRow("trimmed") << "  Bob  " << QStringList{"Ann", "Bob"} << "" << "";
         QTest::newRow("spaces only") << "   " << QStringList{"Ann", ""} << "" << "";
         QTest::newRow("duplicate") << "Ann" << QStringList{"Ann", "Ann"} << "" << "";
-        QTest::newRow("empty") << "" << ann << "" << "You must type something in first";
-        QTest::newRow("comma") << "Smith, John" << ann << "Smith, John"
-                               << notAdded + "a name can't have a comma in it. Take the comma out and try again.";
-        QTest::newRow("leading quote") << "\"Bob\"" << ann << "\"Bob\""
-                                       << notAdded + "a name can't start with a double quote. "
-                                                     "Take the quote off the front and try again.";
-        QTest::newRow("pasted line break") << "Bob\nRay" << ann << "Bob\nRay"
-                                           << notAdded + "a name has to fit on one line. "
-                                                         "Put it on one line and try again.";
-        QTest::newRow("outside code page") << "Łukasz" << ann << "Łukasz" << unsupported.arg("Ł");
-        // The character named is the whole of what shows as one: both halves of a surrogate
-        // pair, a letter with its combining accent.
+        QTest::newRow("empty") << "" << ann << "" << words(std::string(palkeep::boxEmptyMessage));
+        QTest::newRow("comma") << "Smith, John" << ann << "Smith, John" << refused(AddOutcome::HasComma, {});
+        QTest::newRow("leading quote") << "\"Bob\"" << ann << "\"Bob\"" << refused(AddOutcome::StartsWithQuote, {});
+        QTest::newRow("pasted line break") << "Bob\nRay" << ann << "Bob\nRay" << refused(AddOutcome::HasLineBreak, {});
+        // The character named is the one the window was given, whole: both halves of a
+        // surrogate pair, a letter with its combining accent.
+        const auto unsupported = [&refused](const QString& typed) {
+            return refused(AddOutcome::HasUnsupportedCharacter, typed);
+        };
+        QTest::newRow("outside code page") << "Łukasz" << ann << "Łukasz" << unsupported("Łukasz");
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("emoji") << "Bob " + emoji << ann << "Bob " + emoji << unsupported.arg(emoji);
+        QTest::newRow("emoji") << "Bob " + emoji << ann << "Bob " + emoji << unsupported("Bob " + emoji);
         const QString decomposed = QString::fromUtf8("Rene\xCC\x81");
-        QTest::newRow("combining accent") << decomposed << ann << decomposed << unsupported.arg(decomposed.right(2));
+        QTest::newRow("combining accent") << decomposed << ann << decomposed << unsupported(decomposed);
     }
 
     void addFriend()
@@ -342,7 +360,7 @@ private slots:
         typeAndAdd("Hundredth");
         QCOMPARE(list()->count(), 100);
         typeAndAdd("One too many");
-        QCOMPARE(texts(), QStringList{"you Have 100 friends sorry there is no more room, please consult your provider."});
+        QCOMPARE(texts(), QStringList{words(std::string(palkeep::tableFullMessage))});
         QCOMPARE(box()->text(), QString("One too many"));
         QCOMPARE(list()->count(), 100);
 
@@ -386,7 +404,7 @@ private slots:
         const QStringList before = Program::rowsOf(list());
         m_program->messages.clear();
         doubleClickRow(row);
-        QCOMPARE(texts(), QStringList{"Deleting '" + shownName + "' from your friends list."});
+        QCOMPARE(texts(), QStringList{words(palkeep::deletingMessage(shownName.toStdString()))});
         QCOMPARE(m_program->messages[0].rows, before);
         QCOMPARE(Program::rowsOf(list()), after);
         QCOMPARE(m_program->entries(), after);
@@ -465,7 +483,7 @@ private slots:
         QCOMPARE(readBytes(m_program->drive.friendsFile()), saved ? QByteArray("Ann\r\nBob\r\n") : file);
         QCOMPARE(helpWindow() && helpWindow()->isVisible(), helpShown);
         QCOMPARE(form.isVisible(), windowOpen);
-        QCOMPARE(texts(), rows.size() < 2 ? QStringList{"Deleting 'Bob' from your friends list."} : QStringList());
+        QCOMPARE(texts(), rows.size() < 2 ? QStringList{words(palkeep::deletingMessage("Bob"))} : QStringList());
     }
 
     // The list's current row shows even when it is not selected, so that Delete doing

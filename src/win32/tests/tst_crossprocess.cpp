@@ -98,7 +98,7 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
     const HWND box = palkeep.waitForWindow(L"#32770");
     REQUIRE(box);
     CHECK(textOf(box) == L"MS-Palkeep");
-    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 2 friends.");
+    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == palkeep::win32::fromUtf8(palkeep::countMessage(2)));
     pressOk(box);
     CHECK(!IsWindow(box));
 
@@ -163,7 +163,7 @@ TEST_CASE("palkeep.exe FILE loads and saves that file")
     Palkeep palkeep(L"\"" + file + L"\"");
     const HWND box = palkeep.waitForWindow(L"#32770");
     REQUIRE(box);
-    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == L"You currently have 1 friends.");
+    CHECK(textOf(GetDlgItem(box, 0xFFFF)) == palkeep::win32::fromUtf8(palkeep::countMessage(1)));
     pressOk(box);
     const HWND main = palkeep.waitForWindow(Form1::ClassName);
     REQUIRE(main);

@@ -8,11 +8,33 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <tuple>
 
 using namespace test;
 using Rows = std::vector<std::wstring>;
+
+namespace {
+
+// The controller's words, as the windows show them: this suite checks that each reached the
+// screen, the controller's tests check the words.
+std::wstring words(const std::string& text)
+{
+    return palkeep::win32::fromUtf8(text);
+}
+
+std::wstring count(int friends)
+{
+    return words(palkeep::countMessage(friends));
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return palkeep::win32::toUtf8(text);
+}
+
+} // namespace
 
 TEST_CASE("the system code page is Windows-1252, as the tables below assume")
 {
@@ -29,10 +51,10 @@ TEST_CASE("start-up counts an empty list before the window shows, names in front
         Rows rows;
     };
     const Case cases[] = {
-        {"empty file", "", L"You currently have 0 friends.", false, {}},
-        {"one name", "Ann\r\n", L"You currently have 1 friends.", true, {L"Ann"}},
-        {"three names", "Ann\r\nSmith, John", L"You currently have 3 friends.", true, {L"Ann", L"Smith", L"John"}},
-        {"Windows-1252", "Zo\xEB \x80\x81\r\n", L"You currently have 1 friends.", true, {L"Zo\u00EB \u20AC\u0081"}},
+        {"empty file", "", count(0), false, {}},
+        {"one name", "Ann\r\n", count(1), true, {L"Ann"}},
+        {"three names", "Ann\r\nSmith, John", count(3), true, {L"Ann", L"Smith", L"John"}},
+        {"Windows-1252", "Zo\xEB \x80\x81\r\n", count(1), true, {L"Zo\u00EB \u20AC\u0081"}},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -77,31 +99,25 @@ TEST_CASE("a missing friends file is created empty")
 {
     Program program;
     program.start({}, false);
-    CHECK(program.texts() == Rows{L"You currently have 0 friends."});
+    CHECK(program.texts() == Rows{count(0)});
     CHECK(readBytes(friendsFile).empty());
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
 }
 
-// Where palkeep looked, and what to do, one way a line: no folder to create, since only the
-// service's installer knows where it belongs.
-const std::wstring missingFolderAdvice
-    = L"Palkeep looked for the gaming service and its friends list in\r"
-    + friendsFolder.substr(0, friendsFolder.rfind(L'\\'))
-    + L"\rC:\\Program Files (x86)\\microsoft internet gaming zone\rand found neither.\rWhat you can do:\r- install "
-      L"the gaming service, then start Palkeep again\r- or start Palkeep with the path of the friends file: "
-      L"palkeep.exe FILE";
-
-// The first lines are fixed; then the file, the system's own reason in its own words, and
-// `tail`.
-void checkFolderNotFound(const std::wstring& text, const std::wstring& tail)
+// The first lines are fixed; then the file and the system's own reason in its own words, which
+// the controller is told of as the window's load or save met it; the rest is what the
+// controller makes of that failure.
+void checkFolderNotFound(const std::wstring& text, const std::function<std::string(const palkeep::Failure&)>& box)
 {
-    INFO(std::string(text.begin(), text.end()));
-    const std::wstring head = L"Action failed due to error no: 4\rFolder not found\r" + friendsFile + L"\r";
+    INFO(utf8(text));
+    const std::wstring head = words(palkeep::failureMessage(palkeep::FailureKind::FolderNotFound)) + L"\r" + friendsFile + L"\r";
     CHECK(text.rfind(head, 0) == 0);
-    REQUIRE(text.size() > head.size() + tail.size());
     const std::size_t reasonEnd = text.find(L'\r', head.size());
+    REQUIRE(reasonEnd != std::wstring::npos);
     CHECK(reasonEnd > head.size());
-    CHECK(text.substr(reasonEnd) == tail);
+    const palkeep::Failure failure{palkeep::FailureKind::FolderNotFound, utf8(friendsFile),
+                                   utf8(text.substr(head.size(), reasonEnd - head.size()))};
+    CHECK(text == words(box(failure)));
 }
 
 TEST_CASE("a missing folder is reported and the window still opens")
@@ -110,9 +126,14 @@ TEST_CASE("a missing folder is reported and the window still opens")
     removeFriendsFolder();
     Form1& form = program.start({}, false);
     REQUIRE(program.texts().size() == 1);
-    checkFolderNotFound(program.texts()[0], L"\r" + missingFolderAdvice
-                                                + L"\rSAVE will not write the friends file in this run either: once its "
-                                                  L"folder is there, start Palkeep again.");
+    // No service found: no folder to create, since only the service's installer knows where it belongs.
+    const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
+    CHECK_FALSE(location.serviceInstalled());
+    checkFolderNotFound(program.texts()[0], [&location](const palkeep::Failure& failure) {
+        palkeep::LoadResult loaded;
+        loaded.failure = failure;
+        return palkeep::incompleteLoadText(loaded, location, palkeep::currentHost());
+    });
     CHECK(IsWindowVisible(form.hwnd()));
     CHECK(program.rows().empty());
     CHECK(GetFocus() == program.box());
@@ -123,20 +144,16 @@ TEST_CASE("SAVE is refused after an incomplete load")
     Program program;
     const std::string file = numberedNames(120);
     program.start(file);
-    const std::wstring path = friendsFile;
+    palkeep::LoadResult loaded;
+    loaded.failure = palkeep::Failure{palkeep::FailureKind::IndexOutOfRange, utf8(friendsFile), {}};
+    loaded.fieldsRead = 100;
     CHECK(program.texts()
-          == Rows{L"Action failed due to error no: 1\rIndex out of range\r" + path + L"\rThe friends file " + path
-                  + L" holds more than 100 names; the list shows the first 100. SAVE will not replace the file, since "
-                    L"that would drop the others: to change this list, first cut the file down to 100 names in a text "
-                    L"editor, then start Palkeep again."});
+          == Rows{words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost()))});
     CHECK(program.rows().size() == 100);
 
     program.save();
     REQUIRE(program.messages.size() == 2);
-    CHECK(program.messages[1].text
-          == L"Nothing was saved.\rThe friends file " + path
-              + L" holds more than 100 names, and Palkeep read only the first 100: saving would drop the others."
-                L"\rTo change this list, first cut the file down to 100 names in a text editor, then start Palkeep again.");
+    CHECK(program.messages[1].text == words(palkeep::saveRefusedText(loaded, utf8(friendsFile))));
     CHECK(readBytes(friendsFile) == file);
 }
 
@@ -152,7 +169,10 @@ TEST_CASE("the window shows its texts, its icon and its menu")
     CHECK(textOf(program.control(Form1::Command2)) == L"EXIT");
     CHECK(SendMessageW(program.box(), EM_GETLIMITTEXT, 0, 0) >= std::numeric_limits<int>::max() - 1);
     CHECK(!(GetWindowLongPtrW(program.list(), GWL_STYLE) & LBS_SORT));
-    CHECK(form.toolTip(program.list()) == L"Friends file: " + friendsFile); // the file in use, in view
+    // The file in use, in view.
+    const palkeep::Controller controller(palkeep::locateFriendsFile());
+    CHECK(controller.location().path == utf8(friendsFile));
+    CHECK(form.toolTip(program.list()) == words(controller.listToolTip()));
 
     const HMENU menu = GetMenu(form.hwnd());
     REQUIRE(menu);
@@ -224,9 +244,7 @@ TEST_CASE("a file changed elsewhere is replaced only when the user says so")
     writeBytes(friendsFile, "Zed\r\n"); // the same size: only the bytes tell
 
     program.save();
-    const std::wstring question = L"The friends file has changed since Palkeep last read or saved it: another program "
-                                  L"has written to it or replaced it.\r"
-        + friendsFile + L"\rReplace it with the list shown here?";
+    const std::wstring question = words(palkeep::changedFileQuestion(utf8(friendsFile)));
     CHECK(program.questions == Rows{question});
     CHECK(readBytes(friendsFile) == "Zed\r\n");
     CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
@@ -267,7 +285,11 @@ TEST_CASE("a failed save is reported and the program goes on")
     program.typeAndAdd(L"Bob");
     removeFriendsFolder();
     program.save();
-    checkFolderNotFound(program.messages.back().text, L"\r" + friendsFile + L" keeps its old list.\r" + missingFolderAdvice);
+    const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
+    checkFolderNotFound(program.messages.back().text, [&location](const palkeep::Failure& failure) {
+        const palkeep::SaveResult result{palkeep::SaveOutcome::Failed, failure, palkeep::SaveStep::Looking};
+        return palkeep::saveFailedText(result, location, palkeep::currentHost());
+    });
     CHECK(program.rows() == Rows{L"Ann", L"Bob"});
 
     // The list is gone with its folder: written again once the user says so.
@@ -275,7 +297,12 @@ TEST_CASE("a failed save is reported and the program goes on")
     program.answer = true;
     program.save();
     REQUIRE(program.questions.size() == 1);
-    CHECK(program.questions[0].rfind(L"The friends file is no longer where Palkeep read it:\r" + friendsFile + L"\r", 0) == 0);
+    // No list anywhere else: the question names the other places looked at.
+    std::vector<std::string> others;
+    for (const palkeep::LookedAt& place : location.lookedAt)
+        if (place.path != location.path)
+            others.push_back(place.path);
+    CHECK(program.questions[0] == words(palkeep::goneFileQuestion(location.path, {}, others)));
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
 }
 
@@ -285,22 +312,23 @@ TEST_CASE("adding a friend, and the names the file could not give back")
         const wchar_t* typed;
         Rows rows;
         std::wstring boxAfter;
-        std::wstring message; // how it starts; empty for none
+        palkeep::AddOutcome outcome; // Added: no message
     };
+    using palkeep::AddOutcome;
     const Rows ann{L"Ann"};
     const Case cases[] = {
-        {L"Bob", {L"Ann", L"Bob"}, L"", L""},
-        {L"  Bob  ", {L"Ann", L"Bob"}, L"", L""},
-        {L"   ", {L"Ann", L""}, L"", L""},
-        {L"Ann", {L"Ann", L"Ann"}, L"", L""},
-        {L"\tBob", {L"Ann", L"\tBob"}, L"", L""},
-        {L"", ann, L"", L"You must type something in first"},
-        {L"Smith, John", ann, L"Smith, John", L"That name was not added: a name can't have a comma in it."},
-        {L"\"Bob\"", ann, L"\"Bob\"", L"That name was not added: a name can't start with a double quote."},
-        {L"\u0141ukasz", ann, L"\u0141ukasz", L"That name was not added: Palkeep can't keep the character \"\u0141\""},
+        {L"Bob", {L"Ann", L"Bob"}, L"", AddOutcome::Added},
+        {L"  Bob  ", {L"Ann", L"Bob"}, L"", AddOutcome::Added},
+        {L"   ", {L"Ann", L""}, L"", AddOutcome::Added},
+        {L"Ann", {L"Ann", L"Ann"}, L"", AddOutcome::Added},
+        {L"\tBob", {L"Ann", L"\tBob"}, L"", AddOutcome::Added},
+        {L"", ann, L"", AddOutcome::BoxEmpty},
+        {L"Smith, John", ann, L"Smith, John", AddOutcome::HasComma},
+        {L"\"Bob\"", ann, L"\"Bob\"", AddOutcome::StartsWithQuote},
+        {L"\u0141ukasz", ann, L"\u0141ukasz", AddOutcome::HasUnsupportedCharacter},
         // Characters the code page has a look-alike for are refused too, not swapped.
-        {L"\u0100nn", ann, L"\u0100nn", L"That name was not added: Palkeep can't keep the character \"\u0100\""},
-        {L"\uFF21nn", ann, L"\uFF21nn", L"That name was not added: Palkeep can't keep the character \"\uFF21\""},
+        {L"\u0100nn", ann, L"\u0100nn", AddOutcome::HasUnsupportedCharacter},
+        {L"\uFF21nn", ann, L"\uFF21nn", AddOutcome::HasUnsupportedCharacter},
     };
     for (const Case& c : cases) {
         CAPTURE(std::wstring(c.typed));
@@ -311,9 +339,11 @@ TEST_CASE("adding a friend, and the names the file could not give back")
         CHECK(program.rows() == c.rows);
         CHECK(program.entries() == c.rows);
         CHECK(textOf(program.box()) == c.boxAfter);
-        REQUIRE(program.messages.size() == (c.message.empty() ? 0u : 1u));
-        if (!c.message.empty())
-            CHECK(program.messages[0].text.rfind(c.message, 0) == 0);
+        const bool refused = c.outcome != AddOutcome::Added;
+        REQUIRE(program.messages.size() == (refused ? 1u : 0u));
+        if (refused)
+            CHECK(program.messages[0].text
+                  == words(palkeep::addRefusedText(c.outcome, palkeep::win32::asUtf16(c.typed))));
         else
             CHECK(GetFocus() == program.box());
     }
@@ -337,7 +367,7 @@ TEST_CASE("a full list refuses more until a name is deleted")
     program.typeAndAdd(L"Hundredth");
     CHECK(program.rows().size() == 100);
     program.typeAndAdd(L"One too many");
-    CHECK(program.texts() == Rows{L"you Have 100 friends sorry there is no more room, please consult your provider."});
+    CHECK(program.texts() == Rows{words(std::string(palkeep::tableFullMessage))});
     CHECK(textOf(program.box()) == L"One too many");
     CHECK(program.rows().size() == 100);
 
@@ -384,7 +414,7 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
         program.messages.clear();
         program.doubleClickRow(c.row);
         CHECK(program.texts()
-            == Rows{L"Deleting '" + before[static_cast<std::size_t>(c.row)] + L"' from your friends list."});
+            == Rows{words(palkeep::deletingMessage(utf8(before[static_cast<std::size_t>(c.row)])))});
         REQUIRE(!program.messages.empty());
         CHECK(program.messages[0].rows == before);
         CHECK(program.rows() == after);
@@ -398,7 +428,7 @@ TEST_CASE("the delete message cuts a long name, as on Linux, so that its box fit
     program.start("A\r\n" + std::string(5000, 'x') + "\r\n");
     program.messages.clear();
     program.doubleClickRow(1);
-    CHECK(program.texts() == Rows{L"Deleting '" + std::wstring(63, L'x') + L"\u2026' from your friends list."});
+    CHECK(program.texts() == Rows{words(palkeep::deletingMessage(std::string(63, 'x') + "\xE2\x80\xA6"))});
     CHECK(program.rows() == Rows{L"A"});
 }
 
@@ -428,7 +458,7 @@ TEST_CASE("Delete deletes the selected row, and nothing without one")
 
     SendMessageW(program.list(), LB_SETCURSEL, 2, 0);
     pressKey(program.list(), VK_DELETE);
-    CHECK(program.texts() == Rows{L"Deleting 'C' from your friends list."});
+    CHECK(program.texts() == Rows{words(palkeep::deletingMessage("C"))});
     CHECK(program.entries() == Rows{L"A", L"B"});
     CHECK(program.rows() == Rows{L"A", L"B"});
 }
@@ -722,7 +752,7 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     CHECK(std::count(seen.begin(), seen.end(), L"Reading the friends list\u2026") > 0);
     CHECK(program.form->progressWindow() == nullptr); // gone before the count box
     CHECK(IsWindowEnabled(program.form->hwnd()));
-    CHECK(program.texts() == Rows{L"You currently have 2 friends."});
+    CHECK(program.texts() == Rows{count(2)});
 
     seen.clear();
     program.save();
@@ -798,7 +828,7 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
     CHECK(looked == 1);
     CHECK(keptOut);
     CHECK(program.questions.empty());
-    CHECK(program.texts() == Rows{L"You currently have 3 friends."});
+    CHECK(program.texts() == Rows{count(3)});
     REQUIRE(program.form->table().FriendCount == 3);
     CHECK(program.form->table().slot(2)->size() == name.size());
     const Rows rows = program.rows();
@@ -894,8 +924,7 @@ TEST_CASE("a screen reader hears each list's name, and what each control does on
         {at(Form1::cmdExit), 0, Property::Description, L"Writes the friends list to the friends file."},
         {at(Form1::Command2), 0, Property::Description, L"Ends Palkeep without saving."},
         {at(Form1::lstFriend), 0, Property::Description,
-         L"Your friends, as kept in " + friendsFile
-             + L". Double-click a friend, or select one and press Delete, to remove the selected friend."},
+         words(palkeep::Controller(palkeep::locateFriendsFile()).listDescription())},
         {form.hwnd(), 1, Property::Description, L"Opens the instructions for Palkeep."},
     });
     askAsAScreenReader(form.hwnd());
