@@ -186,7 +186,7 @@ Reply Controller::offerPerUserCopy()
     if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
         return {};
     const std::string copy = m_location.perUserCopy;
-    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
+    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made)
         return {message(failureReport(made.error().failure()))};
     // From now on this run keeps the user's own copy, as the service does. A copy that
     // appeared meanwhile is another program's list: the save asks before replacing it.

@@ -133,7 +133,7 @@ Error failed(const std::string& path)
 
 HANDLE handleOf(const File& file)
 {
-    return reinterpret_cast<HANDLE>(file.handle);
+    return reinterpret_cast<HANDLE>(file.handle());
 }
 
 Handle handleFrom(HANDLE file)
@@ -235,7 +235,7 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     return errorFor(code, path);
 }
 
-Status WindowsFileSystem::openForReading(const std::string& path, File& file, FileInfo& info)
+Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
 {
     std::wstring name;
     if (Status converted = wide(path, name); !converted)
@@ -259,12 +259,10 @@ Status WindowsFileSystem::openForReading(const std::string& path, File& file, Fi
             return errorFor(code, path);
         return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
     }
-    info = found;
-    file = File{handleFrom(opened), path};
-    return {};
+    return OpenedFile{File(*this, handleFrom(opened), path), found};
 }
 
-Status WindowsFileSystem::infoOf(const std::string& path, FileInfo& info)
+Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
 {
     std::wstring name;
     if (Status converted = wide(path, name); !converted)
@@ -273,11 +271,13 @@ Status WindowsFileSystem::infoOf(const std::string& path, FileInfo& info)
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return failed(path);
-    Status status;
-    if (!infoFromHandle(file, info))
-        status = failed(path);
+    FileInfo info;
+    const bool known = infoFromHandle(file, info);
+    const Error error = known ? Error() : failed(path);
     ::CloseHandle(file);
-    return status;
+    if (!known)
+        return error;
+    return info;
 }
 
 std::string WindowsFileSystem::resolveLinks(const std::string& path)
@@ -316,9 +316,9 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
-std::string WindowsFileSystem::ownerLostBySave(const FileInfo&)
+std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo&)
 {
-    return {}; // the new file takes the folder's inherited ACL, as the old one did
+    return std::nullopt; // the new file takes the folder's inherited ACL, as the old one did
 }
 
 Status WindowsFileSystem::checkWritable(const std::string& path)
@@ -385,7 +385,7 @@ void WindowsFileSystem::removeStaleScratch(const std::string& target)
     }
 }
 
-Status WindowsFileSystem::createScratch(const std::string& target, File& file)
+Result<File> WindowsFileSystem::createScratch(const std::string& target)
 {
     const std::string folder = folderOf(target);
     removeStaleScratch(target);
@@ -409,8 +409,7 @@ Status WindowsFileSystem::createScratch(const std::string& target, File& file)
                 return error;
             }
             m_locks->hold(path, lock);
-            file = File{handleFrom(created), path};
-            return {};
+            return File(*this, handleFrom(created), path);
         }
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
@@ -427,39 +426,33 @@ Status WindowsFileSystem::copyPermissions(const File&, const std::optional<FileI
     return {};
 }
 
-Status WindowsFileSystem::read(const File& file, char* buffer, std::size_t size, std::size_t& moved)
+Result<std::size_t> WindowsFileSystem::read(const File& file, char* buffer, std::size_t size)
 {
     DWORD n = 0;
-    moved = 0;
     if (!::ReadFile(handleOf(file), buffer, chunk(size), &n, nullptr))
-        return failed(file.path);
-    moved = n;
-    return {};
+        return failed(file.path());
+    return std::size_t(n);
 }
 
-Status WindowsFileSystem::write(const File& file, const char* data, std::size_t size, std::size_t& moved)
+Result<std::size_t> WindowsFileSystem::write(const File& file, const char* data, std::size_t size)
 {
     DWORD n = 0;
-    moved = 0;
     if (!::WriteFile(handleOf(file), data, chunk(size), &n, nullptr))
-        return failed(file.path);
-    moved = n;
-    return {};
+        return failed(file.path());
+    return std::size_t(n);
 }
 
 Status WindowsFileSystem::sync(const File& file)
 {
     if (!::FlushFileBuffers(handleOf(file)))
-        return failed(file.path);
+        return failed(file.path());
     return {};
 }
 
-Status WindowsFileSystem::close(File& file)
+Status WindowsFileSystem::closeHandle(Handle handle, const std::string& path)
 {
-    const HANDLE handle = handleOf(file);
-    file.handle = NoHandle;
-    if (!::CloseHandle(handle))
-        return failed(file.path);
+    if (!::CloseHandle(reinterpret_cast<HANDLE>(handle)))
+        return failed(path);
     return {};
 }
 
@@ -486,10 +479,9 @@ Status WindowsFileSystem::replace(const std::string& from, const std::string& to
     }
 }
 
-Status WindowsFileSystem::exchange(const std::string&, const std::string&, bool& swapped)
+Result<bool> WindowsFileSystem::exchange(const std::string&, const std::string&)
 {
-    swapped = false; // Windows has no swap of two names in one step
-    return {};
+    return false; // Windows has no swap of two names in one step
 }
 
 Status WindowsFileSystem::remove(const std::string& path)
@@ -518,9 +510,9 @@ Status WindowsFileSystem::syncFolder(const std::string&)
     return {};
 }
 
-Error WindowsFileSystem::errorOf(int code, const std::string& path, About) const
+Error systemError(int code, const std::string& path, About)
 {
-    return fs::errorFor(static_cast<DWORD>(code), path);
+    return errorFor(static_cast<DWORD>(code), path);
 }
 
 void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)

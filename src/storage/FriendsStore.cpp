@@ -54,6 +54,15 @@ void check(const fs::Status& status)
         throw Failed{status.error().failure()};
 }
 
+// The value of a call that worked; throws the failure of one that did not.
+template <typename T>
+T take(fs::Result<T>&& result)
+{
+    if (!result)
+        throw Failed{result.error().failure()};
+    return std::move(*result);
+}
+
 // Counts bytes against the total of a load or a save and tells the caller.
 class Counter {
 public:
@@ -92,19 +101,11 @@ public:
         : m_files(files)
         , m_counter(counter)
     {
-        check(files.openForReading(path, m_file, m_info));
+        fs::OpenedFile opened = take(files.openForReading(path));
+        m_file = std::move(opened.file);
+        m_info = opened.info;
         m_left = m_info.size;
     }
-    ~ReadingFile()
-    {
-        try {
-            if (m_file.isOpen())
-                (void)m_files.close(m_file);
-        } catch (...) { // out of memory: the file is closed all the same
-        }
-    }
-    ReadingFile(const ReadingFile&) = delete;
-    ReadingFile& operator=(const ReadingFile&) = delete;
 
     std::size_t read(char* buffer, std::size_t size)
     {
@@ -113,11 +114,10 @@ public:
         for (;;) {
             if (size == 0)
                 return 0;
-            std::size_t n = 0;
-            const fs::Status status = m_files.read(m_file, buffer, size, n);
-            if (!status && status.error().retry)
+            fs::Result<std::size_t> read = m_files.read(m_file, buffer, size);
+            if (!read && read.error().retry)
                 continue;
-            check(status);
+            const std::size_t n = take(std::move(read));
             m_left -= n;
             m_size += n;
             m_hash.add(buffer, n);
@@ -135,7 +135,7 @@ public:
         }
     }
 
-    void close() { check(m_files.close(m_file)); } // the file is gone even when this throws
+    void close() { check(m_file.close()); } // the file is gone even when this throws
 
     const fs::FileInfo& info() const { return m_info; }
     Fingerprint fingerprint() const { return {m_size, m_hash.value()}; }
@@ -163,13 +163,12 @@ SaveResult failed(Failure failure)
 // The file a save replaces, as it is now: nullopt when nothing is there (the folder is).
 std::optional<fs::FileInfo> currentFile(FileSystem& files, const std::string& target)
 {
-    fs::FileInfo info;
-    const fs::Status status = files.infoOf(target, info);
-    if (status)
-        return info;
-    if (status.error().kind == FailureKind::FileNotFound)
+    fs::Result<fs::FileInfo> info = files.infoOf(target);
+    if (info)
+        return *info;
+    if (info.error().kind == FailureKind::FileNotFound)
         return std::nullopt;
-    throw Failed{status.error().failure()}; // names the file the links lead to, in the folder that is missing
+    throw Failed{info.error().failure()}; // names the file the links lead to, in the folder that is missing
 }
 
 // What a file holds now, read whole; nullopt for anything but a regular file.
@@ -190,17 +189,13 @@ class Scratch {
 public:
     Scratch(FileSystem& files, const std::string& target)
         : m_files(files)
+        , m_file(take(files.createScratch(target)))
+        , m_path(m_file.path())
     {
-        check(files.createScratch(target, m_file));
-        m_path = m_file.path;
     }
     ~Scratch()
     {
-        try {
-            if (m_file.isOpen())
-                (void)m_files.close(m_file);
-        } catch (...) {
-        }
+        m_file = fs::File(); // closed before it is removed
         if (!m_path.empty())
             remove(m_path);
     }
@@ -224,11 +219,10 @@ public:
                 written.size += left;
                 size -= left;
                 while (left > 0) {
-                    std::size_t n = 0;
-                    const fs::Status status = m_files.write(m_file, bytes, left, n);
-                    if (!status && status.error().retry)
+                    fs::Result<std::size_t> wrote = m_files.write(m_file, bytes, left);
+                    if (!wrote && wrote.error().retry)
                         continue;
-                    check(status);
+                    const std::size_t n = take(std::move(wrote));
                     if (n == 0)
                         throw Failed{{FailureKind::OtherFileFailure, m_path, std::strerror(EIO)}};
                     bytes += n;
@@ -240,7 +234,7 @@ public:
         });
         written.hash = hash.value();
         check(m_files.sync(m_file));
-        check(m_files.close(m_file));
+        check(m_file.close());
         return written;
     }
 
@@ -318,11 +312,11 @@ struct Save {
             step = SaveStep::Changing;
             check(files.checkWritable(target));
             step = SaveStep::Looking;
-            const std::string owner = files.ownerLostBySave(*old);
-            if (!owner.empty()) {
+            const std::optional<std::string> owner = files.ownerLostBySave(*old);
+            if (owner) {
                 if (!questions || !questions->takeFromOwner)
-                    return failed({FailureKind::AccessRefused, target, ownedText(owner)});
-                if (!questions->takeFromOwner(owner))
+                    return failed({FailureKind::AccessRefused, target, ownedText(*owner)});
+                if (!questions->takeFromOwner(*owner))
                     return {SaveOutcome::KeptOwned, {}};
             }
         }
@@ -386,14 +380,11 @@ struct Save {
                 placeOver(scratch, target);
                 return true;
             }
-            bool swapped = false;
-            const fs::Status exchanged = files.exchange(scratch.path(), target, swapped);
-            if (!exchanged) {
-                if (exchanged.error().kind == FailureKind::FileNotFound && scratchThere(scratch, exchanged.error()))
-                    continue; // the file was removed since the last check: look again
-                check(exchanged);
-            }
-            if (!swapped) {
+            fs::Result<bool> exchanged = files.exchange(scratch.path(), target);
+            if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound
+                && scratchThere(scratch, exchanged.error()))
+                continue; // the file was removed since the last check: look again
+            if (!take(std::move(exchanged))) { // not swapped
                 placeOver(scratch, target);
                 return true;
             }
@@ -401,8 +392,7 @@ struct Save {
             // means another program wrote in between: its file goes back, and the user decides.
             std::optional<Fingerprint> takenOut;
             try {
-                fs::FileInfo info;
-                check(files.infoOf(scratch.path(), info));
+                const fs::FileInfo info = take(files.infoOf(scratch.path()));
                 takenOut = fingerprintOf(files, scratch.path(), info, counter);
             } catch (...) {
                 // Swapped back unread, and the save fails. Should that fail too, the new list
@@ -450,21 +440,20 @@ struct Save {
     // that cannot be told.
     bool scratchThere(Scratch& scratch, const fs::Error& error)
     {
-        fs::FileInfo info;
-        const fs::Status status = files.infoOf(scratch.path(), info);
-        if (status)
+        const fs::Result<fs::FileInfo> info = files.infoOf(scratch.path());
+        if (info)
             return true;
-        if (status.error().kind != FailureKind::FileNotFound)
+        if (info.error().kind != FailureKind::FileNotFound)
             throw Failed{error.failure()};
         step = SaveStep::NewFileGone;
-        throw Failed{status.error().failure()};
+        throw Failed{info.error().failure()};
     }
 
     bool swapBack(Scratch& scratch, const std::string& target) noexcept
     {
         try {
-            bool swapped = false;
-            return files.exchange(scratch.path(), target, swapped).ok() && swapped;
+            const fs::Result<bool> swapped = files.exchange(scratch.path(), target);
+            return swapped.ok() && *swapped;
         } catch (...) {
             return false;
         }

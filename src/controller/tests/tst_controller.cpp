@@ -4,8 +4,8 @@
 #include "controller/Messages.h"
 #include "controller/NameText.h"
 
-#include "storage/tests/RecordingFileSystem.h"
-#include "storage/tests/TempFolder.h"
+#include "RecordingFileSystem.h"
+#include "TempFolder.h"
 
 #include <doctest/doctest.h>
 
@@ -459,7 +459,7 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
     struct OwnedBySam : fs::testing::RecordingFileSystem {
-        std::string ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
     } files;
     const std::string file = "Ann\r\n";
     Setup setup(&file, false, files);
@@ -624,7 +624,7 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(setup.save().empty());
     files.stop();
     int newFile = 0;
-    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].name != "createScratch")
+    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].op != fs::testing::Op::CreateScratch)
         ++newFile;
     REQUIRE(newFile < static_cast<int>(files.calls().size()));
     controller.add(u"Cy");
@@ -673,7 +673,7 @@ TEST_CASE("a save refused for rights with no copy to offer asks nothing, and the
     files.start();
     int newFile = 0;
     files.setHook([&](const fs::testing::Call& call) {
-        if (call.name == "createScratch" && newFile == 0)
+        if (call.op == fs::testing::Op::CreateScratch && newFile == 0)
             newFile = static_cast<int>(files.calls().size());
     });
     CHECK(setup.save().empty());
@@ -759,7 +759,7 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     Setup setup(nullptr, true, files);
     files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
     CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
-    REQUIRE(files.calls().at(0).name == "create");
+    REQUIRE(files.calls().at(0).op == fs::testing::Op::Create);
     files.stop();
 
     // No list in Program Files either: the question does not speak of one there.
@@ -770,7 +770,7 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
                            + "\rwhich the gaming service reads when you run it without administrator rights.",
                        false}})
               .empty());
-    REQUIRE(files.calls().at(1).name == "createScratch");
+    REQUIRE(files.calls().at(1).op == fs::testing::Op::CreateScratch);
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.
@@ -846,7 +846,7 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
     CHECK(readBytes(setup.friends) == file);
     CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{fs::testing::Op::Create, setup.friends}) == 1);
     CHECK(std::count_if(files.calls().begin(), files.calls().end(),
-                        [](const fs::testing::Call& call) { return call.name == "createScratch"; })
+                        [](const fs::testing::Call& call) { return call.op == fs::testing::Op::CreateScratch; })
           == 1);
 
     // Once the work is over, the same calls are made again.

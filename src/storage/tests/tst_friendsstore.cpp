@@ -436,7 +436,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     writeBytes(drive.friends, oldBytes);
 
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(loadCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
         const LoadResult result = load(drive.friends, again);
@@ -452,7 +452,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(saveCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
@@ -490,7 +490,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
 
     // Running out of memory in any call ends the same way, with the system's words for it.
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(loadCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
         const LoadResult result = load(drive.friends, again);
@@ -500,7 +500,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(saveCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
@@ -598,7 +598,7 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
     for (const int code : {diskFull, notFound}) {
         CAPTURE(code);
         for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-            CAPTURE(loadCalls[at - 1].name);
+            CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
             FriendTable again;
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
             const LoadResult result = load(drive.friends, again);
@@ -608,7 +608,7 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
             CHECK(fstest::recorder().stillOpen() == 0);
         }
         for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
-            CAPTURE(saveCalls[at - 1].name);
+            CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
             LoadResult before = loaded;
             SaveResult result;
             {
