@@ -71,7 +71,13 @@ std::string incompleteLoadText(const LoadResult& loaded, const std::string& frie
 
 std::string saveFailedText(const SaveResult& result, const std::string& friendsPath, bool folderThere)
 {
-    const Failure failure = result.failure.value_or(Failure{});
+    Failure failure = result.failure.value_or(Failure{});
+    if (result.step == SaveStep::Owned && result.owner)
+        failure.reason = "The file belongs to " + *result.owner + ", and saving would make it yours.";
+    if (result.step == SaveStep::OthersFileKept) {
+        failure.reason = "Another program changed the friends file during the save, and its file could not be "
+                         "put back; it is kept here";
+    }
     std::string text = failureText(failure);
     // There is no old list at that name to keep.
     if (folderThere && (result.step == SaveStep::NotAFile || result.step == SaveStep::Replacing)) {

@@ -239,7 +239,7 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
 {
     std::wstring name;
     if (Status converted = wide(path, name); !converted)
-        return converted;
+        return converted.error();
     // Others may go on reading, writing, even replacing the file while it is read.
     const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
@@ -266,7 +266,7 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
 {
     std::wstring name;
     if (Status converted = wide(path, name); !converted)
-        return converted;
+        return converted.error();
     // No access asked for, so no one's sharing stands in the way; folders open too.
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -394,7 +394,7 @@ Result<File> WindowsFileSystem::createScratch(const std::string& target)
         const std::string path = scratchName(target);
         std::wstring name;
         if (Status converted = wide(path, name); !converted)
-            return converted;
+            return converted.error();
         const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             if (m_beforeLock)

@@ -941,6 +941,21 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                   + " keeps its old list.");
     }
 
+    // The store gives the facts; the sentence is made here.
+    SaveResult owned{SaveOutcome::Failed, Failure{FailureKind::AccessRefused, f, {}}, SaveStep::Owned};
+    owned.owner = "Sam";
+    CHECK(saveFailedText(owned, f)
+          == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
+              + "\r" + f + " keeps its old list.");
+    const std::string kept = folder + "/.Friends.txt.palkeep-a1B2c3";
+    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, kept, {}},
+                                SaveStep::OthersFileKept};
+    CHECK(saveFailedText(othersKept, f)
+          == failureText({FailureKind::OtherFileFailure, kept,
+                          "Another program changed the friends file during the save, and its file could not be put "
+                          "back; it is kept here"})
+              + "\r" + f + " keeps its old list.");
+
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
              "survive a power cut.\r/f\rPermission denied");

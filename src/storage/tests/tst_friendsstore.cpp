@@ -698,6 +698,25 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
     }
 }
 
+TEST_CASE("a save that asks nothing leaves another user's file theirs, and says whose it is")
+{
+    struct OwnedBySam : fstest::ProxyFileSystem {
+        using ProxyFileSystem::ProxyFileSystem;
+        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+    } owned(files());
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, owned);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    CHECK(result.step == SaveStep::Owned);
+    CHECK(result.owner == std::optional<std::string>("Sam"));
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::AccessRefused);
+    CHECK(result.failure->path == drive.friends);
+    CHECK(readBytes(drive.friends) == "Old\r\n");
+    CHECK(drive.others() == "");
+}
+
 
 #ifndef _WIN32
 
