@@ -3,6 +3,7 @@
 #include "controller/Messages.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
+#include "friends/Utf.h"
 #include "storage/ListsElsewhere.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ Reply Controller::deleteRow(int row)
         return {};
     Reply reply;
     if (row < m_table.FriendCount) {
-        reply.push_back(message("Deleting '" + text::toUtf8(text::nameForMessage(rowText(row)))
+        reply.push_back(message("Deleting '" + utf::toUtf8(text::nameForMessage(rowText(row)))
                                 + "' from your friends list."));
     }
     if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {

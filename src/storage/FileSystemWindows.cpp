@@ -2,6 +2,8 @@
 #include "storage/HeldLocks.h"
 #include "storage/ScratchNames.h"
 
+#include "friends/Utf.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -12,28 +14,22 @@ namespace palkeep::fs {
 
 namespace {
 
-// Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+// Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well. A
+// path that is not UTF-8 is refused rather than guessed at.
 bool toWide(const std::string& text, std::wstring& wide)
 {
-    wide.clear();
-    if (text.empty())
-        return true;
-    const int size = static_cast<int>(text.size());
-    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (n <= 0)
+    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
+    if (!utf16)
         return false;
-    wide.resize(static_cast<std::size_t>(n));
-    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), n) == n;
+    wide.assign(utf16->begin(), utf16->end());
+    return true;
 }
 
 std::string toUtf8(const wchar_t* text, int length)
 {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return {};
-    std::string utf8(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), n, nullptr, nullptr);
-    return utf8;
+    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)));
 }
 
 // The system's own words for code, without the line break it ends them with.

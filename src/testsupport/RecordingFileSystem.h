@@ -1,9 +1,10 @@
 #pragma once
 
-// A file system for tests: it hands every call to another (the system's), and records each with its
-// target, can run a hook before it (to pause a save, or change a file under it), and can make
-// one call, or every call from one on, fail, move half its bytes, be interrupted, or run out of
-// memory. It also sees each file opened and closed, so a file closed twice or left open shows.
+// A file system for tests: it hands every call on to another (the system's), and records each
+// with its target, can run a hook before it (to pause a save, or change a file under it), and
+// can make one call, or every call from one on, fail, move half its bytes, be interrupted, or
+// run out of memory, counting the faults fired. It also sees each file opened and closed, so a
+// file closed twice or left open shows.
 #include "ProxyFileSystem.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "controller/Controller.h"
 #include "controller/Messages.h"
 #include "controller/NameText.h"
+#include "friends/Utf.h"
 
 #include "RecordingFileSystem.h"
 #include "TempFolder.h"
@@ -148,7 +149,7 @@ std::string rowsOf(const Controller& controller)
 {
     std::string rows;
     for (int row = 0; row < controller.rowCount(); ++row)
-        rows += text::toUtf8(controller.rowText(row)) + "|";
+        rows += utf::toUtf8(controller.rowText(row)) + "|";
     return rows;
 }
 
@@ -604,11 +605,6 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
     CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
 
-TEST_CASE("text reaches the windows as UTF-8")
-{
-    CHECK(text::toUtf8(u"A\u00EB\u20AC\U0001F600") == "A\xC3\xAB\xE2\x82\xAC\xF0\x9F\x98\x80");
-    CHECK(text::toUtf8(std::u16string(1, u'\xD800')) == "\xEF\xBF\xBD");
-}
 
 TEST_CASE("a save refused for rights offers this user's own copy, and writes it only on Yes")
 {
