@@ -137,11 +137,12 @@ Handle handleFrom(HANDLE file)
     return file == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(file);
 }
 
-Status wide(const std::string& path, std::wstring& result)
+Result<std::wstring> wide(const std::string& path)
 {
+    std::wstring result;
     if (!toWide(path, result))
         return errorFor(ERROR_NO_UNICODE_TRANSLATION, path);
-    return {};
+    return result;
 }
 
 bool infoFromHandle(HANDLE file, FileInfo& info)
@@ -200,9 +201,10 @@ WindowsFileSystem::~WindowsFileSystem() = default;
 
 Status WindowsFileSystem::createFolders(const std::string& folder)
 {
-    std::wstring name;
-    if (Status converted = wide(folder, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(folder);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // From the first folder below the drive ("C:\") or share down to the last.
     const std::size_t start = name.rfind(L":\\", 2) != std::wstring::npos ? 3 : 0;
     for (std::size_t end = name.find_first_of(L"\\/", start);; end = name.find_first_of(L"\\/", end + 1)) {
@@ -216,9 +218,10 @@ Status WindowsFileSystem::createFolders(const std::string& folder)
 
 Status WindowsFileSystem::createIfMissing(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
@@ -233,9 +236,10 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
 
 Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
         return converted.error();
+    const std::wstring& name = *converted;
     // Others may go on reading, writing, even replacing the file while it is read.
     const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
@@ -260,9 +264,10 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
 
 Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
         return converted.error();
+    const std::wstring& name = *converted;
     // No access asked for, so no one's sharing stands in the way; folders open too.
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -319,9 +324,10 @@ std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo&)
 
 Status WindowsFileSystem::checkWritable(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {}; // nothing there to protect; the save's own calls report what is wrong
@@ -388,9 +394,10 @@ Result<File> WindowsFileSystem::createScratch(const std::string& target)
     // CREATE_NEW never opens, follows or empties what is there; a clash just draws another name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = scratchName(target);
-        std::wstring name;
-        if (Status converted = wide(path, name); !converted)
+        const Result<std::wstring> converted = wide(path);
+        if (!converted)
             return converted.error();
+        const std::wstring& name = *converted;
         const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             if (m_beforeLock)
@@ -454,11 +461,14 @@ Status WindowsFileSystem::closeHandle(Handle handle, const std::string& path)
 
 Status WindowsFileSystem::replace(const std::string& from, const std::string& to)
 {
-    std::wstring source, target;
-    if (Status converted = wide(from, source); !converted)
-        return converted;
-    if (Status converted = wide(to, target); !converted)
-        return converted;
+    const Result<std::wstring> wideFrom = wide(from);
+    if (!wideFrom)
+        return wideFrom.error();
+    const Result<std::wstring> wideTo = wide(to);
+    if (!wideTo)
+        return wideTo.error();
+    const std::wstring& source = *wideFrom;
+    const std::wstring& target = *wideTo;
     // One rename over the old file, so the friends file is never missing. A virus scanner or
     // an indexer that has the file open refuses it for a moment: try again for about a second.
     for (int attempt = 0;; ++attempt) {
@@ -482,9 +492,10 @@ Result<bool> WindowsFileSystem::exchange(const std::string&, const std::string&)
 
 Status WindowsFileSystem::remove(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // The lock shares deletion: the file goes when the lock lets go of it.
     const bool removed = ::DeleteFileW(name.c_str());
     const DWORD code = ::GetLastError();
