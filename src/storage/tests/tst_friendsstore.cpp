@@ -633,6 +633,44 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
     }
 }
 
+// The open file closes itself: once, through the file system a test wraps around the system's,
+// whether it is closed on purpose, moved, or simply let go of.
+TEST_CASE("an open file is closed once: by close(), which reports a failure, or else when it goes")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    const auto closes = [] {
+        return std::count_if(fstest::calls().begin(), fstest::calls().end(),
+                             [](const fstest::Call& call) { return call.op == fstest::Op::Close; });
+    };
+    {
+        Recording recording;
+        {
+            fs::Result<fs::OpenedFile> opened = files().openForReading(drive.friends);
+            REQUIRE(opened.ok());
+            CHECK(opened->info.size == 5);
+            fs::File moved = std::move(opened->file);
+            CHECK_FALSE(opened->file.isOpen());
+            CHECK(fstest::recorder().stillOpen() == 1);
+        } // let go of: closed here
+        CHECK(closes() == 1);
+        CHECK(fstest::recorder().stillOpen() == 0);
+        CHECK(fstest::recorder().closedTwice() == 0);
+    }
+    {
+        Recording failing(2, fstest::Fault::Fail, diskFull); // the close
+        fs::Result<fs::OpenedFile> opened = files().openForReading(drive.friends);
+        REQUIRE(opened.ok());
+        const fs::Status closed = opened->file.close();
+        REQUIRE_FALSE(closed);
+        CHECK(closed.error().path == drive.friends);
+        CHECK_FALSE(opened->file.isOpen());
+        CHECK(opened->file.close().ok()); // nothing left to close
+        CHECK(closes() == 1);
+        CHECK(fstest::recorder().stillOpen() == 0);
+    }
+}
+
 TEST_CASE("the failure box names the file and gives the system's reason below its first two lines")
 {
     FriendsFolder drive;
