@@ -3,6 +3,7 @@
 #include "controller/Messages.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
+#include "friends/Utf.h"
 #include "storage/ListsElsewhere.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ Reply Controller::deleteRow(int row)
         return {};
     Reply reply;
     if (row < m_table.FriendCount) {
-        reply.push_back(message(deletingMessage(text::toUtf8(text::nameForMessage(rowText(row))))));
+        reply.push_back(message(deletingMessage(utf::toUtf8(text::nameForMessage(rowText(row))))));
     }
     if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
         reply.push_back(message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}})));
@@ -159,7 +160,7 @@ Reply Controller::offerPerUserCopy()
     if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
         return {};
     const std::string copy = m_location.perUserCopy;
-    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made.ok())
+    if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made)
         return {message(failureReport(made.error().failure()))};
     // From now on this run keeps the user's own copy, as the service does. A copy that
     // appeared meanwhile is another program's list: the save asks before replacing it.

@@ -216,7 +216,13 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
 
 std::string saveFailedText(const SaveResult& result, const FriendsLocation& location, Host host, bool folderThere)
 {
-    const Failure failure = result.failure.value_or(Failure{});
+    Failure failure = result.failure.value_or(Failure{});
+    if (result.step == SaveStep::Owned && result.owner)
+        failure.reason = "The file belongs to " + *result.owner + ", and saving would make it yours.";
+    if (result.step == SaveStep::OthersFileKept) {
+        failure.reason = "Another program changed the friends file during the save, and its file could not be "
+                         "put back; it is kept here";
+    }
     const std::string& friendsPath = location.path;
     const Advice cause = causeOf(failure, location, host, Moment::Save);
     Advice advice;
@@ -227,6 +233,9 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
     } else if (result.step == SaveStep::NotAFile) {
         advice = {{"Something that is not a file is now where the friends file was, so Palkeep did not save the list."},
                   {"move it away, then SAVE again"}};
+    } else if (result.step == SaveStep::OthersFileKept) {
+        // The swap put the new list in place before the other program's file turned up.
+        advice.said.push_back("The friends file now holds the list shown here:\r" + friendsPath);
     } else {
         advice.said.push_back(failure.path == friendsPath ? "The friends file keeps its old list."
                                                           : "The friends file keeps its old list:\r" + friendsPath);

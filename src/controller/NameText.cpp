@@ -1,6 +1,7 @@
 #include "controller/NameText.h"
 
 #include "friends/CodePage.h"
+#include "friends/Utf.h"
 
 #include <cstdio>
 #include <utility>
@@ -93,37 +94,6 @@ std::u16string firstCharacterOutsideCodePage(std::u16string_view text)
     return {};
 }
 
-std::string toUtf8(std::u16string_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        char32_t c = text[at];
-        if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
-            ++at;
-        } else if (isHighSurrogate(text[at]) || isLowSurrogate(text[at])) {
-            c = 0xFFFD; // half a pair stands for nothing
-        }
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return bytes;
-}
-
 } // namespace palkeep::text
 
 namespace palkeep::text {
@@ -161,7 +131,7 @@ std::string characterForMessage(std::u16string_view character)
     }
     // A mark with nothing before it to sit on shows as nothing too.
     if (!points.empty() && !printsNothing(points.front()) && !bindsToPrevious(character.front()))
-        return "\"" + toUtf8(character) + "\"";
+        return "\"" + utf::toUtf8(character) + "\"";
     std::string codes;
     for (const char32_t c : points) {
         char code[16];

@@ -26,8 +26,6 @@ std::u16string nameForMessage(std::u16string_view name);
 // empty text when it can hold them all.
 std::u16string firstCharacterOutsideCodePage(std::u16string_view text);
 
-std::string toUtf8(std::u16string_view text);
-
 // A character (with its marks) as a message names it: in quotes where it prints, else by
 // its code points ("U+2028"), which a box cannot show as a line break or as nothing.
 std::string characterForMessage(std::u16string_view character);

@@ -12,7 +12,12 @@
 // system (FileSystemPosix.cpp, FileSystemWindows.cpp) handed to the load and the save, which
 // know neither. A test wraps one to see each call with its target, pause it, or make it fail.
 //
-// Every call returns its own error: a Status that is either fine or holds the Error.
+// Every call returns its own error: a Result that holds either what the call gives or the
+// Error. An open file is an object that closes itself.
+namespace palkeep {
+class FileSystem;
+}
+
 namespace palkeep::fs {
 
 // An open file: a descriptor on POSIX systems, a HANDLE on Windows.
@@ -32,10 +37,36 @@ struct Error {
     Failure failure() const { return {kind, path, reason, refusal}; }
 };
 
-class [[nodiscard]] Status {
+// What a call gives: its value (nothing, for a Status), or the Error it failed with.
+template <typename T>
+class [[nodiscard]] Result {
 public:
-    Status() = default; // fine
-    Status(Error error)
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Error error)
+        : m_error(std::move(error))
+    {
+    }
+    bool ok() const { return !m_error; }
+    explicit operator bool() const { return ok(); } // whether the call worked, not the value
+    const Error& error() const { return *m_error; }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    T* operator->() { return &*m_value; }
+    const T* operator->() const { return &*m_value; }
+
+private:
+    std::optional<T> m_value;
+    std::optional<Error> m_error;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default; // fine
+    Result(Error error)
         : m_error(std::move(error))
     {
     }
@@ -47,11 +78,62 @@ private:
     std::optional<Error> m_error;
 };
 
-// An open file with the path it was opened by, which its errors name.
-struct File {
-    Handle handle = NoHandle;
-    std::string path;
-    bool isOpen() const { return handle != NoHandle; }
+using Status = Result<void>;
+
+// An open file with the path it was opened by, which its errors name. It is closed once: by
+// close(), which tells whether that worked, or else when it goes.
+class File {
+public:
+    File() = default;
+    File(FileSystem& closer, Handle handle, std::string path)
+        : m_closer(&closer)
+        , m_handle(handle)
+        , m_path(std::move(path))
+    {
+    }
+    File(File&& other) noexcept
+        : m_closer(other.m_closer)
+        , m_handle(std::exchange(other.m_handle, NoHandle))
+        , m_path(std::move(other.m_path))
+    {
+    }
+    File& operator=(File&& other) noexcept
+    {
+        if (this != &other) {
+            closeQuietly();
+            m_closer = other.m_closer;
+            m_handle = std::exchange(other.m_handle, NoHandle);
+            m_path = std::move(other.m_path);
+        }
+        return *this;
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { closeQuietly(); }
+
+    Handle handle() const { return m_handle; }
+    const std::string& path() const { return m_path; }
+    bool isOpen() const { return m_handle != NoHandle; }
+
+    // Closes the file now. It is closed even when this fails, and a file closed is not closed again.
+    inline Status close();
+
+    // A file system that hands calls on to another closes the files it hands out itself.
+    void closeThrough(FileSystem& closer) { m_closer = &closer; }
+
+private:
+    void closeQuietly() noexcept
+    {
+        try {
+            if (isOpen())
+                (void)close();
+        } catch (...) { // out of memory: the file is closed all the same
+        }
+    }
+
+    FileSystem* m_closer = nullptr;
+    Handle m_handle = NoHandle;
+    std::string m_path;
 };
 
 // What a load and a save need to know of a file: whether it is a plain file, its size, and
@@ -63,6 +145,20 @@ struct FileInfo {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
 };
+
+// A file opened for reading, with what it is.
+struct OpenedFile {
+    File file;
+    FileInfo info;
+};
+
+// Whether an error is about a file or about the folder a call was made in.
+enum class About { File, Folder };
+
+// The error this system's file calls report for its error code `code` (errno, GetLastError())
+// in a call on the file at path, or on the folder itself: the failure kind and the system's
+// words. For file systems over the system's that fail calls of their own.
+Error systemError(int code, const std::string& path, About about = About::File);
 
 // The folder that holds path: "." for a bare name, the root for a file at the root. Windows
 // takes either slash; elsewhere a backslash is part of a name.
@@ -106,19 +202,19 @@ public:
     virtual fs::Status createFolders(const std::string& folder) = 0;
 
     // Opens an existing file for reading, following links, without ever blocking: anything
-    // but a regular file (a folder, a FIFO, a device) fails. Fills info from the open file.
-    virtual fs::Status openForReading(const std::string& path, fs::File& file, fs::FileInfo& info) = 0;
+    // but a regular file (a folder, a FIFO, a device) fails. Tells what the open file is.
+    virtual fs::Result<fs::OpenedFile> openForReading(const std::string& path) = 0;
 
     // What is at path now, following links. Fails with FileNotFound when nothing is there.
-    virtual fs::Status infoOf(const std::string& path, fs::FileInfo& info) = 0;
+    virtual fs::Result<fs::FileInfo> infoOf(const std::string& path) = 0;
 
     // The file path leads to once symbolic links are followed, whether or not that file exists:
     // a save writes that file and leaves the links. Path itself when it is no link.
     virtual std::string resolveLinks(const std::string& path) = 0;
 
     // The name of the owner a save would take the file from (a file in its place would be the
-    // user's own, and the system lets only an administrator give it back); empty when none.
-    virtual std::string ownerLostBySave(const fs::FileInfo& info) = 0;
+    // user's own, and the system lets only an administrator give it back); none when none.
+    virtual std::optional<std::string> ownerLostBySave(const fs::FileInfo& info) = 0;
 
     // Fails with access refused when the user may not change the existing file at path in
     // place (a read-only file, a file on a read-only file system): a save must not replace such
@@ -130,36 +226,41 @@ public:
     // moment another program can see it until it is replaced over another or removed, and
     // before making it, the call removes the scratch files of earlier saves of `target` that no
     // running save holds. Readable by its owner only until copyPermissions.
-    virtual fs::Status createScratch(const std::string& target, fs::File& file) = 0;
+    virtual fs::Result<fs::File> createScratch(const std::string& target) = 0;
 
     // Gives an open scratch file the permission bits, group and (where the system allows it)
     // owner of `like`; with no `like`, the mode a new file gets.
     virtual fs::Status copyPermissions(const fs::File& file, const std::optional<fs::FileInfo>& like) = 0;
 
-    // Either may move fewer bytes than asked; `moved` is 0 at the end of a file.
-    virtual fs::Status read(const fs::File& file, char* buffer, std::size_t size, std::size_t& moved) = 0;
-    virtual fs::Status write(const fs::File& file, const char* data, std::size_t size, std::size_t& moved) = 0;
+    // Each gives the bytes it moved, which may be fewer than asked; a read gives 0 at the end.
+    virtual fs::Result<std::size_t> read(const fs::File& file, char* buffer, std::size_t size) = 0;
+    virtual fs::Result<std::size_t> write(const fs::File& file, const char* data, std::size_t size) = 0;
 
     virtual fs::Status sync(const fs::File& file) = 0;
-    virtual fs::Status close(fs::File& file) = 0; // the file is closed (and forgotten) even when this fails
+
+    // Closes a handle this file system handed out in a File; File::close() makes the call, once.
+    virtual fs::Status closeHandle(fs::Handle handle, const std::string& path) = 0;
 
     // Puts `from` in the place of `to` in one step: `to` is never missing on the way.
     virtual fs::Status replace(const std::string& from, const std::string& to) = 0;
-    // Swaps the two files in one step, where the system and the file system can: `swapped`
-    // says whether it did. Fine and not swapped where it cannot.
-    virtual fs::Status exchange(const std::string& from, const std::string& to, bool& swapped) = 0;
+    // Swaps the two files in one step, where the system and the file system can, and gives
+    // whether it did: false, and no error, where it cannot.
+    virtual fs::Result<bool> exchange(const std::string& from, const std::string& to) = 0;
     virtual fs::Status remove(const std::string& path) = 0;
     // Lets go of a scratch file that could not be removed: the clean-up of a later save may.
     virtual void release(const std::string& scratchPath) = 0;
 
     // Makes a rename in folder survive a power cut (where the system needs telling).
     virtual fs::Status syncFolder(const std::string& folder) = 0;
-
-    // The error this system reports for its error code `code` (errno, GetLastError()) in a
-    // call on the file at path, or on the folder itself: the failure kind and the system's words.
-    enum class About { File, Folder };
-    virtual fs::Error errorOf(int code, const std::string& path, About about = About::File) const = 0;
 };
+
+fs::Status fs::File::close()
+{
+    if (!isOpen())
+        return {};
+    const Handle handle = std::exchange(m_handle, NoHandle);
+    return m_closer->closeHandle(handle, m_path);
+}
 
 // The file system of the system the program runs on.
 FileSystem& systemFileSystem();

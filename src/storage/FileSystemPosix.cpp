@@ -79,7 +79,7 @@ FileInfo infoFrom(const struct stat& st)
 
 int fdOf(const File& file)
 {
-    return static_cast<int>(file.handle);
+    return static_cast<int>(file.handle());
 }
 
 // The mode bits a file created now gets: 0666 less the process's umask. Read from /proc where
@@ -131,7 +131,7 @@ public:
         return errorFor(code, path);
     }
 
-    Status openForReading(const std::string& path, File& file, FileInfo& info) override
+    Result<OpenedFile> openForReading(const std::string& path) override
     {
         // Without O_NONBLOCK a FIFO would hold the program here until someone writes to it.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -149,18 +149,15 @@ public:
                 return errorFor(EISDIR, path);
             return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
         }
-        info = infoFrom(st);
-        file = File{fd, path};
-        return {};
+        return OpenedFile{File(*this, fd, path), infoFrom(st)};
     }
 
-    Status infoOf(const std::string& path, FileInfo& info) override
+    Result<FileInfo> infoOf(const std::string& path) override
     {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0)
             return failed(path);
-        info = infoFrom(st);
-        return {};
+        return infoFrom(st);
     }
 
     std::string resolveLinks(const std::string& path) override
@@ -189,16 +186,16 @@ public:
         return path; // a loop: the calls on path will say so
     }
 
-    std::string ownerLostBySave(const FileInfo& info) override
+    std::optional<std::string> ownerLostBySave(const FileInfo& info) override
     {
         const uid_t me = ::geteuid();
         if (me == 0 || info.owner == me)
-            return {};
+            return std::nullopt;
         std::vector<char> buffer(16384);
         struct passwd entry {};
         struct passwd* found = nullptr;
         if (::getpwuid_r(info.owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return found->pw_name;
+            return std::string(found->pw_name);
         return "user " + std::to_string(info.owner);
     }
 
@@ -212,7 +209,7 @@ public:
         return error;
     }
 
-    Status createScratch(const std::string& target, File& file) override
+    Result<File> createScratch(const std::string& target) override
     {
         const std::string folder = folderOf(target);
         const std::string stem = scratchStem(std::string_view(nameOf(target)));
@@ -224,70 +221,66 @@ public:
             const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
             if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return failedInFolder(errno, folder);
-            if (fd >= 0 && linkLocked(fd, folder, stem, file))
-                return {};
+            if (fd >= 0) {
+                if (std::optional<File> file = linkLocked(fd, folder, stem))
+                    return std::move(*file);
+            }
         }
-        return createNamedScratch(folder, stem, file);
+        return createNamedScratch(folder, stem);
     }
 
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
     {
         if (!like) {
             if (::fchmod(fdOf(file), newFileMode()) != 0)
-                return failed(file.path);
+                return failed(file.path());
             return {};
         }
         std::uint32_t permissions = like->permissions & 0777;
         struct stat st {};
         if (::fstat(fdOf(file), &st) != 0)
-            return failed(file.path);
+            return failed(file.path());
         if (::geteuid() == 0) {
             // An administrator's save keeps the file its owner's.
             if ((st.st_uid != like->owner || st.st_gid != like->group) && ::fchown(fdOf(file), like->owner, like->group) != 0)
-                return failed(file.path);
+                return failed(file.path());
         } else if (st.st_gid != like->group && ::fchown(fdOf(file), static_cast<uid_t>(-1), like->group) != 0) {
             // Where the group cannot be given, the group's rights would reach other people.
             permissions &= ~std::uint32_t(070);
         }
         if (::fchmod(fdOf(file), permissions) != 0)
-            return failed(file.path);
+            return failed(file.path());
         return {};
     }
 
-    Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override
+    Result<std::size_t> read(const File& file, char* buffer, std::size_t size) override
     {
-        moved = 0;
         const ssize_t n = ::read(fdOf(file), buffer, size);
         if (n < 0)
-            return failed(file.path);
-        moved = static_cast<std::size_t>(n);
-        return {};
+            return failed(file.path());
+        return static_cast<std::size_t>(n);
     }
 
-    Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override
+    Result<std::size_t> write(const File& file, const char* data, std::size_t size) override
     {
-        moved = 0;
         const ssize_t n = ::write(fdOf(file), data, size);
         if (n < 0)
-            return failed(file.path);
-        moved = static_cast<std::size_t>(n);
-        return {};
+            return failed(file.path());
+        return static_cast<std::size_t>(n);
     }
 
     Status sync(const File& file) override
     {
         if (::fsync(fdOf(file)) != 0)
-            return failed(file.path);
+            return failed(file.path());
         return {};
     }
 
-    Status close(File& file) override
+    Status closeHandle(Handle handle, const std::string& path) override
     {
-        const int fd = fdOf(file);
-        file.handle = NoHandle;
         // Never closed twice, even when it fails: the number may already be another file's.
-        if (::close(fd) != 0 && errno != EINTR)
-            return failed(file.path);
+        if (::close(static_cast<int>(handle)) != 0 && errno != EINTR)
+            return failed(path);
         return {};
     }
 
@@ -299,9 +292,8 @@ public:
         return {};
     }
 
-    Status exchange(const std::string& from, const std::string& to, bool& swapped) override
+    Result<bool> exchange(const std::string& from, const std::string& to) override
     {
-        swapped = false;
         // The file taken out gets the lock under its new name, so no other save cleans it away
         // while this one compares it; a file someone else holds locked is swapped all the same.
         const int held = ::open(to.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -312,14 +304,13 @@ public:
             if (held >= 0)
                 ::close(held);
             if (code == EINVAL || code == ENOSYS || code == ENOTSUP)
-                return {}; // this file system cannot swap: the caller replaces instead
+                return false; // this file system cannot swap: the caller replaces instead
             return errorFor(code, to);
         }
-        swapped = true;
         m_locks.release(from);
         if (held >= 0)
             m_locks.hold(from, held);
-        return {};
+        return true;
     }
 
     Status remove(const std::string& path) override
@@ -347,11 +338,6 @@ public:
         return {};
     }
 
-    Error errorOf(int code, const std::string& path, About about) const override
-    {
-        return about == About::Folder ? failedInFolder(code, path) : fs::errorFor(code, path);
-    }
-
 private:
     static std::string randomPart()
     {
@@ -364,19 +350,18 @@ private:
     }
 
     // Holds the lock of the open scratch file fd under its name.
-    Status hold(int fd, const std::string& name, const std::string& folder, File& file)
+    Result<File> hold(int fd, const std::string& name, const std::string& folder)
     {
         const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (lock < 0)
             return failedInFolder(errno, folder);
         m_locks.hold(name, lock);
-        file = File{fd, name};
-        return {};
+        return File(*this, fd, name);
     }
 
-    // Locks a file made without a name and links it in under a fresh one. False, with fd
+    // Locks a file made without a name and links it in under a fresh one. None, with fd
     // closed, where it cannot be linked (no /proc, say): the caller makes one by name instead.
-    bool linkLocked(int fd, const std::string& folder, const std::string& stem, File& file)
+    std::optional<File> linkLocked(int fd, const std::string& folder, const std::string& stem)
     {
         if (m_beforeLock)
             m_beforeLock();
@@ -385,8 +370,8 @@ private:
             for (int attempt = 0; attempt < 100; ++attempt) {
                 const std::string name = folder + "/" + stem + randomPart();
                 if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                    if (hold(fd, name, folder, file).ok())
-                        return true;
+                    if (Result<File> held = hold(fd, name, folder))
+                        return std::move(*held);
                     ::unlink(name.c_str());
                     break;
                 }
@@ -395,13 +380,13 @@ private:
             }
         }
         ::close(fd);
-        return false;
+        return std::nullopt;
     }
 
     // A file made by name is visible before it can be locked. It is made with no permission
     // bits at all and given them only once locked, and the clean-up never takes a file without
     // any: however long this save is held up in between, its file is left alone.
-    Status createNamedScratch(const std::string& folder, const std::string& stem, File& file)
+    Result<File> createNamedScratch(const std::string& folder, const std::string& stem)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = folder + "/" + stem + randomPart();
@@ -417,9 +402,9 @@ private:
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, 0600) != 0)
                 code = errno;
             if (code == 0) {
-                const Status held = hold(fd, name, folder, file);
+                Result<File> held = hold(fd, name, folder);
                 if (held)
-                    return {};
+                    return std::move(*held);
                 code = held.error().code;
             }
             // Still without permission bits, so no clean-up has taken it: the name is this save's own.
@@ -472,6 +457,11 @@ std::unique_ptr<palkeep::FileSystem> palkeep::fs::posixFileSystem(std::function<
                                                                   bool namedScratchOnly)
 {
     return std::make_unique<PosixFileSystem>(std::move(beforeScratchLock), namedScratchOnly);
+}
+
+palkeep::fs::Error palkeep::fs::systemError(int code, const std::string& path, About about)
+{
+    return about == About::Folder ? failedInFolder(code, path) : errorFor(code, path);
 }
 
 palkeep::FileSystem& palkeep::systemFileSystem()

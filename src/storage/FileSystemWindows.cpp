@@ -2,6 +2,8 @@
 #include "storage/HeldLocks.h"
 #include "storage/ScratchNames.h"
 
+#include "friends/Utf.h"
+
 #include <windows.h>
 
 #include <deque>
@@ -12,28 +14,22 @@ namespace palkeep::fs {
 
 namespace {
 
-// Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+// Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well. A
+// path that is not UTF-8 is refused rather than guessed at.
 bool toWide(const std::string& text, std::wstring& wide)
 {
-    wide.clear();
-    if (text.empty())
-        return true;
-    const int size = static_cast<int>(text.size());
-    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (n <= 0)
+    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
+    if (!utf16)
         return false;
-    wide.resize(static_cast<std::size_t>(n));
-    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), n) == n;
+    wide.assign(utf16->begin(), utf16->end());
+    return true;
 }
 
 std::string toUtf8(const wchar_t* text, int length)
 {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return {};
-    std::string utf8(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), n, nullptr, nullptr);
-    return utf8;
+    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)));
 }
 
 // The system's own words for code, without the line break it ends them with.
@@ -133,7 +129,7 @@ Error failed(const std::string& path)
 
 HANDLE handleOf(const File& file)
 {
-    return reinterpret_cast<HANDLE>(file.handle);
+    return reinterpret_cast<HANDLE>(file.handle());
 }
 
 Handle handleFrom(HANDLE file)
@@ -141,11 +137,12 @@ Handle handleFrom(HANDLE file)
     return file == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(file);
 }
 
-Status wide(const std::string& path, std::wstring& result)
+Result<std::wstring> wide(const std::string& path)
 {
+    std::wstring result;
     if (!toWide(path, result))
         return errorFor(ERROR_NO_UNICODE_TRANSLATION, path);
-    return {};
+    return result;
 }
 
 bool infoFromHandle(HANDLE file, FileInfo& info)
@@ -204,9 +201,10 @@ WindowsFileSystem::~WindowsFileSystem() = default;
 
 Status WindowsFileSystem::createFolders(const std::string& folder)
 {
-    std::wstring name;
-    if (Status converted = wide(folder, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(folder);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // From the first folder below the drive ("C:\") or share down to the last.
     const std::size_t start = name.rfind(L":\\", 2) != std::wstring::npos ? 3 : 0;
     for (std::size_t end = name.find_first_of(L"\\/", start);; end = name.find_first_of(L"\\/", end + 1)) {
@@ -220,9 +218,10 @@ Status WindowsFileSystem::createFolders(const std::string& folder)
 
 Status WindowsFileSystem::createIfMissing(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
@@ -235,11 +234,12 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     return errorFor(code, path);
 }
 
-Status WindowsFileSystem::openForReading(const std::string& path, File& file, FileInfo& info)
+Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // Others may go on reading, writing, even replacing the file while it is read.
     const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
@@ -259,25 +259,26 @@ Status WindowsFileSystem::openForReading(const std::string& path, File& file, Fi
             return errorFor(code, path);
         return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
     }
-    info = found;
-    file = File{handleFrom(opened), path};
-    return {};
+    return OpenedFile{File(*this, handleFrom(opened), path), found};
 }
 
-Status WindowsFileSystem::infoOf(const std::string& path, FileInfo& info)
+Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // No access asked for, so no one's sharing stands in the way; folders open too.
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return failed(path);
-    Status status;
-    if (!infoFromHandle(file, info))
-        status = failed(path);
+    FileInfo info;
+    const bool known = infoFromHandle(file, info);
+    const Error error = known ? Error() : failed(path);
     ::CloseHandle(file);
-    return status;
+    if (!known)
+        return error;
+    return info;
 }
 
 std::string WindowsFileSystem::resolveLinks(const std::string& path)
@@ -316,16 +317,17 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
-std::string WindowsFileSystem::ownerLostBySave(const FileInfo&)
+std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo&)
 {
-    return {}; // the new file takes the folder's inherited ACL, as the old one did
+    return std::nullopt; // the new file takes the folder's inherited ACL, as the old one did
 }
 
 Status WindowsFileSystem::checkWritable(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {}; // nothing there to protect; the save's own calls report what is wrong
@@ -385,16 +387,17 @@ void WindowsFileSystem::removeStaleScratch(const std::string& target)
     }
 }
 
-Status WindowsFileSystem::createScratch(const std::string& target, File& file)
+Result<File> WindowsFileSystem::createScratch(const std::string& target)
 {
     const std::string folder = folderOf(target);
     removeStaleScratch(target);
     // CREATE_NEW never opens, follows or empties what is there; a clash just draws another name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = scratchName(target);
-        std::wstring name;
-        if (Status converted = wide(path, name); !converted)
-            return converted;
+        const Result<std::wstring> converted = wide(path);
+        if (!converted)
+            return converted.error();
+        const std::wstring& name = *converted;
         const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             if (m_beforeLock)
@@ -409,8 +412,7 @@ Status WindowsFileSystem::createScratch(const std::string& target, File& file)
                 return error;
             }
             m_locks->hold(path, lock);
-            file = File{handleFrom(created), path};
-            return {};
+            return File(*this, handleFrom(created), path);
         }
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
@@ -427,49 +429,46 @@ Status WindowsFileSystem::copyPermissions(const File&, const std::optional<FileI
     return {};
 }
 
-Status WindowsFileSystem::read(const File& file, char* buffer, std::size_t size, std::size_t& moved)
+Result<std::size_t> WindowsFileSystem::read(const File& file, char* buffer, std::size_t size)
 {
     DWORD n = 0;
-    moved = 0;
     if (!::ReadFile(handleOf(file), buffer, chunk(size), &n, nullptr))
-        return failed(file.path);
-    moved = n;
-    return {};
+        return failed(file.path());
+    return std::size_t(n);
 }
 
-Status WindowsFileSystem::write(const File& file, const char* data, std::size_t size, std::size_t& moved)
+Result<std::size_t> WindowsFileSystem::write(const File& file, const char* data, std::size_t size)
 {
     DWORD n = 0;
-    moved = 0;
     if (!::WriteFile(handleOf(file), data, chunk(size), &n, nullptr))
-        return failed(file.path);
-    moved = n;
-    return {};
+        return failed(file.path());
+    return std::size_t(n);
 }
 
 Status WindowsFileSystem::sync(const File& file)
 {
     if (!::FlushFileBuffers(handleOf(file)))
-        return failed(file.path);
+        return failed(file.path());
     return {};
 }
 
-Status WindowsFileSystem::close(File& file)
+Status WindowsFileSystem::closeHandle(Handle handle, const std::string& path)
 {
-    const HANDLE handle = handleOf(file);
-    file.handle = NoHandle;
-    if (!::CloseHandle(handle))
-        return failed(file.path);
+    if (!::CloseHandle(reinterpret_cast<HANDLE>(handle)))
+        return failed(path);
     return {};
 }
 
 Status WindowsFileSystem::replace(const std::string& from, const std::string& to)
 {
-    std::wstring source, target;
-    if (Status converted = wide(from, source); !converted)
-        return converted;
-    if (Status converted = wide(to, target); !converted)
-        return converted;
+    const Result<std::wstring> wideFrom = wide(from);
+    if (!wideFrom)
+        return wideFrom.error();
+    const Result<std::wstring> wideTo = wide(to);
+    if (!wideTo)
+        return wideTo.error();
+    const std::wstring& source = *wideFrom;
+    const std::wstring& target = *wideTo;
     // One rename over the old file, so the friends file is never missing. A virus scanner or
     // an indexer that has the file open refuses it for a moment: try again for about a second.
     for (int attempt = 0;; ++attempt) {
@@ -486,17 +485,17 @@ Status WindowsFileSystem::replace(const std::string& from, const std::string& to
     }
 }
 
-Status WindowsFileSystem::exchange(const std::string&, const std::string&, bool& swapped)
+Result<bool> WindowsFileSystem::exchange(const std::string&, const std::string&)
 {
-    swapped = false; // Windows has no swap of two names in one step
-    return {};
+    return false; // Windows has no swap of two names in one step
 }
 
 Status WindowsFileSystem::remove(const std::string& path)
 {
-    std::wstring name;
-    if (Status converted = wide(path, name); !converted)
-        return converted;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     // The lock shares deletion: the file goes when the lock lets go of it.
     const bool removed = ::DeleteFileW(name.c_str());
     const DWORD code = ::GetLastError();
@@ -518,9 +517,9 @@ Status WindowsFileSystem::syncFolder(const std::string&)
     return {};
 }
 
-Error WindowsFileSystem::errorOf(int code, const std::string& path, About) const
+Error systemError(int code, const std::string& path, About)
 {
-    return fs::errorFor(static_cast<DWORD>(code), path);
+    return errorFor(static_cast<DWORD>(code), path);
 }
 
 void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)

@@ -19,23 +19,22 @@ public:
 
     Status createIfMissing(const std::string& path) override;
     Status createFolders(const std::string& folder) override;
-    Status openForReading(const std::string& path, File& file, FileInfo& info) override;
-    Status infoOf(const std::string& path, FileInfo& info) override;
+    Result<OpenedFile> openForReading(const std::string& path) override;
+    Result<FileInfo> infoOf(const std::string& path) override;
     std::string resolveLinks(const std::string& path) override;
-    std::string ownerLostBySave(const FileInfo& info) override;
+    std::optional<std::string> ownerLostBySave(const FileInfo& info) override;
     Status checkWritable(const std::string& path) override;
-    Status createScratch(const std::string& target, File& file) override;
+    Result<File> createScratch(const std::string& target) override;
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override;
-    Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override;
-    Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override;
+    Result<std::size_t> read(const File& file, char* buffer, std::size_t size) override;
+    Result<std::size_t> write(const File& file, const char* data, std::size_t size) override;
     Status sync(const File& file) override;
-    Status close(File& file) override;
+    Status closeHandle(Handle handle, const std::string& path) override;
     Status replace(const std::string& from, const std::string& to) override;
-    Status exchange(const std::string& from, const std::string& to, bool& swapped) override;
+    Result<bool> exchange(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;
     void release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
-    Error errorOf(int code, const std::string& path, About about) const override;
 
     // The next scratch names end in these, in order, before random ones are drawn again: a
     // test can make a name clash with a file that is already there.

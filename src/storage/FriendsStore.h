@@ -56,12 +56,17 @@ enum class SaveStep {
                   // failure names the new file
     KeptChanging, // the file changed again each time the save looked before replacing it
     NotAFile,  // something else than a file (a folder, a device) is now at the file's name
+    Owned,     // the file belongs to another user (`owner`), and a save that asks nothing does
+               // not take it from them
+    OthersFileKept, // another program wrote the file during the save, and its file could not be
+                    // put back: it stays under the name the failure gives
 };
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Failure> failure; // why, for Failed and SavedNotFlushed
     SaveStep step = SaveStep::Looking; // for Failed
+    std::optional<std::string> owner = {}; // for Owned
 };
 
 // Writes the table to a fresh scratch file beside the file the friends path leads to (through

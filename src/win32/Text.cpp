@@ -1,27 +1,18 @@
 #include "win32/Text.h"
 
+#include "friends/Utf.h"
+
 namespace palkeep::win32 {
 
+// Window text is shown whatever it holds: a byte that is not UTF-8 shows as U+FFFD.
 std::wstring fromUtf8(std::string_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+    return asWide(utf::toUtf16(text));
 }
 
 std::string toUtf8(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return utf::toUtf8(asUtf16(text));
 }
 
 std::u16string_view asUtf16(std::wstring_view text)

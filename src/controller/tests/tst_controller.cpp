@@ -3,9 +3,10 @@
 #include "controller/Controller.h"
 #include "controller/Messages.h"
 #include "controller/NameText.h"
+#include "friends/Utf.h"
 
-#include "storage/tests/RecordingFileSystem.h"
-#include "storage/tests/TempFolder.h"
+#include "RecordingFileSystem.h"
+#include "TempFolder.h"
 
 #include <doctest/doctest.h>
 
@@ -148,7 +149,7 @@ std::string rowsOf(const Controller& controller)
 {
     std::string rows;
     for (int row = 0; row < controller.rowCount(); ++row)
-        rows += text::toUtf8(controller.rowText(row)) + "|";
+        rows += utf::toUtf8(controller.rowText(row)) + "|";
     return rows;
 }
 
@@ -463,7 +464,7 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
     struct OwnedBySam : fs::testing::RecordingFileSystem {
-        std::string ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
     } files;
     const std::string file = "Ann\r\n";
     Setup setup(&file, false, files);
@@ -612,11 +613,6 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
     CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
 
-TEST_CASE("text reaches the windows as UTF-8")
-{
-    CHECK(text::toUtf8(u"A\u00EB\u20AC\U0001F600") == "A\xC3\xAB\xE2\x82\xAC\xF0\x9F\x98\x80");
-    CHECK(text::toUtf8(std::u16string(1, u'\xD800')) == "\xEF\xBF\xBD");
-}
 
 TEST_CASE("a save refused for rights offers this user's own copy, and writes it only on Yes")
 {
@@ -632,7 +628,7 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(setup.save().empty());
     files.stop();
     int newFile = 0;
-    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].name != "createScratch")
+    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].op != fs::testing::Op::CreateScratch)
         ++newFile;
     REQUIRE(newFile < static_cast<int>(files.calls().size()));
     controller.add(u"Cy");
@@ -681,7 +677,7 @@ TEST_CASE("a save refused for rights with no copy to offer asks nothing, and the
     files.start();
     int newFile = 0;
     files.setHook([&](const fs::testing::Call& call) {
-        if (call.name == "createScratch" && newFile == 0)
+        if (call.op == fs::testing::Op::CreateScratch && newFile == 0)
             newFile = static_cast<int>(files.calls().size());
     });
     CHECK(setup.save().empty());
@@ -767,7 +763,7 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     Setup setup(nullptr, true, files);
     files.start(1, fs::testing::Fault::Fail, accessDenied); // the load's first call creates the file
     CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
-    REQUIRE(files.calls().at(0).name == "create");
+    REQUIRE(files.calls().at(0).op == fs::testing::Op::Create);
     files.stop();
 
     // No list in Program Files either: the question does not speak of one there.
@@ -779,7 +775,7 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
                              "the list for this Windows user only?",
                        false}})
               .empty());
-    REQUIRE(files.calls().at(1).name == "createScratch");
+    REQUIRE(files.calls().at(1).op == fs::testing::Op::CreateScratch);
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.
@@ -855,7 +851,7 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
     CHECK(readBytes(setup.friends) == file);
     CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{fs::testing::Op::Create, setup.friends}) == 1);
     CHECK(std::count_if(files.calls().begin(), files.calls().end(),
-                        [](const fs::testing::Call& call) { return call.name == "createScratch"; })
+                        [](const fs::testing::Call& call) { return call.op == fs::testing::Op::CreateScratch; })
           == 1);
 
     // Once the work is over, the same calls are made again.
@@ -1002,6 +998,25 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
         const SaveResult result{SaveOutcome::Failed, row.failure, row.step};
         CHECK(saveFailedText(result, location, row.host) == failureText(row.failure) + "\r" + row.below);
     }
+
+    // The store gives the facts; the sentence is made here.
+    FriendsLocation named;
+    named.source = FriendsLocation::Source::Named;
+    named.path = f;
+    SaveResult owned{SaveOutcome::Failed, Failure{FailureKind::AccessRefused, f, {}}, SaveStep::Owned};
+    owned.owner = "Sam";
+    CHECK(saveFailedText(owned, named, Host::Posix)
+          == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
+              + "\rThe friends file keeps its old list.");
+    // There the swap had put the new list in place: the file does not keep its old one.
+    const std::string kept = folder + "/.Friends.txt.palkeep-a1B2c3";
+    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, kept, {}},
+                                SaveStep::OthersFileKept};
+    CHECK(saveFailedText(othersKept, named, Host::Posix)
+          == failureText({FailureKind::OtherFileFailure, kept,
+                          "Another program changed the friends file during the save, and its file could not be put "
+                          "back; it is kept here"})
+              + "\rThe friends file now holds the list shown here:\r" + f);
 
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "

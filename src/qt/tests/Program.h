@@ -5,7 +5,7 @@
 
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
-#include "storage/tests/RecordingFileSystem.h"
+#include "RecordingFileSystem.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(calls.size() >= 6);
 
         for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
-            const QString failing = QString::fromStdString(calls[failAt - 1].name);
+            const QString failing = QString::fromLatin1(fstest::nameOf(calls[failAt - 1].op));
             startAndAddBob();
             fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->save();
@@ -138,7 +138,7 @@ private slots:
         const QString path = m_program->drive.friendsFile();
 
         for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
-            const QString failing = QString::fromStdString(calls[failAt - 1].name);
+            const QString failing = QString::fromLatin1(fstest::nameOf(calls[failAt - 1].op));
             m_program->messages.clear();
             fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->start({}, false);

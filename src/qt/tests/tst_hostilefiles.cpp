@@ -98,8 +98,8 @@ private slots:
         // load's and the save's own calls.
         QStringList seen;
         fstest::setCallHook([&](const fstest::Call& call) {
-            if (call.name == "read" || call.name == "write")
-                seen << QString::fromStdString(call.name) + QStringLiteral(": ") + progressShown();
+            if (call.op == fstest::Op::Read || call.op == fstest::Op::Write)
+                seen << QString::fromLatin1(fstest::nameOf(call.op)) + QStringLiteral(": ") + progressShown();
         });
         fstest::startRecording();
         m_program->start(name + "\r\n" + name + "\r\n");
@@ -136,7 +136,7 @@ private slots:
         fstest::setCallHook([&](const fstest::Call& call) {
             QProgressDialog* progress = shownProgress();
             palkeep::qt::Form1* form = m_program->form.get();
-            if (!meddle || (call.name != "read" && call.name != "write") || !progress || !form || !form->isVisible())
+            if (!meddle || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !form || !form->isVisible())
                 return;
             meddle = false;
             ++meddled;
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(questions, QStringList());
         QCOMPARE(messages(), QStringList());
         QCOMPARE(std::count_if(fstest::calls().begin(), fstest::calls().end(),
-                               [](const fstest::Call& call) { return call.name == "createScratch"; }),
+                               [](const fstest::Call& call) { return call.op == fstest::Op::CreateScratch; }),
                  1);
         QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
         QCOMPARE(Program::rowsOf(m_program->list()), rows);

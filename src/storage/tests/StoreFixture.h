@@ -68,7 +68,7 @@ inline std::string listOf(const std::vector<fstest::Call>& calls)
 {
     std::string all;
     for (const fstest::Call& call : calls)
-        all += call.name + " " + call.target + "\n";
+        all += std::string(fstest::nameOf(call.op)) + " " + call.target + "\n";
     return all;
 }
 

@@ -211,7 +211,7 @@ TEST_CASE("each system error code is reported as its failure, with the system's 
     };
     for (const auto& row : table) {
         CAPTURE(row.code);
-        const fs::Error error = files.errorOf(static_cast<int>(row.code), FriendsFile);
+        const fs::Error error = fs::systemError(static_cast<int>(row.code), FriendsFile);
         CHECK(error.kind == row.kind);
         CHECK(error.code == static_cast<int>(row.code));
         CHECK(error.path == FriendsFile);
@@ -224,16 +224,13 @@ TEST_CASE("each system error code is reported as its failure, with the system's 
 TEST_CASE("real failures: missing file, missing folder, a folder or a device where the file should be")
 {
     TestFolder folder;
-    fs::FileInfo info;
-    fs::File file;
 
-    fs::Status status = files.openForReading(Folder + "/Missing.txt", file, info);
-    REQUIRE_FALSE(status);
-    CHECK_FALSE(file.isOpen());
-    CHECK(status.error().kind == FailureKind::FileNotFound);
-    CHECK(status.error().path == Folder + "/Missing.txt");
+    const fs::Result<fs::OpenedFile> missing = files.openForReading(Folder + "/Missing.txt");
+    REQUIRE_FALSE(missing);
+    CHECK(missing.error().kind == FailureKind::FileNotFound);
+    CHECK(missing.error().path == Folder + "/Missing.txt");
 
-    status = files.createIfMissing(Folder + "/missing/Friends.txt");
+    fs::Status status = files.createIfMissing(Folder + "/missing/Friends.txt");
     REQUIRE_FALSE(status);
     CHECK(status.error().kind == FailureKind::FolderNotFound);
 
@@ -244,13 +241,14 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     // A folder is left alone by the create and refused by the open.
     REQUIRE(::CreateDirectoryW(wide(FriendsFile).c_str(), nullptr));
     CHECK(files.createIfMissing(FriendsFile).ok());
-    status = files.openForReading(FriendsFile, file, info);
-    REQUIRE_FALSE(status);
-    CHECK(status.error().kind == FailureKind::OtherFileFailure);
+    const fs::Result<fs::OpenedFile> folderOpened = files.openForReading(FriendsFile);
+    REQUIRE_FALSE(folderOpened);
+    CHECK(folderOpened.error().kind == FailureKind::OtherFileFailure);
     FriendTable table;
     CHECK(LoadFriends(table, FriendsFile, {}).failure->kind == FailureKind::OtherFileFailure);
-    REQUIRE(files.infoOf(FriendsFile, info).ok());
-    CHECK_FALSE(info.regular);
+    const fs::Result<fs::FileInfo> info = files.infoOf(FriendsFile);
+    REQUIRE(info.ok());
+    CHECK_FALSE(info->regular);
     // Nor is it replaced: a folder is no question of rights, and is said at once.
     writeBytes(Folder + "/new.txt", "Zed\r\n");
     status = files.replace(Folder + "/new.txt", FriendsFile);
@@ -262,15 +260,15 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     // A pipe with no one writing to it is refused at once rather than waited on.
     const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
     REQUIRE(pipe != INVALID_HANDLE_VALUE);
-    status = files.openForReading("//./pipe/palkeep-test", file, info);
-    REQUIRE_FALSE(status);
-    CHECK(status.error().kind == FailureKind::OtherFileFailure);
-    CHECK(status.error().reason == "Not a regular file");
+    const fs::Result<fs::OpenedFile> pipeOpened = files.openForReading("//./pipe/palkeep-test");
+    REQUIRE_FALSE(pipeOpened);
+    CHECK(pipeOpened.error().kind == FailureKind::OtherFileFailure);
+    CHECK(pipeOpened.error().reason == "Not a regular file");
     ::CloseHandle(pipe);
 
-    status = files.openForReading("NUL", file, info);
-    REQUIRE_FALSE(status);
-    CHECK(status.error().reason == "Not a regular file");
+    const fs::Result<fs::OpenedFile> device = files.openForReading("NUL");
+    REQUIRE_FALSE(device);
+    CHECK(device.error().reason == "Not a regular file");
 }
 
 TEST_CASE("a save and a load round trip with forward-slash paths")
@@ -288,10 +286,10 @@ TEST_CASE("a save and a load round trip with forward-slash paths")
     CHECK(*loaded.slot(2) == "Smith, John");
     CHECK(*loaded.slot(3) == "Zo\xeb");
 
-    fs::FileInfo info;
-    REQUIRE(files.infoOf(FriendsFile, info).ok());
-    CHECK(info.regular);
-    CHECK(info.size == readBytes(FriendsFile).size());
+    const fs::Result<fs::FileInfo> info = files.infoOf(FriendsFile);
+    REQUIRE(info.ok());
+    CHECK(info->regular);
+    CHECK(info->size == readBytes(FriendsFile).size());
 }
 
 TEST_CASE("a load reads the file while another program has it open for writing")
@@ -348,13 +346,13 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     fs::WindowsFileSystem windows;
     windows.useScratchSuffixes({"taken", "free"});
 
-    fs::File file;
-    REQUIRE(windows.createScratch(FriendsFile, file).ok());
-    CHECK(file.path == Folder + "/.Friends.txt.palkeep-free");
-    std::size_t moved = 0;
-    CHECK(windows.write(file, "x", 1, moved).ok());
-    CHECK(moved == 1);
-    CHECK(windows.close(file).ok());
+    fs::Result<fs::File> file = windows.createScratch(FriendsFile);
+    REQUIRE(file.ok());
+    CHECK(file->path() == Folder + "/.Friends.txt.palkeep-free");
+    const fs::Result<std::size_t> moved = windows.write(*file, "x", 1);
+    REQUIRE(moved.ok());
+    CHECK(*moved == 1);
+    CHECK(file->close().ok());
     CHECK(readBytes(taken) == "someone else's");
     CHECK(readBytes(Folder + "/.Friends.txt.palkeep-free") == "x");
     CHECK(windows.remove(Folder + "/.Friends.txt.palkeep-free").ok());
@@ -390,16 +388,16 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     const std::string stale = Folder + "/.Friends.txt.palkeep-AbCd1234";
     writeBytes(stale, "stale");
     fs::WindowsFileSystem other;
-    fs::File held;
-    REQUIRE(other.createScratch(FriendsFile, held).ok()); // removes the stale one, then holds its own
+    fs::Result<fs::File> held = other.createScratch(FriendsFile); // removes the stale one, then holds its own
+    REQUIRE(held.ok());
     CHECK(readBytes(stale) == "<unreadable>");
     CHECK(entriesIn(Folder) == 2);
 
     REQUIRE(SaveFriends(tableOf({"New"}), FriendsFile).outcome == SaveOutcome::Saved);
     CHECK(readBytes(FriendsFile) == "New\r\n");
     CHECK(entriesIn(Folder) == 2); // the held one is still there
-    CHECK(other.close(held).ok());
-    CHECK(other.remove(held.path).ok());
+    CHECK(held->close().ok());
+    CHECK(other.remove(held->path()).ok());
     CHECK(entriesIn(Folder) == 1);
 }
 

@@ -436,7 +436,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     writeBytes(drive.friends, oldBytes);
 
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(loadCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
         const LoadResult result = load(drive.friends, again);
@@ -452,7 +452,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(saveCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
@@ -490,7 +490,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
 
     // Running out of memory in any call ends the same way, with the system's words for it.
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(loadCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
         const LoadResult result = load(drive.friends, again);
@@ -500,7 +500,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(saveCalls[at - 1].name);
+        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
@@ -598,7 +598,7 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
     for (const int code : {diskFull, notFound}) {
         CAPTURE(code);
         for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-            CAPTURE(loadCalls[at - 1].name);
+            CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
             FriendTable again;
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
             const LoadResult result = load(drive.friends, again);
@@ -608,7 +608,7 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
             CHECK(fstest::recorder().stillOpen() == 0);
         }
         for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
-            CAPTURE(saveCalls[at - 1].name);
+            CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
             LoadResult before = loaded;
             SaveResult result;
             {
@@ -630,6 +630,44 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
             CHECK(drive.others() == "");
             writeBytes(drive.friends, oldBytes);
         }
+    }
+}
+
+// The open file closes itself: once, through the file system a test wraps around the system's,
+// whether it is closed on purpose, moved, or simply let go of.
+TEST_CASE("an open file is closed once: by close(), which reports a failure, or else when it goes")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    const auto closes = [] {
+        return std::count_if(fstest::calls().begin(), fstest::calls().end(),
+                             [](const fstest::Call& call) { return call.op == fstest::Op::Close; });
+    };
+    {
+        Recording recording;
+        {
+            fs::Result<fs::OpenedFile> opened = files().openForReading(drive.friends);
+            REQUIRE(opened.ok());
+            CHECK(opened->info.size == 5);
+            fs::File moved = std::move(opened->file);
+            CHECK_FALSE(opened->file.isOpen());
+            CHECK(fstest::recorder().stillOpen() == 1);
+        } // let go of: closed here
+        CHECK(closes() == 1);
+        CHECK(fstest::recorder().stillOpen() == 0);
+        CHECK(fstest::recorder().closedTwice() == 0);
+    }
+    {
+        Recording failing(2, fstest::Fault::Fail, diskFull); // the close
+        fs::Result<fs::OpenedFile> opened = files().openForReading(drive.friends);
+        REQUIRE(opened.ok());
+        const fs::Status closed = opened->file.close();
+        REQUIRE_FALSE(closed);
+        CHECK(closed.error().path == drive.friends);
+        CHECK_FALSE(opened->file.isOpen());
+        CHECK(opened->file.close().ok()); // nothing left to close
+        CHECK(closes() == 1);
+        CHECK(fstest::recorder().stillOpen() == 0);
     }
 }
 
@@ -696,6 +734,25 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
         CHECK(readBytes(drive.friends) == "Old\r\n");
         CHECK(drive.others() == "");
     }
+}
+
+TEST_CASE("a save that asks nothing leaves another user's file theirs, and says whose it is")
+{
+    struct OwnedBySam : fstest::ProxyFileSystem {
+        using ProxyFileSystem::ProxyFileSystem;
+        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+    } owned(files());
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, owned);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    CHECK(result.step == SaveStep::Owned);
+    CHECK(result.owner == std::optional<std::string>("Sam"));
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::AccessRefused);
+    CHECK(result.failure->path == drive.friends);
+    CHECK(readBytes(drive.friends) == "Old\r\n");
+    CHECK(drive.others() == "");
 }
 
 

@@ -10,7 +10,7 @@
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
-#include "storage/tests/RecordingFileSystem.h"
+#include "RecordingFileSystem.h"
 
 #include <doctest/doctest.h>
 

@@ -334,7 +334,7 @@ TEST_CASE("the progress window shows its text whole, in the main window's font a
     bool look = true;
     fstest::setCallHook([&](const fstest::Call& call) {
         const HWND progress = program.form ? program.form->progressWindow() : nullptr;
-        if (!look || (call.name != "read" && call.name != "write") || !progress)
+        if (!look || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress)
             return;
         look = false;
         const HWND label = GetWindow(progress, GW_CHILD);

@@ -743,7 +743,7 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     std::vector<std::wstring> seen; // what the progress window said at each read or write
     fstest::setCallHook([&](const fstest::Call& call) {
         const HWND progress = program.form ? program.form->progressWindow() : nullptr;
-        if ((call.name == "read" || call.name == "write") && progress && IsWindowVisible(progress)
+        if ((call.op == fstest::Op::Read || call.op == fstest::Op::Write) && progress && IsWindowVisible(progress)
             && !IsWindowEnabled(program.form->hwnd()))
             seen.push_back(palkeep::win32::windowText(GetWindow(progress, GW_CHILD)));
     });
@@ -784,7 +784,7 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
     fstest::setCallHook([&](const fstest::Call& call) {
         Form1* form = program.form.get();
         const HWND progress = form ? form->progressWindow() : nullptr;
-        if ((call.name != "read" && call.name != "write") || !progress || !IsWindowVisible(form->hwnd()))
+        if ((call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !IsWindowVisible(form->hwnd()))
             return;
         const HWND main = form->hwnd();
         const HWND help = form->helpWindow();
@@ -852,7 +852,7 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
     CHECK(program.questions.empty());
     CHECK(program.texts().empty());
     CHECK(std::count_if(fstest::calls().begin(), fstest::calls().end(),
-                        [](const fstest::Call& call) { return call.name == "createScratch"; })
+                        [](const fstest::Call& call) { return call.op == fstest::Op::CreateScratch; })
           == 1);
     CHECK(readBytes(friendsFile) == file);
     CHECK(program.rows() == rows);

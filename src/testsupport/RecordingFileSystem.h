@@ -1,10 +1,11 @@
 #pragma once
 
-// A file system for tests: it hands every call to the real one, and records each with its
-// target, can run a hook before it (to pause a save, or change a file under it), and can make
-// one call, or every call from one on, fail, move half its bytes, be interrupted, or run out of
-// memory. It also sees each file opened and closed, so a file closed twice or left open shows.
-#include "storage/FileSystem.h"
+// A file system for tests: it hands every call on to another (the system's), and records each
+// with its target, can run a hook before it (to pause a save, or change a file under it), and
+// can make one call, or every call from one on, fail, move half its bytes, be interrupted, or
+// run out of memory, counting the faults fired. It also sees each file opened and closed, so a
+// file closed twice or left open shows.
+#include "ProxyFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,18 +32,10 @@ inline const char* nameOf(Op op)
 }
 
 // One call as made: what it was, and its target: the path, or for an open file the path it
-// was opened by. `name` is the call's name in words, for listings.
+// was opened by. nameOf(op) gives the call's name in words, for listings.
 struct Call {
     Op op;
     std::string target;
-    std::string name;
-
-    Call(Op made, std::string on)
-        : op(made)
-        , target(std::move(on))
-        , name(nameOf(made))
-    {
-    }
     bool operator==(const Call& other) const { return op == other.op && target == other.target; }
 };
 
@@ -56,10 +49,10 @@ enum class Fault {
 // Whether a fault meets only the call numbered `at`, or that call and every one after it.
 enum class Faults { One, FromThenOn };
 
-class RecordingFileSystem : public FileSystem {
+class RecordingFileSystem : public ProxyFileSystem {
 public:
     explicit RecordingFileSystem(FileSystem& system = systemFileSystem())
-        : m_system(system)
+        : ProxyFileSystem(system)
     {
     }
 
@@ -91,87 +84,83 @@ public:
 
     Status createIfMissing(const std::string& path) override
     {
-        return call(Op::Create, path, [&] { return m_system.createIfMissing(path); });
+        return call(Op::Create, path, [&] { return ProxyFileSystem::createIfMissing(path); });
     }
     Status createFolders(const std::string& folder) override
     {
-        return call(Op::CreateFolders, folder, [&] { return m_system.createFolders(folder); });
+        return call(Op::CreateFolders, folder, [&] { return ProxyFileSystem::createFolders(folder); });
     }
-    Status openForReading(const std::string& path, File& file, FileInfo& info) override
+    Result<OpenedFile> openForReading(const std::string& path) override
     {
-        return opened(file, call(Op::Open, path, [&] { return m_system.openForReading(path, file, info); }));
+        Result<OpenedFile> result = call(Op::Open, path, [&] { return ProxyFileSystem::openForReading(path); });
+        if (result)
+            opened(result->file);
+        return result;
     }
-    Status infoOf(const std::string& path, FileInfo& info) override
+    Result<FileInfo> infoOf(const std::string& path) override
     {
-        return call(Op::Stat, path, [&] { return m_system.infoOf(path, info); });
+        return call(Op::Stat, path, [&] { return ProxyFileSystem::infoOf(path); });
     }
-    std::string resolveLinks(const std::string& path) override { return m_system.resolveLinks(path); }
-    std::string ownerLostBySave(const FileInfo& info) override { return m_system.ownerLostBySave(info); }
     Status checkWritable(const std::string& path) override
     {
-        return call(Op::CheckWritable, path, [&] { return m_system.checkWritable(path); });
+        return call(Op::CheckWritable, path, [&] { return ProxyFileSystem::checkWritable(path); });
     }
-    Status createScratch(const std::string& target, File& file) override
+    Result<File> createScratch(const std::string& target) override
     {
         const std::string folder = folderOf(target);
-        return opened(file, call(Op::CreateScratch, folder + "/." + fs::nameOf(target) + ".palkeep-XXXXXX",
-                                 [&] { return m_system.createScratch(target, file); }, folder));
+        Result<File> result = call(Op::CreateScratch, folder + "/." + fs::nameOf(target) + ".palkeep-XXXXXX",
+                                   [&] { return ProxyFileSystem::createScratch(target); }, folder);
+        if (result)
+            opened(*result);
+        return result;
     }
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
     {
-        return call(Op::CopyPermissions, file.path, [&] { return m_system.copyPermissions(file, like); });
+        return call(Op::CopyPermissions, file.path(), [&] { return ProxyFileSystem::copyPermissions(file, like); });
     }
-    Status read(const File& file, char* buffer, std::size_t size, std::size_t& moved) override
+    Result<std::size_t> read(const File& file, char* buffer, std::size_t size) override
     {
-        return move(Op::Read, file, size, moved, [&](std::size_t n) { return m_system.read(file, buffer, n, moved); });
+        return move(Op::Read, file, size, [&](std::size_t n) { return ProxyFileSystem::read(file, buffer, n); });
     }
-    Status write(const File& file, const char* data, std::size_t size, std::size_t& moved) override
+    Result<std::size_t> write(const File& file, const char* data, std::size_t size) override
     {
-        return move(Op::Write, file, size, moved, [&](std::size_t n) { return m_system.write(file, data, n, moved); });
+        return move(Op::Write, file, size, [&](std::size_t n) { return ProxyFileSystem::write(file, data, n); });
     }
     Status sync(const File& file) override
     {
-        return call(Op::Sync, file.path, [&] { return m_system.sync(file); });
+        return call(Op::Sync, file.path(), [&] { return ProxyFileSystem::sync(file); });
     }
-    Status close(File& file) override
+    Status closeHandle(Handle handle, const std::string& path) override
     {
         // Closed for real even when the call is made to fail: a test must not leak the file.
-        const std::string path = file.path;
-        const Handle handle = file.handle;
         const std::optional<Fault> fault = enter(Op::Close, path);
         if (m_recording) {
             if (m_open.erase(handle) == 0 && m_closed.count(handle) > 0)
                 ++m_closedTwice;
             m_closed.insert(handle);
         }
-        Status closed = m_system.close(file);
+        Status closed = ProxyFileSystem::closeHandle(handle, path);
         if (fault == Fault::Fail)
-            return m_system.errorOf(m_code, path);
+            return systemError(m_code, path);
         if (fault == Fault::OutOfMemory)
             throw std::bad_alloc();
         return closed;
     }
     Status replace(const std::string& from, const std::string& to) override
     {
-        return call(Op::Replace, to, [&] { return m_system.replace(from, to); });
+        return call(Op::Replace, to, [&] { return ProxyFileSystem::replace(from, to); });
     }
-    Status exchange(const std::string& from, const std::string& to, bool& swapped) override
+    Result<bool> exchange(const std::string& from, const std::string& to) override
     {
-        swapped = false;
-        return call(Op::Exchange, to, [&] { return m_system.exchange(from, to, swapped); });
+        return call(Op::Exchange, to, [&] { return ProxyFileSystem::exchange(from, to); });
     }
     Status remove(const std::string& path) override
     {
-        return call(Op::Remove, path, [&] { return m_system.remove(path); });
+        return call(Op::Remove, path, [&] { return ProxyFileSystem::remove(path); });
     }
-    void release(const std::string& scratchPath) override { m_system.release(scratchPath); }
     Status syncFolder(const std::string& folder) override
     {
-        return call(Op::SyncFolder, folder, [&] { return m_system.syncFolder(folder); }, folder);
-    }
-    Error errorOf(int code, const std::string& path, About about) const override
-    {
-        return m_system.errorOf(code, path, about);
+        return call(Op::SyncFolder, folder, [&] { return ProxyFileSystem::syncFolder(folder); }, folder);
     }
 
 private:
@@ -193,23 +182,22 @@ private:
 
     // `folder`: the call is about that folder, and a failure names it.
     template <typename Make>
-    Status call(Op op, const std::string& target, Make make, const std::string& folder = {})
+    auto call(Op op, const std::string& target, Make make, const std::string& folder = {}) -> decltype(make())
     {
         const std::optional<Fault> fault = enter(op, target);
         if (fault == Fault::Fail)
-            return folder.empty() ? m_system.errorOf(m_code, target) : m_system.errorOf(m_code, folder, About::Folder);
+            return folder.empty() ? systemError(m_code, target) : systemError(m_code, folder, About::Folder);
         if (fault == Fault::OutOfMemory)
             throw std::bad_alloc();
         return make();
     }
 
     template <typename Make>
-    Status move(Op op, const File& file, std::size_t size, std::size_t& moved, Make make)
+    Result<std::size_t> move(Op op, const File& file, std::size_t size, Make make)
     {
-        const std::optional<Fault> fault = enter(op, file.path);
-        moved = 0;
+        const std::optional<Fault> fault = enter(op, file.path());
         if (fault == Fault::Fail)
-            return m_system.errorOf(m_code, file.path);
+            return systemError(m_code, file.path());
         if (fault == Fault::OutOfMemory)
             throw std::bad_alloc();
         if (fault == Fault::Short && size > 1)
@@ -217,22 +205,20 @@ private:
 #ifndef _WIN32
         // Windows calls are not cut short by signals: there the call is simply made.
         if (fault == Fault::Interrupted)
-            return m_system.errorOf(EINTR, file.path);
+            return systemError(EINTR, file.path());
 #endif
         return make(size);
     }
 
     // A file opened while recording is watched until it is closed.
-    Status opened(const File& file, Status status)
+    void opened(const File& file)
     {
-        if (m_recording && status.ok() && file.isOpen()) {
-            m_open.insert(file.handle);
-            m_closed.erase(file.handle);
+        if (m_recording && file.isOpen()) {
+            m_open.insert(file.handle());
+            m_closed.erase(file.handle());
         }
-        return status;
     }
 
-    FileSystem& m_system;
     bool m_recording = false;
     Faults m_faults = Faults::One;
     int m_fired = 0;

@@ -1,0 +1,297 @@
+#include "storage/FriendsStore.h"
+
+#include "storage/FriendsFile.h"
+#include "storage/FriendsStoreParts.h"
+
+#include <new>
+#include <utility>
+
+namespace palkeep {
+
+using namespace store;
+
+namespace {
+
+SaveResult failed(Failure failure)
+{
+    return {SaveOutcome::Failed, std::move(failure)};
+}
+
+// What a save expects at the file's place just before it replaces it: nullopt for nothing
+// there, else what the file held when it was last looked at.
+using Expected = std::optional<Fingerprint>;
+
+// How many times a save looks at the file again after someone else changed or removed it.
+constexpr int maxRounds = 8;
+
+class Save {
+public:
+    Save(FileSystem& files, const FriendTable& table, const SaveQuestions* questions, const Fingerprint* loaded)
+        : m_files(files)
+        , m_table(table)
+        , m_questions(questions)
+        , m_loaded(loaded)
+    {
+    }
+
+    SaveResult run(const std::string& friendsPath)
+    {
+        const std::string target = m_files.resolveLinks(friendsPath);
+        m_folder = fs::folderOf(target);
+        const std::optional<fs::FileInfo> old = currentFile(m_files, target);
+        const std::uint64_t oldSize = old ? old->size : 0;
+        Counter counter(m_questions ? m_questions->progress : Progress(),
+                        writtenSize(m_table) + (m_questions ? 3 * oldSize : 0));
+
+        // Put there since the load: it holds no list, and a save must not take its place.
+        if (old && !old->regular && m_questions) {
+            m_step = SaveStep::NotAFile;
+            throw Failed{{FailureKind::OtherFileFailure, target, "Not a regular file"}};
+        }
+        // A file gone from its name may live on under another: writing here could fork the list.
+        Expected expected;
+        if (old && m_questions) {
+            expected = fingerprintOf(m_files, target, *old, counter);
+            if (expected != *m_loaded && !ask(m_questions->replaceChanged))
+                return {SaveOutcome::KeptChanged, {}};
+        } else if (m_questions && !ask(m_questions->writeWhereGone)) {
+            return {SaveOutcome::KeptChanged, {}};
+        }
+        if (old) {
+            m_step = SaveStep::Changing;
+            check(m_files.checkWritable(target));
+            m_step = SaveStep::Looking;
+            if (const std::optional<std::string> owner = m_files.ownerLostBySave(*old)) {
+                if (!m_questions || !m_questions->takeFromOwner) {
+                    SaveResult refused = failed({FailureKind::AccessRefused, target, {}});
+                    refused.step = SaveStep::Owned;
+                    refused.owner = owner;
+                    return refused;
+                }
+                if (!m_questions->takeFromOwner(*owner))
+                    return {SaveOutcome::KeptOwned, {}};
+            }
+        }
+
+        m_step = SaveStep::NewFile;
+        Scratch scratch(m_files, target);
+        m_written = scratch.write(m_table, old, counter);
+        m_step = SaveStep::Replacing;
+        if (m_questions) {
+            if (!putInPlace(scratch, target, expected, counter))
+                return {SaveOutcome::KeptChanged, {}};
+        } else {
+            placeOver(scratch, target);
+        }
+        counter.finish();
+        // The file holds the new list from here on; without this the rename may not survive a
+        // power cut, which the user is told, but the save is not undone.
+        try {
+            const fs::Status flushed = m_files.syncFolder(m_folder);
+            if (!flushed)
+                return {SaveOutcome::SavedNotFlushed, flushed.error().failure()};
+        } catch (const std::bad_alloc&) {
+            return {SaveOutcome::SavedNotFlushed, outOfMemory(m_folder)};
+        }
+        return {};
+    }
+
+    SaveStep step() const { return m_step; }
+    const std::string& folder() const { return m_folder; }
+    const Fingerprint& written() const { return m_written; }
+
+private:
+    bool ask(const std::function<bool()>& question) const { return question && question(); }
+
+    // Puts the scratch file in the file's place if the file still holds what is expected; asks
+    // again when another program got in. False when the user then keeps the other's file. Each
+    // round follows a change someone else made; a file that keeps changing ends the save.
+    bool putInPlace(Scratch& scratch, const std::string& target, Expected expected, Counter& counter)
+    {
+        for (int round = 1;; ++round) {
+            if (round > maxRounds) {
+                m_step = SaveStep::KeptChanging;
+                throw Failed{{FailureKind::OtherFileFailure, target, {}}};
+            }
+            const There there = lookAgain(target, counter);
+            if (there.notAFile) {
+                // A folder or a device in the file's place: the rename says what is wrong.
+                placeOver(scratch, target);
+                return true;
+            }
+            if (there.held != expected) {
+                if (!ask(there.held ? m_questions->replaceChanged : m_questions->writeWhereGone))
+                    return false;
+                expected = there.held;
+                continue;
+            }
+            if (!there.held) {
+                placeOver(scratch, target);
+                return true;
+            }
+            const Swap swap = swapThenVerify(scratch, target, expected, counter);
+            if (swap.outcome == Swap::Placed)
+                return true;
+            if (swap.outcome == Swap::SwappedBack) {
+                if (!ask(m_questions->replaceChanged))
+                    return false;
+                expected = swap.takenOut;
+            }
+        }
+    }
+
+    // What the file's place holds when looked at again.
+    struct There {
+        bool notAFile = false; // a folder, a device
+        Expected held;         // nullopt for nothing there
+    };
+
+    // Is the file still as expected? Looked at as late as can be, so that the window left for
+    // another program is the few calls from here to the rename.
+    There lookAgain(const std::string& target, Counter& counter)
+    {
+        const std::optional<fs::FileInfo> now = currentFile(m_files, target);
+        if (now && !now->regular)
+            return {true, std::nullopt};
+        return {false, now ? fingerprintOf(m_files, target, *now, counter) : std::nullopt};
+    }
+
+    struct Swap {
+        enum Outcome {
+            Placed,      // the new list is in place
+            LookAgain,   // the file was removed since the last look
+            SwappedBack, // another program wrote in between: its file is back, holding takenOut
+        } outcome;
+        Expected takenOut;
+    };
+
+    // Swaps the scratch file into the file's place (a plain rename where the two cannot be
+    // swapped), then verifies that what came out is the file just checked.
+    Swap swapThenVerify(Scratch& scratch, const std::string& target, const Expected& expected, Counter& counter)
+    {
+        fs::Result<bool> exchanged = m_files.exchange(scratch.path(), target);
+        if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound && scratchThere(scratch, exchanged.error()))
+            return {Swap::LookAgain, {}};
+        if (!take(std::move(exchanged))) { // not swapped
+            placeOver(scratch, target);
+            return {Swap::Placed, {}};
+        }
+        // The scratch name holds what was taken out. Anything but the file just checked
+        // means another program wrote in between: its file goes back, and the user decides.
+        Expected takenOut;
+        try {
+            const fs::FileInfo info = take(m_files.infoOf(scratch.path()));
+            takenOut = fingerprintOf(m_files, scratch.path(), info, counter);
+        } catch (...) {
+            // Swapped back unread, and the save fails. Should that fail too, the new list
+            // stays in place, and the save with it: what was taken out waits under the
+            // scratch name, let go of, as when it cannot be removed.
+            if (swapBack(scratch, target))
+                throw;
+            scratch.letGo();
+            return {Swap::Placed, {}};
+        }
+        if (takenOut == expected) {
+            // The old list is no one's any more; should it stay, the next save removes it.
+            try {
+                scratch.removeNow();
+            } catch (...) {
+            }
+            return {Swap::Placed, {}};
+        }
+        if (!swapBack(scratch, target)) {
+            // The other program's file stays under the scratch name rather than be lost.
+            const std::string kept = scratch.path();
+            scratch.placed();
+            m_step = SaveStep::OthersFileKept;
+            throw Failed{{FailureKind::OtherFileFailure, kept, {}}};
+        }
+        return {Swap::SwappedBack, takenOut};
+    }
+
+    // A rename that finds nothing to rename: the scratch file itself is gone, taken by someone
+    // else, and with it the new list. Nothing will bring it back, so the save ends there.
+    void placeOver(Scratch& scratch, const std::string& target)
+    {
+        const fs::Status placed = m_files.replace(scratch.path(), target);
+        if (!placed && placed.error().kind == FailureKind::FileNotFound)
+            scratchThere(scratch, placed.error());
+        check(placed);
+        scratch.placed();
+    }
+
+    // Whether the scratch file is still there after `error`; throws when it is gone, or when
+    // that cannot be told.
+    bool scratchThere(Scratch& scratch, const fs::Error& error)
+    {
+        const fs::Result<fs::FileInfo> info = m_files.infoOf(scratch.path());
+        if (info)
+            return true;
+        if (info.error().kind != FailureKind::FileNotFound)
+            throw Failed{error.failure()};
+        m_step = SaveStep::NewFileGone;
+        throw Failed{info.error().failure()};
+    }
+
+    bool swapBack(Scratch& scratch, const std::string& target) noexcept
+    {
+        try {
+            const fs::Result<bool> swapped = m_files.exchange(scratch.path(), target);
+            return swapped.ok() && *swapped;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    FileSystem& m_files;
+    const FriendTable& m_table;
+    const SaveQuestions* m_questions; // null for a save that checks nothing and asks nothing
+    const Fingerprint* m_loaded;      // what the load read, for a checked save
+    Fingerprint m_written;
+    SaveStep m_step = SaveStep::Looking;
+    std::string m_folder; // of the file replaced
+};
+
+SaveResult saveGuarded(Save& save, const std::string& friendsPath)
+{
+    if (friendsPath.empty())
+        return failed(noDriveC());
+    SaveResult result;
+    try {
+        return save.run(friendsPath);
+    } catch (const Failed& error) {
+        result = failed(error.failure);
+    } catch (const std::bad_alloc&) {
+        result = failed(outOfMemory(friendsPath));
+    }
+    result.step = save.step();
+    // The new file is gone by now: the failure is told of the folder it was made in.
+    if (save.step() == SaveStep::NewFile)
+        result.failure->path = save.folder();
+    return result;
+}
+
+} // namespace
+
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, FileSystem& files)
+{
+    Save save(files, table, nullptr, nullptr);
+    return saveGuarded(save, friendsPath);
+}
+
+SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
+                       const SaveQuestions& questions, FileSystem& files)
+{
+    if (!loaded.complete())
+        return {SaveOutcome::Refused, {}};
+    const Fingerprint before{loaded.size, loaded.hash};
+    Save save(files, table, &questions, &before);
+    const SaveResult result = saveGuarded(save, friendsPath);
+    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
+        loaded.size = save.written().size;
+        loaded.hash = save.written().hash;
+    }
+    return result;
+}
+
+} // namespace palkeep

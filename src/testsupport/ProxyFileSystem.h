@@ -1,0 +1,60 @@
+#pragma once
+
+// A file system that hands every call on to another: a test double derives from it and
+// changes only the calls it is about.
+#include "storage/FileSystem.h"
+
+namespace palkeep::fs::testing {
+
+class ProxyFileSystem : public FileSystem {
+public:
+    explicit ProxyFileSystem(FileSystem& inner)
+        : m_inner(inner)
+    {
+    }
+
+    Status createIfMissing(const std::string& path) override { return m_inner.createIfMissing(path); }
+    Status createFolders(const std::string& folder) override { return m_inner.createFolders(folder); }
+    Result<OpenedFile> openForReading(const std::string& path) override
+    {
+        Result<OpenedFile> opened = m_inner.openForReading(path);
+        if (opened)
+            opened->file.closeThrough(*this);
+        return opened;
+    }
+    Result<FileInfo> infoOf(const std::string& path) override { return m_inner.infoOf(path); }
+    std::string resolveLinks(const std::string& path) override { return m_inner.resolveLinks(path); }
+    std::optional<std::string> ownerLostBySave(const FileInfo& info) override { return m_inner.ownerLostBySave(info); }
+    Status checkWritable(const std::string& path) override { return m_inner.checkWritable(path); }
+    Result<File> createScratch(const std::string& target) override
+    {
+        Result<File> created = m_inner.createScratch(target);
+        if (created)
+            created->closeThrough(*this);
+        return created;
+    }
+    Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
+    {
+        return m_inner.copyPermissions(file, like);
+    }
+    Result<std::size_t> read(const File& file, char* buffer, std::size_t size) override
+    {
+        return m_inner.read(file, buffer, size);
+    }
+    Result<std::size_t> write(const File& file, const char* data, std::size_t size) override
+    {
+        return m_inner.write(file, data, size);
+    }
+    Status sync(const File& file) override { return m_inner.sync(file); }
+    Status closeHandle(Handle handle, const std::string& path) override { return m_inner.closeHandle(handle, path); }
+    Status replace(const std::string& from, const std::string& to) override { return m_inner.replace(from, to); }
+    Result<bool> exchange(const std::string& from, const std::string& to) override { return m_inner.exchange(from, to); }
+    Status remove(const std::string& path) override { return m_inner.remove(path); }
+    void release(const std::string& scratchPath) override { m_inner.release(scratchPath); }
+    Status syncFolder(const std::string& folder) override { return m_inner.syncFolder(folder); }
+
+private:
+    FileSystem& m_inner;
+};
+
+} // namespace palkeep::fs::testing
