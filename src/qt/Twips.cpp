@@ -1,7 +1,7 @@
 #include "qt/Twips.h"
 
+#include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -141,24 +141,6 @@ TwipsLayout::TextNeed measureText(const QWidget* control)
     }
     return {};
 }
-
-class EnterPresses : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers other = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && other == Qt::NoModifier) {
-                static_cast<QPushButton*>(watched)->click();
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 class CurrentRowOutline : public QStyledItemDelegate {
 public:
@@ -403,57 +385,6 @@ void TwipsLayout::place(const layout::Placement& placement)
     }
 }
 
-void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout)
-{
-    using layout::ControlKind;
-    QList<std::pair<int, QWidget*>> tabStops;
-    for (const layout::ControlTable& control : table) {
-        const QString text = QString::fromUtf8(control.text);
-        if (control.kind == ControlKind::Line) {
-            layout.line(control.name, control.place.left, control.place.top, control.place.left + control.place.width);
-            continue;
-        }
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlKind::Label:
-            widget = new QLabel(text, client);
-            break;
-        case ControlKind::List: {
-            auto* list = new QListWidget(client);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            widget = list;
-            break;
-        }
-        case ControlKind::TextBox:
-            widget = new QLineEdit(text, client);
-            break;
-        case ControlKind::Button: {
-            auto* button = new QPushButton(text, client);
-            button->setAutoDefault(false);
-            pressOnEnter(button);
-            widget = button;
-            break;
-        }
-        case ControlKind::Line:
-            break;
-        }
-        layout.place(widget, control.name, control.accessibleName ? QString::fromUtf8(control.accessibleName) : text,
-                     control.place);
-        if (control.description)
-            widget->setAccessibleDescription(QString::fromUtf8(control.description));
-        if (control.tabOrder > 0)
-            tabStops.append({control.tabOrder, widget});
-    }
-    for (const layout::ControlTable& control : table) {
-        if (const layout::ControlTable* label = table.labelOf(control))
-            client->findChild<QLabel*>(QLatin1String(label->name))
-                ->setBuddy(client->findChild<QWidget*>(QLatin1String(control.name)));
-    }
-    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (qsizetype i = 1; i < tabStops.size(); ++i)
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
-}
-
 void wrapRows(QListWidget* list)
 {
     list->setWordWrap(true);
@@ -464,11 +395,6 @@ void wrapRows(QListWidget* list)
         QListWidgetItem* item = list->item(row);
         item->setSizeHint(QSize(width, wrappedBounds(list, item->text()).height() + 2 * rowTextPadding(list)));
     }
-}
-
-void pressOnEnter(QPushButton* button)
-{
-    button->installEventFilter(new EnterPresses(button));
 }
 
 void outlineCurrentRow(QListWidget* list)

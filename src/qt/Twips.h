@@ -70,15 +70,8 @@ private:
 void setWorkAreaForTesting(const QRect* area);
 QRect workArea(const QWidget* window);
 
-// Makes every control of `table` in `client`: named, placed in `layout`, labelled, described,
-// and in Tab order. The window finds them by name.
-void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout);
-
 // Rows of a list that wrap at its width instead of running out of sight on the right.
 void wrapRows(QListWidget* list);
-
-// Enter and Return press a focused button, as Space does.
-void pressOnEnter(QPushButton* button);
 
 // Draws the list's current row with a plain outline while the list has the focus, selected or not.
 void outlineCurrentRow(QListWidget* list);

@@ -11,25 +11,34 @@
 
 namespace palkeep::win32 {
 
-static_assert(layout::sameName(layout::helpControls[Form2::Command1 - Form2::List1].name, "Command1")
-                  && layout::sameName(layout::helpControls[Form2::Line2 - Form2::List1].name, "Line2"),
-              "the ids follow the window table");
+namespace {
+
+const layout::ColourTable& listColours()
+{
+    return *layout::helpWindow.control("List1").colours;
+}
+
+COLORREF colour(const layout::Rgb& rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+// Escape anywhere in the window, which the dialog keys turn into IDCANCEL, and what it does.
+constexpr const layout::KeyTable& escapeKey = layout::helpWindow.keyOf(nullptr, "Command1");
+static_assert(escapeKey.key == layout::Key::Escape && !escapeKey.ctrl, "the dialog keys give Escape alone");
+
+} // namespace
 
 Form2::Form2(HWND owner, std::function<void()> onOk)
     : m_onOk(std::move(onOk))
-    , m_listBackground(CreateSolidBrush(RGB(192, 192, 0)))
+    , m_listBackground(CreateSolidBrush(colour(listColours().background)))
 {
     create(ClassName, fromUtf8(layout::helpWindow.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, owner,
            nullptr);
-    addControls(layout::helpWindow, List1);
+    addControls(layout::helpWindow, firstId);
     const HWND list = control(List1);
     for (const char* row : layout::helpRows)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fromUtf8(row).c_str()));
-
-    // MS Sans Serif is a bitmap face, drawn at its 96-DPI sizes whatever the DPI (Wine too
-    // gives it so): its outline cut, Microsoft Sans Serif, grows with the DPI. Where that is
-    // missing, the system maps it to its nearest outline sans serif.
-    setLabelFont(Label2, [](int dpi) { return createFont(L"Microsoft Sans Serif", 18, FW_BOLD, dpi, true); });
     m_focus = list;
     applyLayout(dpiOf(hwnd()));
 }
@@ -51,11 +60,6 @@ namespace {
 int rowMargin(int dpi)
 {
     return MulDiv(2, dpi, 96);
-}
-
-const layout::ControlTable& instructionsList()
-{
-    return layout::helpControls[Form2::List1 - Form2::List1];
 }
 
 } // namespace
@@ -102,7 +106,7 @@ std::pair<int, int> Form2::rowsHeight(int width, int dpi) const
 bool Form2::contentFits(int dpi, double scale) const
 {
     // Every row at once, whole, with nothing to scroll either way.
-    const TwipsRect& twips = instructionsList().place;
+    const TwipsRect& twips = layout::helpWindow.control("List1").place;
     return rowsHeight(twipsToPixels(twips.width, dpi, scale), dpi).first <= twipsToPixels(twips.height, dpi, scale);
 }
 
@@ -180,8 +184,7 @@ void Form2::drawRow(const DRAWITEMSTRUCT& item) const
     const int dpi = dpiOf(hwnd());
     InflateRect(&rect, -rowMargin(dpi), -rowMargin(dpi));
     SetBkMode(item.hDC, TRANSPARENT);
-    // Black on the fixed yellow reads in any colour scheme.
-    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colour(listColours().text));
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_NOPREFIX);
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
@@ -213,13 +216,17 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CTLCOLORLISTBOX:
         if (reinterpret_cast<HWND>(lParam) == control(List1)) {
-            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 0));
+            SetBkColor(reinterpret_cast<HDC>(wParam), colour(listColours().background));
             return reinterpret_cast<LRESULT>(m_listBackground);
         }
         break;
     case WM_COMMAND:
-        // OK, Escape anywhere in the window, and Enter on OK leave help alike.
-        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) || LOWORD(wParam) == IDCANCEL
+        if (LOWORD(wParam) == IDCANCEL) {
+            const int does = controlId(layout::helpWindow, firstId, escapeKey.does);
+            return handle(WM_COMMAND, MAKEWPARAM(does, BN_CLICKED), reinterpret_cast<LPARAM>(control(does)));
+        }
+        // OK, and Enter on OK, leave help alike.
+        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED)
             || (LOWORD(wParam) == IDOK && GetFocus() == control(Command1))) {
             m_onOk();
             ShowWindow(hwnd(), SW_HIDE);

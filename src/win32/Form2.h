@@ -12,16 +12,15 @@ class Form2 : public Window {
 public:
     static constexpr wchar_t ClassName[] = L"PalkeepForm2";
 
-    // The controls' ids, in the order of their window table.
-    enum Id : int {
-        List1 = 201,
-        Label1,
-        Command1,
-        Label2,
-        Label3,
-        Line1,
-        Line2,
-    };
+    // The controls' ids, for GetDlgItem: where the window table has them.
+    static constexpr int firstId = 201;
+    static constexpr int List1 = controlId(layout::helpWindow, firstId, "List1");
+    static constexpr int Label1 = controlId(layout::helpWindow, firstId, "Label1");
+    static constexpr int Command1 = controlId(layout::helpWindow, firstId, "Command1");
+    static constexpr int Label2 = controlId(layout::helpWindow, firstId, "Label2");
+    static constexpr int Label3 = controlId(layout::helpWindow, firstId, "Label3");
+    static constexpr int Line1 = controlId(layout::helpWindow, firstId, "Line1");
+    static constexpr int Line2 = controlId(layout::helpWindow, firstId, "Line2");
 
     // Creates the window, hidden; OK runs onOk and then hides it.
     Form2(HWND owner, std::function<void()> onOk);

@@ -170,8 +170,8 @@ void Window::addControls(const layout::WindowTable& table, int firstId)
             wanted.style |= WS_TABSTOP;
         wanted.style |= extraStyle(control);
         // A list shows no text of its own: it carries its name, for what reads it from there.
-        const bool named = control.kind == ControlKind::List && control.accessibleName;
-        const std::wstring text = fromUtf8(named ? control.accessibleName : control.text);
+        const char* name = table.accessibleNameOf(control);
+        const std::wstring text = fromUtf8(control.kind == ControlKind::List && name ? name : control.text);
         wanted.text = text.c_str();
         addControl(wanted);
     }
@@ -183,8 +183,8 @@ void Window::annotateForScreenReaders()
     for (std::size_t i = 0; i < m_table->controlCount; ++i) {
         const layout::ControlTable& wanted = m_table->controls[i];
         const HWND made = control(m_firstId + static_cast<int>(i));
-        if (wanted.accessibleName)
-            annotate({made, 0, Property::Name, fromUtf8(wanted.accessibleName)});
+        if (const char* name = m_table->accessibleNameOf(wanted))
+            annotate({made, 0, Property::Name, fromUtf8(name)});
         if (wanted.description)
             annotate({made, 0, Property::Description, fromUtf8(wanted.description)});
     }
@@ -198,11 +198,6 @@ void Window::offerAnnotations()
     annotateForScreenReaders();
 }
 
-void Window::setLabelFont(int id, FontMaker maker)
-{
-    m_labelFonts.emplace_back(id, std::move(maker));
-}
-
 void Window::showWindow()
 {
     ShowWindow(m_hwnd, IsIconic(m_hwnd) ? SW_RESTORE : SW_SHOW);
@@ -214,10 +209,8 @@ void Window::applyLayout(int dpi, const POINT* at)
     releaseFonts();
     const HFONT font = m_fonts.emplace_back(createSystemFont(dpi));
     for (const auto& [control, twips] : m_controls) {
-        const int id = GetDlgCtrlID(control);
-        const auto special = std::find_if(m_labelFonts.begin(), m_labelFonts.end(),
-                                          [id](const auto& entry) { return entry.first == id; });
-        const HFONT own = special != m_labelFonts.end() ? m_fonts.emplace_back(special->second(dpi)) : font;
+        const layout::FontTable* wanted = m_table->controls[GetDlgCtrlID(control) - m_firstId].font;
+        const HFONT own = wanted ? m_fonts.emplace_back(createFont(*wanted, dpi)) : font;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
     }
 

@@ -23,6 +23,12 @@ struct ControlDescription {
     TwipsRect place;
 };
 
+// The id of the control or menu item `name` of `table` whose first control has `firstId`.
+constexpr int controlId(const layout::WindowTable& table, int firstId, const char* name)
+{
+    return firstId + static_cast<int>(table.indexOf(name));
+}
+
 // Whether a control is a button.
 bool isPushButton(HWND control);
 
@@ -73,11 +79,8 @@ protected:
     // most desktops use: where a text would be cut off, the whole window grows, proportions
     // kept, by the smallest factor at which every text fits whole; text is never drawn
     // smaller than its font. The window is then kept on its monitor's free area.
+    // Controls without a font of their own in the table get the desktop's message font.
     void applyLayout(int dpi, const POINT* at = nullptr);
-
-    // Makes a label's font at dpi. Labels without one get the desktop's message font.
-    using FontMaker = std::function<HFONT(int dpi)>;
-    void setLabelFont(int id, FontMaker maker);
 
     // Whether what a window shows beyond its controls' own texts fits with the layout grown
     // by scale at dpi, the fonts given.
@@ -136,7 +139,6 @@ private:
     int m_firstId = 0;
     bool m_annotated = false;
     std::vector<std::pair<HWND, TwipsRect>> m_controls;
-    std::vector<std::pair<int, FontMaker>> m_labelFonts;
     std::vector<HFONT> m_fonts;
     bool m_hasMenu = false;
     SIZE m_laidOut{};
