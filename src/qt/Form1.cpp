@@ -136,7 +136,7 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    TwipsLayout controls(client, table.frame.width, table.frame.height);
+    TwipsLayout controls(client, table);
     buildControls(client, table, controls);
     lstFriend = child<QListWidget>(client, "lstFriend");
     txtFriend = child<QLineEdit>(client, "txtFriend");

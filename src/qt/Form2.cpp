@@ -40,7 +40,7 @@ Form2::Form2(QWidget* mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    TwipsLayout controls(this, table.frame.width, table.frame.height);
+    TwipsLayout controls(this, table);
     buildControls(this, table, controls);
     auto* List1 = child<QListWidget>(this, "List1");
     auto* Command1 = child<QPushButton>(this, "Command1");
@@ -48,7 +48,7 @@ Form2::Form2(QWidget* mainWindow)
         List1->addItem(QString::fromUtf8(row));
     wrapRows(List1);
     outlineCurrentRow(List1);
-    controls.applyWithin(table);
+    controls.applyWithin();
 
     List1->setFocus();
 

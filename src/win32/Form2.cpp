@@ -62,17 +62,21 @@ int rowMargin(int dpi)
     return MulDiv(2, dpi, 96);
 }
 
+// The list's sunken edges, top and bottom or left and right.
+int listEdges(int dpi)
+{
+    return 2 * MulDiv(2, dpi, 96);
+}
+
 } // namespace
 
 int Form2::rowTextWidth(int listWidth, int dpi)
 {
-    // The list's sunken edge on each side, and the room of a vertical scroll bar, kept so that
-    // the rows wrap alike whether it shows or not.
-    const int edges = 2 * MulDiv(2, dpi, 96);
-    return listWidth - edges - MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96) - 2 * rowMargin(dpi);
+    return layout::rowTextWidth(listWidth, listEdges(dpi), MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96),
+                                rowMargin(dpi));
 }
 
-int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
+int Form2::rowTextHeight(const wchar_t* row, int width) const
 {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control(List1), WM_GETFONT, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);
@@ -82,32 +86,24 @@ int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
     SelectObject(dc, old);
     DeleteDC(dc);
     // A word longer than the row shows as wide as it is: that does not fit.
-    if (rect.right > width)
-        return INT_MAX / 16;
-    return rect.bottom + 2 * rowMargin(dpi);
+    return rect.right > width ? layout::neverFits : static_cast<int>(rect.bottom);
 }
 
-std::pair<int, int> Form2::rowsHeight(int width, int dpi) const
+layout::RowsHeight Form2::rowsHeight(int width, int dpi) const
 {
-    const int edges = 2 * MulDiv(2, dpi, 96);
     const int textWidth = rowTextWidth(width, dpi);
-    int all = edges;
-    int tallest = 0;
-    for (const char* row : layout::helpRows) {
-        const int height = rowHeight(fromUtf8(row).c_str(), textWidth, dpi);
-        if (height >= INT_MAX / 16)
-            return {layout::neverFits, layout::neverFits};
-        all += height;
-        tallest = std::max(tallest, height);
-    }
-    return {all, tallest + edges};
+    std::vector<int> texts;
+    for (const char* row : layout::helpRows)
+        texts.push_back(rowTextHeight(fromUtf8(row).c_str(), textWidth));
+    return layout::rowsHeight(texts, rowMargin(dpi), listEdges(dpi));
 }
 
-bool Form2::contentFits(int dpi, double scale) const
+std::function<int(int width)> Form2::rowsHeightOf(const layout::ControlTable& wanted, int dpi) const
 {
-    // Every row at once, whole, with nothing to scroll either way.
-    const TwipsRect& twips = layout::helpWindow.control("List1").place;
-    return rowsHeight(twipsToPixels(twips.width, dpi, scale), dpi).first <= twipsToPixels(twips.height, dpi, scale);
+    // The instructions show every row at once, whole, with nothing to scroll either way.
+    if (&wanted != &layout::helpWindow.control("List1"))
+        return {};
+    return [this, dpi](int width) { return rowsHeight(width, dpi).all; };
 }
 
 std::optional<layout::Placement> Form2::fitToArea(int dpi, double textScale, layout::PixelSize frame,
@@ -119,20 +115,16 @@ std::optional<layout::Placement> Form2::fitToArea(int dpi, double textScale, lay
         const auto font = reinterpret_cast<HFONT>(SendMessageW(made, WM_GETFONT, 0, 0));
         switch (id) {
         case List1:
-            needs.push_back({[this, dpi](int width) { return rowsHeight(width, dpi).first; },
-                             [this, dpi](int width) { return rowsHeight(width, dpi).second; }});
+            needs.push_back({[this, dpi](int width) { return rowsHeight(width, dpi).all; },
+                             [this, dpi](int width) { return rowsHeight(width, dpi).tallest; }});
             break;
         case Command1: {
             // One line, inside the room the button's theme keeps around it.
             const std::wstring text = windowText(made);
             const SIZE size = textExtent(font, text.c_str(), static_cast<int>(text.size()));
             const RECT padding = buttonTextMargins(dpi);
-            needs.push_back({[size, padding](int width) {
-                                 return size.cx + padding.left + padding.right <= width
-                                     ? size.cy + padding.top + padding.bottom
-                                     : layout::neverFits;
-                             },
-                             {}});
+            needs.push_back(layout::oneLineNeed(
+                {{size.cx, size.cy}, {padding.left + padding.right, padding.top + padding.bottom}, {}}));
             break;
         }
         case Line1:
@@ -164,7 +156,8 @@ void Form2::afterLayout(int dpi)
     GetWindowRect(list, &rect);
     const int width = rowTextWidth(rect.right - rect.left, dpi);
     for (int row = 0; row < static_cast<int>(std::size(layout::helpRows)); ++row) {
-        const int height = std::min(255, rowHeight(fromUtf8(layout::helpRows[row]).c_str(), width, dpi));
+        const int text = rowTextHeight(fromUtf8(layout::helpRows[row]).c_str(), width);
+        const int height = std::min(255, layout::rowHeight(text, rowMargin(dpi)));
         SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), height);
     }
     InvalidateRect(list, nullptr, TRUE);

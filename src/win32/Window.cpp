@@ -276,44 +276,32 @@ void Window::placeAll(int dpi, double scale, POINT topLeft, const layout::Placem
     }
 }
 
-double Window::fittingScale(int dpi, bool content) const
+double Window::fittingScale(int dpi, bool rows) const
 {
     // What each text needs, in the font just given, and what its control keeps for itself
     // (edges, scroll bars; the room a button's theme keeps around its text).
-    struct Need {
-        TwipsRect twips;
-        SIZE text;
-        SIZE kept;
-    };
-    std::vector<Need> needs;
+    std::vector<layout::TextNeed> needs(m_table->controlCount);
     const RECT buttonPadding = buttonTextMargins(dpi);
     for (const auto& [control, twipsPlace] : m_controls) {
-        if (twipsPlace.height == 0)
-            continue; // a line
-        const layout::ControlKind kind = m_table->controls[GetDlgCtrlID(control) - m_firstId].kind;
+        const std::size_t index = static_cast<std::size_t>(GetDlgCtrlID(control) - m_firstId);
+        const layout::ControlTable& wanted = m_table->controls[index];
+        if (wanted.kind == layout::ControlKind::Line)
+            continue;
         // A list's own text is its name for screen readers, never drawn: only its rows' height counts.
-        std::wstring text = kind == layout::ControlKind::List ? std::wstring() : windowText(control);
+        std::wstring text = wanted.kind == layout::ControlKind::List ? std::wstring() : windowText(control);
         text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         RECT outer{}, inner{};
         GetWindowRect(control, &outer);
         GetClientRect(control, &inner);
-        const RECT padding = kind == layout::ControlKind::Button ? buttonPadding : RECT{};
-        const SIZE kept{outer.right - outer.left - inner.right + padding.left + padding.right,
-                        outer.bottom - outer.top - inner.bottom + padding.top + padding.bottom};
-        needs.push_back({twipsPlace, textExtent(font, text.c_str(), static_cast<int>(text.size())), kept});
+        const RECT padding = wanted.kind == layout::ControlKind::Button ? buttonPadding : RECT{};
+        const SIZE size = textExtent(font, text.c_str(), static_cast<int>(text.size()));
+        needs[index] = {{size.cx, size.cy},
+                        {outer.right - outer.left - inner.right + padding.left + padding.right,
+                         outer.bottom - outer.top - inner.bottom + padding.top + padding.bottom},
+                        rowsHeightOf(wanted, dpi)};
     }
-    const int frameWidth = frame().width;
-    const auto fits = [&](double scale) {
-        const int clientWidth = twipsToPixels(frameWidth, dpi, scale);
-        return std::all_of(needs.begin(), needs.end(), [&](const Need& need) {
-            const RECT rect = controlRect(need.twips, dpi, scale);
-            // Some labels reach past their window's edge; only the part inside is seen.
-            const int width = std::min<int>(rect.right - rect.left - need.kept.cx, clientWidth - rect.left);
-            return need.text.cx <= width && need.text.cy <= rect.bottom - rect.top - need.kept.cy;
-        }) && (!content || contentFits(dpi, scale));
-    };
-    return layout::smallestFittingScale(fits);
+    return layout::textScale(*m_table, needs, dpi, rows);
 }
 
 namespace {

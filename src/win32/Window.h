@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Fit.h"
+#include "layout/TextFit.h"
 #include "layout/WindowTables.h"
 #include "win32/Twips.h"
 
@@ -82,9 +83,12 @@ protected:
     // Controls without a font of their own in the table get the desktop's message font.
     void applyLayout(int dpi, const POINT* at = nullptr);
 
-    // Whether what a window shows beyond its controls' own texts fits with the layout grown
-    // by scale at dpi, the fonts given.
-    virtual bool contentFits(int /*dpi*/, double /*scale*/) const { return true; }
+    // For a list whose rows wrap: the height of all its rows at a width, its edges included,
+    // at dpi in the fonts given. Null for a control with no such rows.
+    virtual std::function<int(int width)> rowsHeightOf(const layout::ControlTable& /*control*/, int /*dpi*/) const
+    {
+        return {};
+    }
 
     // Where the controls go when the window, its layout grown by textScale at dpi, may not lie
     // whole on the free area `area`, its frame adding `frame`. None: the layout is grown evenly,
@@ -124,8 +128,8 @@ private:
     // `fitted` places them.
     void placeAll(int dpi, double scale, POINT topLeft, const layout::Placement* fitted = nullptr);
     // The smallest factor, 1 or more, by which the layout must grow for every control's own
-    // text to fit, and with `content` what contentFits asks too.
-    double fittingScale(int dpi, bool content) const;
+    // text to fit, and with `rows` every wrapped row of a list to show at once.
+    double fittingScale(int dpi, bool rows) const;
     RECT workArea() const;
     // Moves the window just far enough to lie within its monitor's free area (a window larger
     // than the area goes to its top-left corner).
