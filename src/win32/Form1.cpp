@@ -254,7 +254,7 @@ void Form1::showHelp()
     m_help->showWindow();
 }
 
-LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // While a load or a save runs, what gets past the disabled window (a message another
     // program sends) neither changes the list, starts other work nor closes the window.
@@ -270,7 +270,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         case IDOK: { // Enter: does what the table says in its control, presses a focused button
             const HWND focus = GetFocus();
             if (const layout::KeyTable* key = keyIn(layout::mainWindow, hwnd(), firstId, focus, layout::Key::Enter))
-                return handle(WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
+                return HandleMessage(WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
                               reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
             if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
                 SendMessageW(focus, BM_CLICK, 0, 0);
@@ -310,7 +310,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     }
-    return Window::handle(message, wParam, lParam);
+    return Window::HandleMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)

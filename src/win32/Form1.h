@@ -49,7 +49,7 @@ public:
 
 private:
     TwipsRect frame() const override { return layout::mainWindow.frame; }
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The table's names and descriptions, the list's description (which names the file in
     // use) and the Help menu item's.
     void annotateForScreenReaders() override;

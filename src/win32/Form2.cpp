@@ -183,7 +183,7 @@ void Form2::drawRow(const DRAWITEMSTRUCT& item) const
         DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Form2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_MEASUREITEM: {
@@ -216,7 +216,7 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             const int does = controlId(layout::helpWindow, firstId, escapeKey.does);
-            return handle(WM_COMMAND, MAKEWPARAM(does, BN_CLICKED), reinterpret_cast<LPARAM>(control(does)));
+            return HandleMessage(WM_COMMAND, MAKEWPARAM(does, BN_CLICKED), reinterpret_cast<LPARAM>(control(does)));
         }
         // OK, and Enter on OK, leave help alike.
         if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED)
@@ -227,7 +227,7 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    return Window::handle(message, wParam, lParam);
+    return Window::HandleMessage(message, wParam, lParam);
 }
 
 } // namespace palkeep::win32

@@ -33,7 +33,7 @@ private:
     std::optional<layout::Placement> fitToArea(int dpi, double textScale, layout::PixelSize frame,
                                                layout::PixelSize area) const override;
     void afterLayout(int dpi) override;
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The height of a wrapped instruction row's text drawn `width` pixels wide in the list's
     // font; layout::neverFits where a word is wider.

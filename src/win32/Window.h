@@ -3,6 +3,7 @@
 #include "layout/Fit.h"
 #include "layout/TextFit.h"
 #include "layout/WindowTables.h"
+#include "win32/BaseWindow.h"
 #include "win32/Twips.h"
 
 #include <windows.h>
@@ -37,20 +38,15 @@ bool isPushButton(HWND control);
 // for a test, `area` (null: the monitor's again).
 void setWorkAreaForTesting(const RECT* area);
 
-// What the two windows share: the tie between the window and this object, the controls
-// laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
-// focus kept while the window is inactive, as a dialog keeps it.
-class Window {
+// A window made from its window table, as the two windows are: its controls, laid out in
+// twips at the window's DPI (again when the DPI changes; WindowLayout.cpp), their fonts,
+// tooltips and what screen readers say of them, and the focus kept while the window is
+// inactive, as a dialog keeps it.
+class Window : public BaseWindow {
 public:
-    Window() = default;
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    // Destroys the window quietly: the object no longer hears of it.
-    virtual ~Window();
+    ~Window() override;
 
-    // Null once the window has been destroyed.
-    HWND hwnd() const { return m_hwnd; }
-    HWND control(int id) const { return GetDlgItem(m_hwnd, id); }
+    HWND control(int id) const { return GetDlgItem(hwnd(), id); }
 
     // Makes the window visible and brings it to the front. Nothing more when it already is.
     void showWindow();
@@ -111,13 +107,13 @@ protected:
     virtual void annotateForScreenReaders();
     bool annotated() const { return m_annotated; }
 
-    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void destroyed() override;
 
     // The control that gets the focus when the window is next activated.
     HWND m_focus = nullptr;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseFonts();
     // Where the window's frame puts its top-left corner on the screen at dpi.
     POINT framePlace(int dpi) const;
@@ -137,7 +133,6 @@ private:
 
     void offerAnnotations();
 
-    HWND m_hwnd = nullptr;
     HWND m_toolTips = nullptr; // owned by the window, so destroyed with it
     const layout::WindowTable* m_table = nullptr;
     int m_firstId = 0;
