@@ -1,6 +1,7 @@
 #include "qt/Form1.h"
 
 #include "qt/AppIcon.h"
+#include "qt/Controls.h"
 #include "qt/Form2.h"
 #include "qt/MessageBox.h"
 #include "qt/Twips.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 
 #include <limits>
 
@@ -136,13 +136,13 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    TwipsLayout controls(client, table.frame.width, table.frame.height);
+    TwipsLayout controls(client, table);
     buildControls(client, table, controls);
-    lstFriend = client->findChild<QListWidget*>(QStringLiteral("lstFriend"));
-    txtFriend = client->findChild<QLineEdit*>(QStringLiteral("txtFriend"));
-    cmdAddFriend = client->findChild<QPushButton*>(QStringLiteral("cmdAddFriend"));
-    cmdExit = client->findChild<QPushButton*>(QStringLiteral("cmdExit"));
-    Command2 = client->findChild<QPushButton*>(QStringLiteral("Command2"));
+    lstFriend = child<QListWidget>(client, "lstFriend");
+    txtFriend = child<QLineEdit>(client, "txtFriend");
+    cmdAddFriend = child<QPushButton>(client, "cmdAddFriend");
+    cmdExit = child<QPushButton>(client, "cmdExit");
+    Command2 = child<QPushButton>(client, "Command2");
     controls.apply();
 
     txtFriend->setMaxLength(std::numeric_limits<int>::max());
@@ -153,8 +153,7 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     help->setStatusTip(QString::fromUtf8(layout::helpMenuItem.description));
     static const bool menuItemRolesInstalled = (QAccessible::installFactory(menuItemRoles), true);
     Q_UNUSED(menuItemRolesInstalled);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    bindKeys(this, table);
 
     const auto AddFriend = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
     const auto SaveFriends = [this] {
@@ -162,12 +161,10 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
         showFileInUse(); // the save may have moved the list to this user's own copy
     };
     connect(cmdAddFriend, &QPushButton::clicked, this, AddFriend);
-    connect(txtFriend, &QLineEdit::returnPressed, this, AddFriend);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { play(m_controller.deleteRow(lstFriend->row(item))); });
     lstFriend->installEventFilter(this);
     connect(cmdExit, &QPushButton::clicked, this, SaveFriends);
-    connect(save, &QShortcut::activated, this, SaveFriends);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
@@ -190,7 +187,7 @@ void Form1::showProgress(const std::string& what, int thousandths)
     if (!m_progress) {
         m_progress = new ProgressDialog(isVisible() ? this : nullptr);
         m_progress->setObjectName(QStringLiteral("progress"));
-        m_progress->setWindowTitle(QStringLiteral("MS-Palkeep"));
+        m_progress->setWindowTitle(QString::fromUtf8(layout::messageTitle));
         m_progress->setWindowModality(Qt::ApplicationModal);
         m_progress->setMinimumDuration(0);
         m_progress->setAutoClose(false);
@@ -250,10 +247,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    // Delete on the selected row does what a double-click does, for keyboard users. Only a
-    // row that shows as selected goes: the current row alone is not a choice the user made.
+    // Delete on the selected row does what a double-click does. Only a row that shows as
+    // selected goes: the current row alone is not a choice the user made.
     if (watched == lstFriend && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        && pressed(static_cast<QKeyEvent*>(event), keyOf(layout::mainWindow, "lstFriend", "lstFriend"))) {
         const QList<QListWidgetItem*> selected = lstFriend->selectedItems();
         if (!selected.isEmpty())
             play(m_controller.deleteRow(lstFriend->row(selected.first())));

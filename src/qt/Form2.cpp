@@ -1,15 +1,13 @@
 #include "qt/Form2.h"
 
+#include "qt/Controls.h"
 #include "qt/Twips.h"
 
 #include <QAccessibleWidget>
 #include <QFrame>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 
-#include <algorithm>
 
 namespace palkeep::qt {
 
@@ -42,28 +40,15 @@ Form2::Form2(QWidget* mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     move(twipsToPixels(table.frame.left, this), twipsToPixels(table.frame.top, this));
 
-    TwipsLayout controls(this, table.frame.width, table.frame.height);
+    TwipsLayout controls(this, table);
     buildControls(this, table, controls);
-    auto* List1 = findChild<QListWidget*>(QStringLiteral("List1"));
-    auto* Command1 = findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* Label2 = findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* List1 = child<QListWidget>(this, "List1");
+    auto* Command1 = child<QPushButton>(this, "Command1");
     for (const char* row : layout::helpRows)
         List1->addItem(QString::fromUtf8(row));
-    // The background is fixed, so the text colour is too: black on it reads in any scheme.
-    QPalette listColours = List1->palette();
-    listColours.setColor(QPalette::Base, QColor(192, 192, 0));
-    listColours.setColor(QPalette::Text, Qt::black);
-    List1->setPalette(listColours);
     wrapRows(List1);
     outlineCurrentRow(List1);
-
-    // Where that face is missing, the font database falls back to the nearest sans serif.
-    // Never smaller than the user's own font.
-    QFont authorFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
-    authorFont.setPointSizeF(std::max<qreal>(18, font().pointSizeF()));
-    authorFont.setStyleHint(QFont::SansSerif);
-    Label2->setFont(authorFont);
-    controls.applyWithin(table);
+    controls.applyWithin();
 
     List1->setFocus();
 
@@ -71,8 +56,7 @@ Form2::Form2(QWidget* mainWindow)
         emit okClicked();
         hide();
     });
-    // Escape leaves help the way OK does.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Command1, &QPushButton::click);
+    bindKeys(this, table);
 }
 
 } // namespace palkeep::qt

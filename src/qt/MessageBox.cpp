@@ -1,5 +1,7 @@
 #include "qt/MessageBox.h"
 
+#include "layout/WindowTables.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,7 +24,7 @@ QuestionObserver& questionObserver()
 std::unique_ptr<QMessageBox> createBox(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
 {
     // A label shows no carriage return as a line break.
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QStringLiteral("MS-Palkeep"),
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString::fromUtf8(layout::messageTitle),
                                              QString(text).replace(u'\r', u'\n'), buttons, parent);
     box->setTextFormat(Qt::PlainText);
     for (QAbstractButton* button : box->buttons())

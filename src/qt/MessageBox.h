@@ -11,7 +11,7 @@ class QWidget;
 namespace palkeep::qt {
 
 // The one way the program tells the user something: a modal box with the text,
-// one OK button, no icon, titled "MS-Palkeep". Returns once the user pressed OK.
+// one OK button, no icon, titled layout::messageTitle. Returns once the user pressed OK.
 void showMessage(QWidget* parent, const QString& text);
 
 // The box showMessage runs, for callers that want to look at it without waiting on it.

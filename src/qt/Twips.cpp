@@ -1,7 +1,7 @@
 #include "qt/Twips.h"
 
+#include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,12 +28,11 @@ int rowTextMargin(const QListWidget* list)
     return list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
 }
 
-// The width a row's text may take in a list `width` pixels wide. Room for the vertical scroll
-// bar is always kept, so rows do not wrap anew when it comes and goes.
+// The width a row's text may take in a list `width` pixels wide.
 int rowTextWidth(const QListWidget* list, int width)
 {
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    return width - 2 * list->frameWidth() - scrollBar - 2 * rowTextMargin(list);
+    return layout::rowTextWidth(width, 2 * list->frameWidth(), scrollBar, rowTextMargin(list));
 }
 
 int rowTextWidth(const QListWidget* list)
@@ -49,11 +48,6 @@ int rowTextPadding(const QListWidget* list)
     return outlineWidth + std::max(2, list->logicalDpiY() / 48);
 }
 
-int viewportHeight(const QListWidget* list)
-{
-    return list->height() - 2 * list->frameWidth();
-}
-
 QRect wrappedBounds(const QFontMetrics& metrics, int width, const QString& text)
 {
     return metrics.boundingRect(QRect(0, 0, width, INT_MAX / 4), Qt::TextWordWrap, text);
@@ -64,61 +58,33 @@ QRect wrappedBounds(const QListWidget* list, const QString& text)
     return wrappedBounds(list->fontMetrics(), rowTextWidth(list), text);
 }
 
-// The height of all the rows, and of the tallest, in a list `width` pixels wide whose rows wrap,
-// its frame included; layout::neverFits where a word is wider than a row.
-std::pair<int, int> rowsHeight(const QListWidget* list, int width)
+// How high a text is wrapped at `width` in `metrics`; layout::neverFits where a word is wider.
+int wrappedHeight(const QFontMetrics& metrics, int width, const QString& text)
+{
+    const QRect bounds = wrappedBounds(metrics, width, text);
+    return bounds.width() > width ? layout::neverFits : bounds.height();
+}
+
+// The height of all the rows, and of the tallest, in a list `width` pixels wide whose rows wrap.
+layout::RowsHeight rowsHeight(const QListWidget* list, int width)
 {
     const int textWidth = rowTextWidth(list, width);
-    const int frame = 2 * list->frameWidth();
-    int all = frame;
-    int tallest = 0;
-    for (int row = 0; row < list->count(); ++row) {
-        const QRect bounds = wrappedBounds(list->fontMetrics(), textWidth, list->item(row)->text());
-        if (bounds.width() > textWidth)
-            return {layout::neverFits, layout::neverFits};
-        const int height = bounds.height() + 2 * rowTextPadding(list);
-        all += height;
-        tallest = std::max(tallest, height);
-    }
-    return {all, tallest + frame};
+    std::vector<int> texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.push_back(wrappedHeight(list->fontMetrics(), textWidth, list->item(row)->text()));
+    return layout::rowsHeight(texts, rowTextPadding(list), 2 * list->frameWidth());
 }
 
-// A list whose rows wrap shows them all at once, each whole, with no scrolling either way;
-// another shows at least one row.
-bool rowsFit(const QListWidget* list)
+layout::PixelSize pixelSize(const QSize& size)
 {
-    if (!list->wordWrap())
-        return list->fontMetrics().height() <= viewportHeight(list);
-    int height = 0;
-    for (int row = 0; row < list->count(); ++row) {
-        const QListWidgetItem* item = list->item(row);
-        if (wrappedBounds(list, item->text()).width() > rowTextWidth(list))
-            return false;
-        height += item->sizeHint().height();
-    }
-    return height <= viewportHeight(list);
+    return {size.width(), size.height()};
 }
 
-} // namespace
-
-// What a control's text needs of the control: the text's size, and what the control keeps
-// for itself around it (its frame, a button's padding). The text does not change as the
-// layout grows, so it is measured once; only the room grows.
-struct TwipsLayout::TextNeed {
-    QSize text;
-    QSize kept;
-    bool seenPartOnly = false; // a label: only the part inside the window counts
-    bool wrapsRows = false;    // a list whose rows wrap: laid out again for each width
-};
-
-namespace {
-
-TwipsLayout::TextNeed measureText(const QWidget* control)
+// What a control's text needs of the control, in its own font and style.
+layout::TextNeed measureText(const QWidget* control)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        // Some labels reach past their window's edge; only the part inside is seen.
-        return {label->fontMetrics().size(0, label->text()), {}, true};
-    }
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return {pixelSize(label->fontMetrics().size(0, label->text())), {}, {}};
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QStyleOptionButton option;
         option.initFrom(button);
@@ -130,35 +96,17 @@ TwipsLayout::TextNeed measureText(const QWidget* control)
         // The style's own padding stays between the text and the button's edges.
         const int padding = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
         const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        return {text + QSize(padding, 0), button->size() - room.size()};
+        return {pixelSize(text + QSize(padding, 0)), pixelSize(button->size() - room.size()), {}};
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return {QSize(0, edit->minimumSizeHint().height()), {}};
+        return {{0, edit->minimumSizeHint().height()}, {}, {}};
     if (const auto* list = qobject_cast<const QListWidget*>(control)) {
         if (list->wordWrap())
-            return {{}, {}, false, true};
-        return {QSize(0, list->fontMetrics().height()), QSize(0, 2 * list->frameWidth())};
+            return {{}, {}, [list](int width) { return rowsHeight(list, width).all; }};
+        return {{0, list->fontMetrics().height()}, {0, 2 * list->frameWidth()}, {}};
     }
     return {};
 }
-
-class EnterPresses : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const Qt::KeyboardModifiers other = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && other == Qt::NoModifier) {
-                static_cast<QPushButton*>(watched)->click();
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 class CurrentRowOutline : public QStyledItemDelegate {
 public:
@@ -233,10 +181,9 @@ int twipsToPixels(int twips, const QWidget* widget)
     return layout::twipsToPixels(twips, widget->logicalDpiX());
 }
 
-TwipsLayout::TwipsLayout(QWidget* client, int widthTwips, int heightTwips)
+TwipsLayout::TwipsLayout(QWidget* client, const layout::WindowTable& table)
     : m_client(client)
-    , m_widthTwips(widthTwips)
-    , m_heightTwips(heightTwips)
+    , m_table(table)
 {
 }
 
@@ -264,7 +211,7 @@ int TwipsLayout::pixels(int twips) const
 void TwipsLayout::setScale(qreal scale)
 {
     m_scale = scale;
-    m_client->setFixedSize(pixels(m_widthTwips), pixels(m_heightTwips));
+    m_client->setFixedSize(pixels(m_table.frame.width), pixels(m_table.frame.height));
     for (const Control& control : m_controls) {
         const TwipsRect& t = control.twips;
         if (control.isLine) {
@@ -278,40 +225,13 @@ void TwipsLayout::setScale(qreal scale)
     }
 }
 
-bool TwipsLayout::textsFit(qreal scale, const QList<TextNeed>& needs)
-{
-    const int dpi = m_client->logicalDpiX();
-    const auto at = [dpi, scale](int twips) { return layout::twipsToPixels(twips, dpi, scale); };
-    const QRect client(0, 0, at(m_widthTwips), at(m_heightTwips));
-    bool wrapping = false;
-    for (qsizetype i = 0; i < m_controls.size(); ++i) {
-        const TextNeed& need = needs[i];
-        const TwipsRect& t = m_controls[i].twips;
-        wrapping = wrapping || need.wrapsRows;
-        if (m_controls[i].isLine || need.wrapsRows)
-            continue;
-        const QRect place(at(t.left), at(t.top), at(t.width), at(t.height));
-        const QSize room = (need.seenPartOnly ? place & client : place).size() - need.kept;
-        if (need.text.width() > room.width() || need.text.height() > room.height())
-            return false;
-    }
-    if (!wrapping)
-        return true;
-    // Wrapped rows are measured in the list's own width.
-    setScale(scale);
-    return std::all_of(m_controls.begin(), m_controls.end(), [](const Control& c) {
-        auto* list = qobject_cast<QListWidget*>(c.widget);
-        return !list || !list->wordWrap() || rowsFit(list);
-    });
-}
-
 qreal TwipsLayout::apply()
 {
     setScale(1);
-    QList<TextNeed> needs;
+    std::vector<layout::TextNeed> needs;
     for (const Control& control : m_controls)
-        needs.append(control.isLine ? TextNeed{} : measureText(control.widget));
-    const qreal scale = layout::smallestFittingScale([&](qreal trial) { return textsFit(trial, needs); });
+        needs.push_back(control.isLine ? layout::TextNeed{} : measureText(control.widget));
+    const qreal scale = layout::textScale(m_table, needs, m_client->logicalDpiX());
     if (scale != m_scale)
         setScale(scale);
     return scale;
@@ -324,24 +244,14 @@ namespace {
 layout::HeightNeed heightNeed(QWidget* control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        return {[label, text = label->text()](int width) {
-                    const QRect bounds = wrappedBounds(label->fontMetrics(), width, text);
-                    return bounds.width() > width ? layout::neverFits : bounds.height();
-                },
+        return {[label, text = label->text()](int width) { return wrappedHeight(label->fontMetrics(), width, text); },
                 {}};
     }
     if (const auto* list = qobject_cast<const QListWidget*>(control); list && list->wordWrap()) {
-        return {[list](int width) { return rowsHeight(list, width).first; },
-                [list](int width) { return rowsHeight(list, width).second; }};
+        return {[list](int width) { return rowsHeight(list, width).all; },
+                [list](int width) { return rowsHeight(list, width).tallest; }};
     }
-    const TwipsLayout::TextNeed need = measureText(control);
-    if (need.text.isEmpty())
-        return {};
-    return {[need](int width) {
-                return need.text.width() + need.kept.width() <= width ? need.text.height() + need.kept.height()
-                                                                      : layout::neverFits;
-            },
-            {}};
+    return layout::oneLineNeed(measureText(control));
 }
 
 // What a window's frame adds around it: known once the window system has framed it, else
@@ -371,7 +281,7 @@ QRect workArea(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect(0, 0, INT_MAX / 4, INT_MAX / 4);
 }
 
-layout::Placement TwipsLayout::applyWithin(const layout::WindowTable& table)
+layout::Placement TwipsLayout::applyWithin()
 {
     const qreal scale = apply();
     std::vector<layout::HeightNeed> needs;
@@ -379,7 +289,7 @@ layout::Placement TwipsLayout::applyWithin(const layout::WindowTable& table)
         needs.push_back(control.isLine ? layout::HeightNeed{} : heightNeed(control.widget));
     const QRect area = workArea(m_client);
     const layout::Placement placement = layout::fitWithinArea(
-        table, needs, m_client->logicalDpiX(), scale, frameOf(m_client), {area.width(), area.height()});
+        m_table, needs, m_client->logicalDpiX(), scale, frameOf(m_client), {area.width(), area.height()});
     place(placement);
     return placement;
 }
@@ -403,57 +313,6 @@ void TwipsLayout::place(const layout::Placement& placement)
     }
 }
 
-void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout)
-{
-    using layout::ControlKind;
-    QList<std::pair<int, QWidget*>> tabStops;
-    for (const layout::ControlTable& control : table) {
-        const QString text = QString::fromUtf8(control.text);
-        if (control.kind == ControlKind::Line) {
-            layout.line(control.name, control.place.left, control.place.top, control.place.left + control.place.width);
-            continue;
-        }
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlKind::Label:
-            widget = new QLabel(text, client);
-            break;
-        case ControlKind::List: {
-            auto* list = new QListWidget(client);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            widget = list;
-            break;
-        }
-        case ControlKind::TextBox:
-            widget = new QLineEdit(text, client);
-            break;
-        case ControlKind::Button: {
-            auto* button = new QPushButton(text, client);
-            button->setAutoDefault(false);
-            pressOnEnter(button);
-            widget = button;
-            break;
-        }
-        case ControlKind::Line:
-            break;
-        }
-        layout.place(widget, control.name, control.accessibleName ? QString::fromUtf8(control.accessibleName) : text,
-                     control.place);
-        if (control.description)
-            widget->setAccessibleDescription(QString::fromUtf8(control.description));
-        if (control.tabOrder > 0)
-            tabStops.append({control.tabOrder, widget});
-    }
-    for (const layout::ControlTable& control : table) {
-        if (const layout::ControlTable* label = table.labelOf(control))
-            client->findChild<QLabel*>(QLatin1String(label->name))
-                ->setBuddy(client->findChild<QWidget*>(QLatin1String(control.name)));
-    }
-    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (qsizetype i = 1; i < tabStops.size(); ++i)
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
-}
-
 void wrapRows(QListWidget* list)
 {
     list->setWordWrap(true);
@@ -464,11 +323,6 @@ void wrapRows(QListWidget* list)
         QListWidgetItem* item = list->item(row);
         item->setSizeHint(QSize(width, wrappedBounds(list, item->text()).height() + 2 * rowTextPadding(list)));
     }
-}
-
-void pressOnEnter(QPushButton* button)
-{
-    button->installEventFilter(new EnterPresses(button));
 }
 
 void outlineCurrentRow(QListWidget* list)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Fit.h"
+#include "layout/TextFit.h"
 #include "layout/Twips.h"
 #include "layout/WindowTables.h"
 
@@ -25,7 +26,8 @@ int twipsToPixels(int twips, const QWidget* widget);
 // that makes every text fit whole; text is never drawn smaller than the user's font.
 class TwipsLayout {
 public:
-    TwipsLayout(QWidget* client, int widthTwips, int heightTwips);
+    // For the window of `table`, whose controls it takes in the table's order.
+    TwipsLayout(QWidget* client, const layout::WindowTable& table);
 
     // Names a control, gives it the name a screen reader reads, and takes it into the layout.
     void place(QWidget* widget, const char* name, const QString& accessibleName, const TwipsRect& twips);
@@ -37,13 +39,10 @@ public:
     // at which every text fits. Returns that factor.
     qreal apply();
 
-    // As apply, for a window built from `table` (its controls taken in the table's order),
-    // then fitted to its screen's free area where it would not lie whole on it: its labels
+    // As apply, then fitted to its screen's free area where it would not lie whole on it: its labels
     // and rows wrap onto more lines, what lies below them moved down, and the rows scroll
     // only where nothing else will do. Returns the placement made.
-    layout::Placement applyWithin(const layout::WindowTable& table);
-
-    struct TextNeed;
+    layout::Placement applyWithin();
 
 private:
     struct Control {
@@ -55,12 +54,8 @@ private:
     int pixels(int twips) const;
     void setScale(qreal scale);
     void place(const layout::Placement& placement);
-    // Whether every text fits with the layout grown by scale.
-    bool textsFit(qreal scale, const QList<TextNeed>& needs);
-
     QWidget* m_client;
-    int m_widthTwips;
-    int m_heightTwips;
+    const layout::WindowTable& m_table;
     qreal m_scale = 1;
     QList<Control> m_controls;
 };
@@ -70,15 +65,8 @@ private:
 void setWorkAreaForTesting(const QRect* area);
 QRect workArea(const QWidget* window);
 
-// Makes every control of `table` in `client`: named, placed in `layout`, labelled, described,
-// and in Tab order. The window finds them by name.
-void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayout& layout);
-
 // Rows of a list that wrap at its width instead of running out of sight on the right.
 void wrapRows(QListWidget* list);
-
-// Enter and Return press a focused button, as Space does.
-void pressOnEnter(QPushButton* button);
 
 // Draws the list's current row with a plain outline while the list has the focus, selected or not.
 void outlineCurrentRow(QListWidget* list);

@@ -1,6 +1,7 @@
 #include "win32/Form1.h"
 
 #include "win32/Accessibility.h"
+#include "win32/Keys.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
@@ -9,14 +10,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace palkeep::win32 {
 
 namespace {
 
-static_assert(layout::sameName(layout::mainControls[Form1::lstFriend - Form1::Label1].name, "lstFriend")
-                  && layout::sameName(layout::mainControls[Form1::Command2 - Form1::Label1].name, "Command2"),
-              "the ids follow the window table");
+// Delete on the list: what a double-click on its selected row does.
+constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
 // The list class's own procedure, which Form1::listProc hands messages on to.
 WNDPROC listDefault = nullptr;
@@ -68,11 +69,13 @@ HFONT copyOfFont(HFONT like, int dpi)
 Form1::Form1(FriendsLocation location, FileSystem& files)
     : m_controller(std::move(location), files)
 {
+    const layout::WindowTable& table = layout::mainWindow;
     HMENU menu = CreateMenu();
-    AppendMenuW(menu, MF_STRING, Help, fromUtf8(layout::helpMenuItem.text).c_str());
-    create(ClassName, fromUtf8(layout::mainWindow.caption).c_str(),
-           WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr, menu);
-    addControls(layout::mainWindow, Label1);
+    for (std::size_t i = 0; i < table.menuCount; ++i)
+        AppendMenuW(menu, MF_STRING, controlId(table, firstId, table.menu[i].name), fromUtf8(table.menu[i].text).c_str());
+    create(ClassName, fromUtf8(table.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+           nullptr, menu);
+    addControls(table, firstId);
     const HWND box = control(txtFriend);
     const HWND list = control(lstFriend);
 
@@ -85,11 +88,15 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
 
-    ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'S', cmdExit},
-        {FVIRTKEY, VK_F1, Help},
-    };
-    m_keys = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    // The keys that act anywhere in the window; those pressed in a control are its own.
+    std::vector<ACCEL> keys;
+    for (std::size_t i = 0; i < table.keyCount; ++i) {
+        const layout::KeyTable& key = table.keys[i];
+        if (!key.in)
+            keys.push_back({static_cast<BYTE>(FVIRTKEY | (key.ctrl ? FCONTROL : 0)), virtualKey(key.key),
+                            static_cast<WORD>(controlId(table, firstId, key.does))});
+    }
+    m_keys = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
     addAccelerators(hwnd(), m_keys);
     showProgressAfter(Controller::progressDelay);
     m_controller.askWith([this](const std::string& question) { return askQuestion(hwnd(), fromUtf8(question)); });
@@ -140,7 +147,7 @@ void Form1::showProgress(const std::string& what, int thousandths)
         RECT main{};
         GetWindowRect(hwnd(), &main);
         registerProgressClass();
-        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, progressClass, L"MS-Palkeep", style,
+        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, progressClass, MessageTitle, style,
                                      (main.left + main.right - outer.cx) / 2, (main.top + main.bottom - outer.cy) / 2,
                                      outer.cx, outer.cy, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
         const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin,
@@ -247,7 +254,7 @@ void Form1::showHelp()
     m_help->showWindow();
 }
 
-LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // While a load or a save runs, what gets past the disabled window (a message another
     // program sends) neither changes the list, starts other work nor closes the window.
@@ -260,11 +267,12 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             if (HIWORD(wParam) == BN_CLICKED)
                 AddFriend();
             return 0;
-        case IDOK: { // Enter: adds when typed in the name box, presses a focused button
+        case IDOK: { // Enter: does what the table says in its control, presses a focused button
             const HWND focus = GetFocus();
-            if (focus == control(txtFriend))
-                AddFriend();
-            else if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
+            if (const layout::KeyTable* key = keyIn(layout::mainWindow, hwnd(), firstId, focus, layout::Key::Enter))
+                return HandleMessage(WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
+                              reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
+            if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
                 SendMessageW(focus, BM_CLICK, 0, 0);
             return 0;
         }
@@ -302,7 +310,7 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         PostQuitMessage(0);
         return 0;
     }
-    return Window::handle(message, wParam, lParam);
+    return Window::HandleMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
@@ -318,8 +326,8 @@ LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM 
         return result;
     }
     case WM_KEYDOWN:
-        // Delete on the selected row does what a double-click does, for keyboard users.
-        if (wParam == VK_DELETE) {
+        // Delete on the selected row does what a double-click does (whatever else is held).
+        if (wParam == virtualKey(deleteKey.key)) {
             form->DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
             return 0;
         }

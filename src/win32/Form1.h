@@ -16,18 +16,16 @@ class Form1 : public Window {
 public:
     static constexpr wchar_t ClassName[] = L"PalkeepForm1";
 
-    // The controls' ids, for GetDlgItem, in the order of their window table. Help is the menu
-    // bar's one item.
-    enum Id : int {
-        Label1 = 101,
-        lstFriend,
-        Label2,
-        txtFriend,
-        cmdAddFriend,
-        cmdExit,
-        Command2,
-        Help,
-    };
+    // The controls' ids, for GetDlgItem, and the menu item's: where the window table has them.
+    static constexpr int firstId = 101;
+    static constexpr int Label1 = controlId(layout::mainWindow, firstId, "Label1");
+    static constexpr int lstFriend = controlId(layout::mainWindow, firstId, "lstFriend");
+    static constexpr int Label2 = controlId(layout::mainWindow, firstId, "Label2");
+    static constexpr int txtFriend = controlId(layout::mainWindow, firstId, "txtFriend");
+    static constexpr int cmdAddFriend = controlId(layout::mainWindow, firstId, "cmdAddFriend");
+    static constexpr int cmdExit = controlId(layout::mainWindow, firstId, "cmdExit");
+    static constexpr int Command2 = controlId(layout::mainWindow, firstId, "Command2");
+    static constexpr int Help = controlId(layout::mainWindow, firstId, "Help");
 
     // Creates the window on the friends file at `location`, hidden until load shows it.
     // `files` is the file system the load and the saves go through; a test hands in its own.
@@ -51,7 +49,7 @@ public:
 
 private:
     TwipsRect frame() const override { return layout::mainWindow.frame; }
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The table's names and descriptions, the list's description (which names the file in
     // use) and the Help menu item's.
     void annotateForScreenReaders() override;

@@ -11,25 +11,34 @@
 
 namespace palkeep::win32 {
 
-static_assert(layout::sameName(layout::helpControls[Form2::Command1 - Form2::List1].name, "Command1")
-                  && layout::sameName(layout::helpControls[Form2::Line2 - Form2::List1].name, "Line2"),
-              "the ids follow the window table");
+namespace {
+
+const layout::ColourTable& listColours()
+{
+    return *layout::helpWindow.control("List1").colours;
+}
+
+COLORREF colour(const layout::Rgb& rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+// Escape anywhere in the window, which the dialog keys turn into IDCANCEL, and what it does.
+constexpr const layout::KeyTable& escapeKey = layout::helpWindow.keyOf(nullptr, "Command1");
+static_assert(escapeKey.key == layout::Key::Escape && !escapeKey.ctrl, "the dialog keys give Escape alone");
+
+} // namespace
 
 Form2::Form2(HWND owner, std::function<void()> onOk)
     : m_onOk(std::move(onOk))
-    , m_listBackground(CreateSolidBrush(RGB(192, 192, 0)))
+    , m_listBackground(CreateSolidBrush(colour(listColours().background)))
 {
     create(ClassName, fromUtf8(layout::helpWindow.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, owner,
            nullptr);
-    addControls(layout::helpWindow, List1);
+    addControls(layout::helpWindow, firstId);
     const HWND list = control(List1);
     for (const char* row : layout::helpRows)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fromUtf8(row).c_str()));
-
-    // MS Sans Serif is a bitmap face, drawn at its 96-DPI sizes whatever the DPI (Wine too
-    // gives it so): its outline cut, Microsoft Sans Serif, grows with the DPI. Where that is
-    // missing, the system maps it to its nearest outline sans serif.
-    setLabelFont(Label2, [](int dpi) { return createFont(L"Microsoft Sans Serif", 18, FW_BOLD, dpi, true); });
     m_focus = list;
     applyLayout(dpiOf(hwnd()));
 }
@@ -53,22 +62,21 @@ int rowMargin(int dpi)
     return MulDiv(2, dpi, 96);
 }
 
-const layout::ControlTable& instructionsList()
+// The list's sunken edges, top and bottom or left and right.
+int listEdges(int dpi)
 {
-    return layout::helpControls[Form2::List1 - Form2::List1];
+    return 2 * MulDiv(2, dpi, 96);
 }
 
 } // namespace
 
 int Form2::rowTextWidth(int listWidth, int dpi)
 {
-    // The list's sunken edge on each side, and the room of a vertical scroll bar, kept so that
-    // the rows wrap alike whether it shows or not.
-    const int edges = 2 * MulDiv(2, dpi, 96);
-    return listWidth - edges - MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96) - 2 * rowMargin(dpi);
+    return layout::rowTextWidth(listWidth, listEdges(dpi), MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, 96),
+                                rowMargin(dpi));
 }
 
-int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
+int Form2::rowTextHeight(const wchar_t* row, int width) const
 {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control(List1), WM_GETFONT, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);
@@ -78,32 +86,24 @@ int Form2::rowHeight(const wchar_t* row, int width, int dpi) const
     SelectObject(dc, old);
     DeleteDC(dc);
     // A word longer than the row shows as wide as it is: that does not fit.
-    if (rect.right > width)
-        return INT_MAX / 16;
-    return rect.bottom + 2 * rowMargin(dpi);
+    return rect.right > width ? layout::neverFits : static_cast<int>(rect.bottom);
 }
 
-std::pair<int, int> Form2::rowsHeight(int width, int dpi) const
+layout::RowsHeight Form2::rowsHeight(int width, int dpi) const
 {
-    const int edges = 2 * MulDiv(2, dpi, 96);
     const int textWidth = rowTextWidth(width, dpi);
-    int all = edges;
-    int tallest = 0;
-    for (const char* row : layout::helpRows) {
-        const int height = rowHeight(fromUtf8(row).c_str(), textWidth, dpi);
-        if (height >= INT_MAX / 16)
-            return {layout::neverFits, layout::neverFits};
-        all += height;
-        tallest = std::max(tallest, height);
-    }
-    return {all, tallest + edges};
+    std::vector<int> texts;
+    for (const char* row : layout::helpRows)
+        texts.push_back(rowTextHeight(fromUtf8(row).c_str(), textWidth));
+    return layout::rowsHeight(texts, rowMargin(dpi), listEdges(dpi));
 }
 
-bool Form2::contentFits(int dpi, double scale) const
+std::function<int(int width)> Form2::rowsHeightOf(const layout::ControlTable& wanted, int dpi) const
 {
-    // Every row at once, whole, with nothing to scroll either way.
-    const TwipsRect& twips = instructionsList().place;
-    return rowsHeight(twipsToPixels(twips.width, dpi, scale), dpi).first <= twipsToPixels(twips.height, dpi, scale);
+    // The instructions show every row at once, whole, with nothing to scroll either way.
+    if (&wanted != &layout::helpWindow.control("List1"))
+        return {};
+    return [this, dpi](int width) { return rowsHeight(width, dpi).all; };
 }
 
 std::optional<layout::Placement> Form2::fitToArea(int dpi, double textScale, layout::PixelSize frame,
@@ -115,20 +115,16 @@ std::optional<layout::Placement> Form2::fitToArea(int dpi, double textScale, lay
         const auto font = reinterpret_cast<HFONT>(SendMessageW(made, WM_GETFONT, 0, 0));
         switch (id) {
         case List1:
-            needs.push_back({[this, dpi](int width) { return rowsHeight(width, dpi).first; },
-                             [this, dpi](int width) { return rowsHeight(width, dpi).second; }});
+            needs.push_back({[this, dpi](int width) { return rowsHeight(width, dpi).all; },
+                             [this, dpi](int width) { return rowsHeight(width, dpi).tallest; }});
             break;
         case Command1: {
             // One line, inside the room the button's theme keeps around it.
             const std::wstring text = windowText(made);
             const SIZE size = textExtent(font, text.c_str(), static_cast<int>(text.size()));
             const RECT padding = buttonTextMargins(dpi);
-            needs.push_back({[size, padding](int width) {
-                                 return size.cx + padding.left + padding.right <= width
-                                     ? size.cy + padding.top + padding.bottom
-                                     : layout::neverFits;
-                             },
-                             {}});
+            needs.push_back(layout::oneLineNeed(
+                {{size.cx, size.cy}, {padding.left + padding.right, padding.top + padding.bottom}, {}}));
             break;
         }
         case Line1:
@@ -160,7 +156,8 @@ void Form2::afterLayout(int dpi)
     GetWindowRect(list, &rect);
     const int width = rowTextWidth(rect.right - rect.left, dpi);
     for (int row = 0; row < static_cast<int>(std::size(layout::helpRows)); ++row) {
-        const int height = std::min(255, rowHeight(fromUtf8(layout::helpRows[row]).c_str(), width, dpi));
+        const int text = rowTextHeight(fromUtf8(layout::helpRows[row]).c_str(), width);
+        const int height = std::min(255, layout::rowHeight(text, rowMargin(dpi)));
         SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(row), height);
     }
     InvalidateRect(list, nullptr, TRUE);
@@ -180,14 +177,13 @@ void Form2::drawRow(const DRAWITEMSTRUCT& item) const
     const int dpi = dpiOf(hwnd());
     InflateRect(&rect, -rowMargin(dpi), -rowMargin(dpi));
     SetBkMode(item.hDC, TRANSPARENT);
-    // Black on the fixed yellow reads in any colour scheme.
-    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colour(listColours().text));
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &rect, DT_WORDBREAK | DT_NOPREFIX);
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Form2::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_MEASUREITEM: {
@@ -213,13 +209,17 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CTLCOLORLISTBOX:
         if (reinterpret_cast<HWND>(lParam) == control(List1)) {
-            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 0));
+            SetBkColor(reinterpret_cast<HDC>(wParam), colour(listColours().background));
             return reinterpret_cast<LRESULT>(m_listBackground);
         }
         break;
     case WM_COMMAND:
-        // OK, Escape anywhere in the window, and Enter on OK leave help alike.
-        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED) || LOWORD(wParam) == IDCANCEL
+        if (LOWORD(wParam) == IDCANCEL) {
+            const int does = controlId(layout::helpWindow, firstId, escapeKey.does);
+            return HandleMessage(WM_COMMAND, MAKEWPARAM(does, BN_CLICKED), reinterpret_cast<LPARAM>(control(does)));
+        }
+        // OK, and Enter on OK, leave help alike.
+        if ((LOWORD(wParam) == Command1 && HIWORD(wParam) == BN_CLICKED)
             || (LOWORD(wParam) == IDOK && GetFocus() == control(Command1))) {
             m_onOk();
             ShowWindow(hwnd(), SW_HIDE);
@@ -227,7 +227,7 @@ LRESULT Form2::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    return Window::handle(message, wParam, lParam);
+    return Window::HandleMessage(message, wParam, lParam);
 }
 
 } // namespace palkeep::win32

@@ -1,5 +1,7 @@
 #include "win32/Twips.h"
 
+#include "win32/Text.h"
+
 #include <uxtheme.h>
 #include <vssym32.h>
 
@@ -79,6 +81,13 @@ HFONT createFont(const wchar_t* face, int points, int weight, int dpi, bool outl
         font.lfOutPrecision = OUT_OUTLINE_PRECIS;
     lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     return CreateFontIndirectW(&font);
+}
+
+HFONT createFont(const layout::FontTable& font, int dpi)
+{
+    const char* face = font.outlineFace ? font.outlineFace : font.face;
+    return createFont(fromUtf8(face).c_str(), font.points, font.bold ? FW_BOLD : FW_NORMAL, dpi,
+                      font.outlineFace != nullptr);
 }
 
 RECT buttonTextMargins(int dpi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Twips.h"
+#include "layout/WindowTables.h"
 
 #include <windows.h>
 
@@ -24,6 +25,11 @@ HFONT createSystemFont(int dpi);
 // A font of a given face, point size and weight at dpi, an outline font only if `outline`
 // (a bitmap face keeps its 96-DPI letters). The caller deletes it.
 HFONT createFont(const wchar_t* face, int points, int weight, int dpi, bool outline = false);
+
+// A control's own font of the window tables at dpi. A bitmap face is drawn at its 96-DPI
+// sizes whatever the DPI (Wine too gives it so): its outline cut is taken, which grows with
+// the DPI; where that is missing, the system maps it to its nearest outline sans serif.
+HFONT createFont(const layout::FontTable& font, int dpi);
 
 // The room a push button keeps on each side between its edge and its text at dpi: the
 // theme's content margins where buttons are themed, else the classic bevel and focus frame.

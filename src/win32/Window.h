@@ -1,7 +1,9 @@
 #pragma once
 
 #include "layout/Fit.h"
+#include "layout/TextFit.h"
 #include "layout/WindowTables.h"
+#include "win32/BaseWindow.h"
 #include "win32/Twips.h"
 
 #include <windows.h>
@@ -23,6 +25,12 @@ struct ControlDescription {
     TwipsRect place;
 };
 
+// The id of the control or menu item `name` of `table` whose first control has `firstId`.
+constexpr int controlId(const layout::WindowTable& table, int firstId, const char* name)
+{
+    return firstId + static_cast<int>(table.indexOf(name));
+}
+
 // Whether a control is a button.
 bool isPushButton(HWND control);
 
@@ -30,20 +38,15 @@ bool isPushButton(HWND control);
 // for a test, `area` (null: the monitor's again).
 void setWorkAreaForTesting(const RECT* area);
 
-// What the two windows share: the tie between the window and this object, the controls
-// laid out in twips at the window's DPI (again when the DPI changes), their fonts, and the
-// focus kept while the window is inactive, as a dialog keeps it.
-class Window {
+// A window made from its window table, as the two windows are: its controls, laid out in
+// twips at the window's DPI (again when the DPI changes; WindowLayout.cpp), their fonts,
+// tooltips and what screen readers say of them, and the focus kept while the window is
+// inactive, as a dialog keeps it.
+class Window : public BaseWindow {
 public:
-    Window() = default;
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    // Destroys the window quietly: the object no longer hears of it.
-    virtual ~Window();
+    ~Window() override;
 
-    // Null once the window has been destroyed.
-    HWND hwnd() const { return m_hwnd; }
-    HWND control(int id) const { return GetDlgItem(m_hwnd, id); }
+    HWND control(int id) const { return GetDlgItem(hwnd(), id); }
 
     // Makes the window visible and brings it to the front. Nothing more when it already is.
     void showWindow();
@@ -73,15 +76,15 @@ protected:
     // most desktops use: where a text would be cut off, the whole window grows, proportions
     // kept, by the smallest factor at which every text fits whole; text is never drawn
     // smaller than its font. The window is then kept on its monitor's free area.
+    // Controls without a font of their own in the table get the desktop's message font.
     void applyLayout(int dpi, const POINT* at = nullptr);
 
-    // Makes a label's font at dpi. Labels without one get the desktop's message font.
-    using FontMaker = std::function<HFONT(int dpi)>;
-    void setLabelFont(int id, FontMaker maker);
-
-    // Whether what a window shows beyond its controls' own texts fits with the layout grown
-    // by scale at dpi, the fonts given.
-    virtual bool contentFits(int /*dpi*/, double /*scale*/) const { return true; }
+    // For a list whose rows wrap: the height of all its rows at a width, its edges included,
+    // at dpi in the fonts given. Null for a control with no such rows.
+    virtual std::function<int(int width)> rowsHeightOf(const layout::ControlTable& /*control*/, int /*dpi*/) const
+    {
+        return {};
+    }
 
     // Where the controls go when the window, its layout grown by textScale at dpi, may not lie
     // whole on the free area `area`, its frame adding `frame`. None: the layout is grown evenly,
@@ -104,13 +107,13 @@ protected:
     virtual void annotateForScreenReaders();
     bool annotated() const { return m_annotated; }
 
-    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void destroyed() override;
 
     // The control that gets the focus when the window is next activated.
     HWND m_focus = nullptr;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseFonts();
     // Where the window's frame puts its top-left corner on the screen at dpi.
     POINT framePlace(int dpi) const;
@@ -121,8 +124,8 @@ private:
     // `fitted` places them.
     void placeAll(int dpi, double scale, POINT topLeft, const layout::Placement* fitted = nullptr);
     // The smallest factor, 1 or more, by which the layout must grow for every control's own
-    // text to fit, and with `content` what contentFits asks too.
-    double fittingScale(int dpi, bool content) const;
+    // text to fit, and with `rows` every wrapped row of a list to show at once.
+    double fittingScale(int dpi, bool rows) const;
     RECT workArea() const;
     // Moves the window just far enough to lie within its monitor's free area (a window larger
     // than the area goes to its top-left corner).
@@ -130,13 +133,11 @@ private:
 
     void offerAnnotations();
 
-    HWND m_hwnd = nullptr;
     HWND m_toolTips = nullptr; // owned by the window, so destroyed with it
     const layout::WindowTable* m_table = nullptr;
     int m_firstId = 0;
     bool m_annotated = false;
     std::vector<std::pair<HWND, TwipsRect>> m_controls;
-    std::vector<std::pair<int, FontMaker>> m_labelFonts;
     std::vector<HFONT> m_fonts;
     bool m_hasMenu = false;
     SIZE m_laidOut{};

@@ -124,6 +124,37 @@ TEST_CASE("each window table names each control once, and Tab visits its stops i
     CHECK(std::string(mainWindow.labelOf(mainControls[3])->name) == "Label2");
     CHECK(std::string(mainWindow.labelOf(mainControls[1])->name) == "Label1");
     CHECK(mainWindow.labelOf(mainControls[4]) == nullptr);
+    CHECK(std::string(mainWindow.accessibleNameOf(mainWindow.control("lstFriend"))) == "Current Friends ");
+    CHECK(std::string(mainWindow.accessibleNameOf(mainWindow.control("txtFriend"))) == "Input New Friend");
+    CHECK(std::string(helpWindow.accessibleNameOf(helpWindow.control("List1"))) == "How to use Palkeep");
+    CHECK(mainWindow.accessibleNameOf(mainWindow.control("cmdExit")) == nullptr);
+}
+
+TEST_CASE("a window's labels, keys and menu name what the window has")
+{
+    for (const WindowTable* table : {&mainWindow, &helpWindow}) {
+        CAPTURE(std::string(table->name));
+        for (const ControlTable& control : *table) {
+            if (control.label)
+                CHECK(table->control(control.label).kind == ControlKind::Label);
+        }
+        for (std::size_t i = 0; i < table->keyCount; ++i) {
+            const KeyTable& key = table->keys[i];
+            CAPTURE(std::string(key.does));
+            // Each is found by what it does; a key pressed in a control is pressed where Tab stops.
+            CHECK(table->keyFor(key.in, key.does) == &key);
+            CHECK(table->indexOf(key.does) < table->controlCount + table->menuCount);
+            if (key.in)
+                CHECK(table->control(key.in).tabOrder > 0);
+        }
+        for (std::size_t i = 0; i < table->menuCount; ++i)
+            CHECK(table->indexOf(table->menu[i].name) == table->controlCount + i);
+    }
+    CHECK(mainWindow.keyFor("lstFriend", "cmdExit") == nullptr);
+    CHECK(mainWindow.keyFor(nullptr, "cmdAddFriend") == nullptr);
+    // Ids and lookups are by name: what the window lacks is not found.
+    CHECK_THROWS(mainWindow.indexOf("List1"));
+    CHECK_THROWS(helpWindow.keyOf(nullptr, "Label2"));
 }
 
 namespace {

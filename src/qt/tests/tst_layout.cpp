@@ -2,6 +2,7 @@
 // 1, 1.5 and 2), grow with the user's font so no text is cut, and stay on a 1366 x 768 screen.
 #include "TestFiles.h"
 
+#include "qt/Controls.h"
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
 #include "qt/StartupStyle.h"
@@ -236,6 +237,27 @@ private slots:
     {
         const QSize device = QGuiApplication::primaryScreen()->geometry().size() * m_ratio;
         QVERIFY2(std::abs(device.width() - 1366) <= 1 && std::abs(device.height() - 768) <= 1, "not 1366 x 768");
+    }
+
+    // Controls are found by their table names; one the window lacks, or of another type, is
+    // named in the failure rather than handed back as null.
+    void aControlIsFoundByNameOrTheLookupSaysWhichIsMissing()
+    {
+        WineDrive drive;
+        palkeep::qt::Form1 form(palkeep::locateFriendsFile());
+        QVERIFY(palkeep::qt::child<QListWidget>(&form, "lstFriend"));
+        QVERIFY(palkeep::qt::child<QAction>(&form, "Help"));
+        for (const auto& [name, type] : {std::pair{"List1", "any"}, std::pair{"cmdExit", "label"}}) {
+            try {
+                if (std::string(type) == "any")
+                    palkeep::qt::child<QWidget>(&form, name);
+                else
+                    palkeep::qt::child<QLabel>(&form, name);
+                QFAIL("found what the window does not have");
+            } catch (const std::logic_error& missing) {
+                QVERIFY2(std::string(missing.what()).find(name) != std::string::npos, missing.what());
+            }
+        }
     }
 
     // With a font every text fits at, the controls take exactly their twips places.
