@@ -1007,13 +1007,13 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     owned.owner = "Sam";
     CHECK(saveFailedText(owned, named, Host::Posix)
           == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
-              + "\rThe friends file keeps its old list.");
+              + "\r" + kept);
     // There the swap had put the new list in place: the file does not keep its old one.
-    const std::string kept = folder + "/.Friends.txt.palkeep-a1B2c3";
-    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, kept, {}},
+    const std::string othersFile = folder + "/.Friends.txt.palkeep-a1B2c3";
+    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, othersFile, {}},
                                 SaveStep::OthersFileKept};
     CHECK(saveFailedText(othersKept, named, Host::Posix)
-          == failureText({FailureKind::OtherFileFailure, kept,
+          == failureText({FailureKind::OtherFileFailure, othersFile,
                           "Another program changed the friends file during the save, and its file could not be put "
                           "back; it is kept here"})
               + "\rThe friends file now holds the list shown here:\r" + f);
