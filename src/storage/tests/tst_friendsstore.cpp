@@ -415,25 +415,45 @@ TEST_CASE("short and interrupted reads and writes still move every byte")
     }
 }
 
+namespace {
+
+// Ann and Bob on disk, Cy added to the table they were loaded into, and the calls a clean load
+// and a clean save of them make, in order, so that each can be made to fail in turn. `saved`
+// is what that clean save left the load's record as; the file has its old bytes again.
+struct OneAdded {
+    FriendsFolder drive;
+    std::string oldBytes = "Ann\r\nBob\r\n";
+    std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
+    FriendTable table;
+    LoadResult loaded;
+    LoadResult saved;
+    std::vector<fstest::Call> loadCalls;
+    std::vector<fstest::Call> saveCalls;
+
+    OneAdded()
+    {
+        writeBytes(drive.friends, oldBytes);
+        loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Cy"));
+        loadCalls = callsOf([&] {
+            FriendTable again;
+            load(drive.friends, again);
+        });
+        saved = loaded;
+        saveCalls = callsOf([&] { save(table, drive.friends, saved); });
+        writeBytes(drive.friends, oldBytes);
+    }
+};
+
+} // namespace
+
 TEST_CASE("any call of a load or a save can fail: the user is told and the file keeps its bytes")
 {
-    FriendsFolder drive;
-    const std::string oldBytes = "Ann\r\nBob\r\n";
-    const std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
-    writeBytes(drive.friends, oldBytes);
-    FriendTable table;
-    const LoadResult loaded = load(drive.friends, table);
-    table.setSlot(++table.FriendCount, std::string("Cy"));
-    const auto loadCalls = callsOf([&] {
-        FriendTable again;
-        load(drive.friends, again);
-    });
+    OneAdded added;
+    auto& [drive, oldBytes, newBytes, table, loaded, saved, loadCalls, saveCalls] = added;
     std::size_t opened = 1; // the call that opens the file
     while (loadCalls.at(opened - 1).op != fstest::Op::Open)
         ++opened;
-    LoadResult copy = loaded;
-    const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
-    writeBytes(drive.friends, oldBytes);
 
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
         CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
@@ -476,7 +496,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
             CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
             CHECK(drive.others() == "");
-            CHECK(before.hash == (afterRename ? copy.hash : loaded.hash)); // the next save compares with what is there
+            CHECK(before.hash == (afterRename ? saved.hash : loaded.hash)); // the next save compares with what is there
         }
 
         // Nothing is left in the way of the next save.
@@ -580,20 +600,8 @@ TEST_CASE("a scratch file removed during the save ends it, as a failure of its o
 // that is simply gone and look again for ever.
 TEST_CASE("every call from any one on can fail: each save and load ends, and closes each file once")
 {
-    FriendsFolder drive;
-    const std::string oldBytes = "Ann\r\nBob\r\n";
-    const std::string newBytes = "Ann\r\nBob\r\nCy\r\n";
-    writeBytes(drive.friends, oldBytes);
-    FriendTable table;
-    const LoadResult loaded = load(drive.friends, table);
-    table.setSlot(++table.FriendCount, std::string("Cy"));
-    const auto loadCalls = callsOf([&] {
-        FriendTable again;
-        load(drive.friends, again);
-    });
-    LoadResult copy = loaded;
-    const auto saveCalls = callsOf([&] { save(table, drive.friends, copy); });
-    writeBytes(drive.friends, oldBytes);
+    OneAdded added;
+    auto& [drive, oldBytes, newBytes, table, loaded, saved, loadCalls, saveCalls] = added;
 
     for (const int code : {diskFull, notFound}) {
         CAPTURE(code);
