@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <set>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace palkeep::layout;
 
@@ -128,6 +130,175 @@ TEST_CASE("each window table names each control once, and Tab visits its stops i
     CHECK(std::string(mainWindow.accessibleNameOf(mainWindow.control("txtFriend"))) == "Input New Friend");
     CHECK(std::string(helpWindow.accessibleNameOf(helpWindow.control("List1"))) == "How to use Palkeep");
     CHECK(mainWindow.accessibleNameOf(mainWindow.control("cmdExit")) == nullptr);
+}
+
+namespace {
+
+// A table's text as a string; a missing one shows as such.
+std::string textOr(const char* text)
+{
+    return text ? text : "(none)";
+}
+
+std::string fontOf(const FontTable* font)
+{
+    if (!font)
+        return "(desktop)";
+    return std::string(font->face) + " " + std::to_string(font->points) + (font->bold ? " bold" : "") + " / "
+        + textOr(font->outlineFace);
+}
+
+std::string coloursOf(const ColourTable* colours)
+{
+    if (!colours)
+        return "(scheme)";
+    const auto rgb = [](Rgb c) {
+        return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+    };
+    return rgb(colours->background) + " on " + rgb(colours->text);
+}
+
+} // namespace
+
+// Every word, place and property the windows show, written out once: the window suites
+// compare what the real controls show against the tables, so the texts are checked here.
+TEST_CASE("the window tables hold each window's words, places and properties")
+{
+    struct Control {
+        const char* name;
+        ControlKind kind;
+        const char* text;
+        TwipsRect place;
+        int tabOrder;
+        const char* accessibleName;
+        const char* description;
+        const char* label;
+        const char* font;
+        const char* colours;
+    };
+    struct Window {
+        const WindowTable* table;
+        const char* name;
+        const char* caption;
+        TwipsRect frame;
+        std::vector<Control> controls;
+    };
+    const Window windows[] = {
+        {&mainWindow, "Form1", "                 Palkeep", {4692, 636, 3864, 2352}, {
+            {"Label1", ControlKind::Label, "Current Friends ", {120, 240, 1812, 252}, 0, nullptr, nullptr,
+             nullptr, "(desktop)", "(scheme)"},
+            {"lstFriend", ControlKind::List, "", {120, 600, 1932, 1584}, 3, nullptr, nullptr, "Label1",
+             "(desktop)", "(scheme)"},
+            {"Label2", ControlKind::Label, "Input New Friend", {2280, 240, 1812, 252}, 0, nullptr, nullptr,
+             nullptr, "(desktop)", "(scheme)"},
+            {"txtFriend", ControlKind::TextBox, "", {2280, 600, 1452, 372}, 1, nullptr,
+             "Type a friend's name here, then press Enter or Add New Friend to add it to the list.", "Label2",
+             "(desktop)", "(scheme)"},
+            {"cmdAddFriend", ControlKind::Button, "Add New Friend", {2280, 1080, 1452, 492}, 2, nullptr,
+             "Adds the name typed in the box to the end of the list.", nullptr, "(desktop)", "(scheme)"},
+            {"cmdExit", ControlKind::Button, "SAVE ", {2280, 1680, 612, 492}, 4, nullptr,
+             "Writes the friends list to the friends file.", nullptr, "(desktop)", "(scheme)"},
+            {"Command2", ControlKind::Button, "EXIT", {3120, 1680, 612, 492}, 5, nullptr,
+             "Ends Palkeep without saving.", nullptr, "(desktop)", "(scheme)"},
+        }},
+        {&helpWindow, "Form2", "Help", {3648, 3300, 5784, 3324}, {
+            {"List1", ControlKind::List, "", {0, 0, 5772, 1200}, 1, "How to use Palkeep",
+             "The steps of keeping your friends list, one a row.", nullptr, "(desktop)", "192,192,0 on 0,0,0"},
+            {"Label1", ControlKind::Label, "Written by:", {0, 1320, 1212, 252}, 0, nullptr, nullptr, nullptr,
+             "(desktop)", "(scheme)"},
+            {"Command1", ControlKind::Button, "OK", {3600, 1320, 2052, 1332}, 2, nullptr,
+             "Closes the instructions and goes back to the friends list.", nullptr, "(desktop)", "(scheme)"},
+            {"Label2", ControlKind::Label, "Quelbrin", {480, 1920, 2772, 612}, 0, nullptr, nullptr, nullptr,
+             "MS Sans Serif 18 bold / Microsoft Sans Serif", "(scheme)"},
+            {"Label3", ControlKind::Label, "Thanks go to:  Tovask and all those who tested the first funny version.",
+             {240, 2880, 5652, 252}, 0, nullptr, nullptr, nullptr, "(desktop)", "(scheme)"},
+            {"Line1", ControlKind::Line, "", {240, 1680, 3120, 0}, 0, nullptr, nullptr, nullptr, "(desktop)",
+             "(scheme)"},
+            {"Line2", ControlKind::Line, "", {240, 2640, 3120, 0}, 0, nullptr, nullptr, nullptr, "(desktop)",
+             "(scheme)"},
+        }},
+    };
+    for (const Window& w : windows) {
+        CAPTURE(std::string(w.name));
+        const WindowTable& table = *w.table;
+        CHECK(std::string(table.name) == std::string(w.name));
+        CHECK(std::string(table.caption) == std::string(w.caption));
+        CHECK(table.frame.left == w.frame.left);
+        CHECK(table.frame.top == w.frame.top);
+        CHECK(table.frame.width == w.frame.width);
+        CHECK(table.frame.height == w.frame.height);
+        REQUIRE(table.controlCount == w.controls.size());
+        for (std::size_t i = 0; i < w.controls.size(); ++i) {
+            const Control& want = w.controls[i];
+            const ControlTable& got = table.controls[i];
+            CAPTURE(std::string(want.name));
+            CHECK(std::string(got.name) == std::string(want.name));
+            CHECK(got.kind == want.kind);
+            CHECK(std::string(got.text) == std::string(want.text));
+            CHECK(got.place.left == want.place.left);
+            CHECK(got.place.top == want.place.top);
+            CHECK(got.place.width == want.place.width);
+            CHECK(got.place.height == want.place.height);
+            CHECK(got.tabOrder == want.tabOrder);
+            CHECK(textOr(got.accessibleName) == textOr(want.accessibleName));
+            CHECK(textOr(got.description) == textOr(want.description));
+            CHECK(textOr(got.label) == textOr(want.label));
+            CHECK(fontOf(got.font) == std::string(want.font));
+            CHECK(coloursOf(got.colours) == std::string(want.colours));
+        }
+    }
+
+    REQUIRE(mainWindow.menuCount == 1);
+    CHECK(&mainWindow.menu[0] == &helpMenuItem);
+    CHECK(std::string(helpMenuItem.name) == "Help");
+    CHECK(std::string(helpMenuItem.text) == "&Help");
+    CHECK(std::string(helpMenuItem.description) == "Opens the instructions for Palkeep.");
+    CHECK(helpWindow.menuCount == 0);
+
+    CHECK(std::string(messageTitle) == "MS-Palkeep");
+
+    const std::vector<std::string> rows(std::begin(helpRows), std::end(helpRows));
+    CHECK(rows == std::vector<std::string>{
+        "To begin adding friends, simply type in a friends name in the blank box provided",
+        "Then click Add New Friend, and continue until you have all your friends in the list.",
+        "Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
+        "NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
+        "You can delete a friend by simply Double Clicking on their name.",
+    });
+}
+
+TEST_CASE("the window tables hold each window's keys")
+{
+    struct Want {
+        Key key;
+        bool ctrl;
+        const char* in;
+        const char* does;
+    };
+    const struct {
+        const WindowTable* table;
+        std::vector<Want> keys;
+    } windows[] = {
+        {&mainWindow, {
+            {Key::F1, false, nullptr, "Help"},
+            {Key::S, true, nullptr, "cmdExit"},
+            {Key::Enter, false, "txtFriend", "cmdAddFriend"},
+            {Key::Delete, false, "lstFriend", "lstFriend"},
+        }},
+        {&helpWindow, {{Key::Escape, false, nullptr, "Command1"}}},
+    };
+    for (const auto& w : windows) {
+        CAPTURE(std::string(w.table->name));
+        REQUIRE(w.table->keyCount == w.keys.size());
+        for (std::size_t i = 0; i < w.keys.size(); ++i) {
+            const KeyTable& got = w.table->keys[i];
+            CAPTURE(i);
+            CHECK(got.key == w.keys[i].key);
+            CHECK(got.ctrl == w.keys[i].ctrl);
+            CHECK(textOr(got.in) == textOr(w.keys[i].in));
+            CHECK(std::string(got.does) == std::string(w.keys[i].does));
+        }
+    }
 }
 
 TEST_CASE("a window's labels, keys and menu name what the window has")

@@ -3,6 +3,7 @@
 #include "Program.h"
 
 #include "controller/Messages.h"
+#include "layout/WindowTables.h"
 #include "storage/FriendsStore.h"
 
 namespace fstest = palkeep::fs::testing;
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(rows.last(), QStringLiteral("Bob"));
 
         // Help open meanwhile is kept out too.
-        m_program->child<QAction>("Help")->trigger();
+        m_program->child<QAction>(palkeep::layout::helpMenuItem.name)->trigger();
         QVERIFY(m_program->child<QWidget>("Form2")->isVisible());
         m_program->messages.clear();
         meddle = true;
@@ -273,7 +274,7 @@ private slots:
     void theQuestionBoxAnswersNoUnlessTold()
     {
         const auto box = palkeep::qt::createQuestionBox(nullptr, "Replace?\rSure?");
-        QCOMPARE(box->windowTitle(), QString("MS-Palkeep"));
+        QCOMPARE(box->windowTitle(), QString::fromUtf8(palkeep::layout::messageTitle));
         QCOMPARE(box->text(), QString("Replace?\nSure?"));
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));

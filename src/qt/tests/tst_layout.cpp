@@ -2,6 +2,7 @@
 // 1, 1.5 and 2), grow with the user's font so no text is cut, and stay on a 1366 x 768 screen.
 #include "TestFiles.h"
 
+#include "layout/WindowTables.h"
 #include "qt/Controls.h"
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
@@ -246,7 +247,7 @@ private slots:
         WineDrive drive;
         palkeep::qt::Form1 form(palkeep::locateFriendsFile());
         QVERIFY(palkeep::qt::child<QListWidget>(&form, "lstFriend"));
-        QVERIFY(palkeep::qt::child<QAction>(&form, "Help"));
+        QVERIFY(palkeep::qt::child<QAction>(&form, palkeep::layout::helpMenuItem.name));
         for (const auto& [name, type] : {std::pair{"List1", "any"}, std::pair{"cmdExit", "label"}}) {
             try {
                 if (std::string(type) == "any")
@@ -275,7 +276,7 @@ private slots:
 
         // Five rows of instructions cannot all show in the list's twips at any readable
         // size: the help window grows, by the one factor, until they do.
-        form.findChild<QAction*>("Help")->trigger();
+        form.findChild<QAction*>(palkeep::layout::helpMenuItem.name)->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         checkWindow(help, helpClient, helpLayout, &grownBy);
         QVERIFY(grownBy > 1);
@@ -301,14 +302,14 @@ private slots:
         QCOMPARE(form.centralWidget()->size(), QSize(pixels(mainClient.width(), 16), pixels(mainClient.height(), 16)));
         QCOMPARE(form.frameGeometry().topLeft(), form.screen()->availableGeometry().topLeft());
 
-        form.findChild<QAction*>("Help")->trigger();
+        form.findChild<QAction*>(palkeep::layout::helpMenuItem.name)->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->size(), QSize(pixels(helpClient.width(), 16), pixels(helpClient.height(), 16)));
     }
 
     // A wide face at common sizes: the windows grow just enough, and stay on the screen. From
-    // 9 points on, "Add New Friend" with its padding needs more than its twips.
+    // 9 points on, the Add button's caption with its padding needs more than its twips.
     void windowsGrowWithTheFont_data()
     {
         QTest::addColumn<QFont>("font");
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(grownBy > 1, mainGrows);
         checkOnScreen(&form, {4692, 636});
 
-        form.findChild<QAction*>("Help")->trigger();
+        form.findChild<QAction*>(palkeep::layout::helpMenuItem.name)->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         // Whole on the screen, frame included: grown evenly where that fits, else fitted to it
         // (at 200 %, from 11 points on), its labels then wrapping.
@@ -364,7 +365,7 @@ private slots:
         WineDrive drive;
         Form1 form(palkeep::locateFriendsFile());
         form.load();
-        form.findChild<QAction*>("Help")->trigger();
+        form.findChild<QAction*>(palkeep::layout::helpMenuItem.name)->trigger();
         auto* help = form.findChild<QWidget*>("Form2");
         palkeep::qt::setWorkAreaForTesting(nullptr);
         checkFit(help, area);
@@ -392,7 +393,7 @@ private slots:
         WineDrive drive;
         Form1 form(palkeep::locateFriendsFile());
         form.load();
-        form.findChild<QAction*>("Help")->trigger();
+        form.findChild<QAction*>(palkeep::layout::helpMenuItem.name)->trigger();
         palkeep::qt::setWorkAreaForTesting(nullptr);
         auto* list = form.findChild<QWidget*>("Form2")->findChild<QListWidget*>("List1");
         list->clearSelection();

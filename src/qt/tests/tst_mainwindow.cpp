@@ -1,5 +1,6 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
+#include "layout/WindowTables.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <cmath>
 
 using palkeep::qt::Form1;
+namespace layout = palkeep::layout;
 
 namespace {
 
@@ -22,6 +24,29 @@ namespace {
 QString words(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// The windows' own words, as their tables give them: the layout's tests check the words.
+QString tableText(const char* text)
+{
+    if (!text) // a check against no text would pass on an empty widget
+        qFatal("the table holds no such text");
+    return QString::fromUtf8(text);
+}
+
+QString textOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.control(control).text);
+}
+
+QString accessibleNameOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.accessibleNameOf(window.control(control)));
+}
+
+QString descriptionOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.control(control).description);
 }
 
 QString count(int friends)
@@ -73,7 +98,7 @@ private:
     void doubleClickRow(int row) { m_program->doubleClickRow(row); }
     QStringList texts() const { return m_program->texts(); }
     QWidget* helpWindow() const { return m_program->form->findChild<QWidget*>(QStringLiteral("Form2")); }
-    void chooseHelp() { child<QAction>("Help")->trigger(); }
+    void chooseHelp() { child<QAction>(layout::helpMenuItem.name)->trigger(); }
     // Shortcuts only reach the active window, as for a user.
     void activate(QWidget* window)
     {
@@ -155,13 +180,13 @@ private slots:
     void windowShowsItsTexts()
     {
         Form1& form = start();
-        QCOMPARE(form.windowTitle(), QString(17, ' ') + "Palkeep");
-        QCOMPARE(child<QLabel>("Label1")->text(), QString("Current Friends "));
-        QCOMPARE(child<QLabel>("Label2")->text(), QString("Input New Friend"));
-        QCOMPARE(button("cmdAddFriend")->text(), QString("Add New Friend"));
-        QCOMPARE(button("cmdExit")->text(), QString("SAVE "));
-        QCOMPARE(button("Command2")->text(), QString("EXIT"));
-        QCOMPARE(child<QAction>("Help")->text(), QString("&Help"));
+        QCOMPARE(form.windowTitle(), tableText(layout::mainWindow.caption));
+        QCOMPARE(child<QLabel>("Label1")->text(), textOf(layout::mainWindow, "Label1"));
+        QCOMPARE(child<QLabel>("Label2")->text(), textOf(layout::mainWindow, "Label2"));
+        for (const char* name : {"cmdAddFriend", "cmdExit", "Command2"})
+            QCOMPARE(button(name)->text(), textOf(layout::mainWindow, name));
+        const auto& helpItem = layout::helpMenuItem;
+        QCOMPARE(child<QAction>(helpItem.name)->text(), tableText(helpItem.text));
         QCOMPARE(box()->maxLength(), std::numeric_limits<int>::max());
         QVERIFY(!form.windowIcon().isNull());
     }
@@ -170,13 +195,11 @@ private slots:
     void controlsTellTheirPurpose()
     {
         start();
-        QCOMPARE(accessibleText(box(), QAccessible::Name), QString("Input New Friend"));
-        QCOMPARE(accessibleText(list(), QAccessible::Name), QString("Current Friends "));
-        QCOMPARE(accessibleText(button("cmdExit"), QAccessible::Description),
-                 QString("Writes the friends list to the friends file."));
-        QCOMPARE(accessibleText(button("Command2"), QAccessible::Description), QString("Ends Palkeep without saving."));
-        QCOMPARE(accessibleText(box(), QAccessible::Description),
-                 QString("Type a friend's name here, then press Enter or Add New Friend to add it to the list."));
+        QCOMPARE(accessibleText(box(), QAccessible::Name), accessibleNameOf(layout::mainWindow, "txtFriend"));
+        QCOMPARE(accessibleText(list(), QAccessible::Name), accessibleNameOf(layout::mainWindow, "lstFriend"));
+        QCOMPARE(accessibleText(button("cmdExit"), QAccessible::Description), descriptionOf(layout::mainWindow, "cmdExit"));
+        QCOMPARE(accessibleText(button("Command2"), QAccessible::Description), descriptionOf(layout::mainWindow, "Command2"));
+        QCOMPARE(accessibleText(box(), QAccessible::Description), descriptionOf(layout::mainWindow, "txtFriend"));
         const palkeep::Controller controller(palkeep::locateFriendsFile());
         QCOMPARE(words(controller.location().path), m_program->drive.friendsFile());
         QCOMPARE(accessibleText(list(), QAccessible::Description), words(controller.listDescription()));
@@ -189,25 +212,27 @@ private slots:
         QToolTip::hideText();
 
         QCOMPARE(accessibleText(button("cmdAddFriend"), QAccessible::Description),
-                 QString("Adds the name typed in the box to the end of the list."));
+                 descriptionOf(layout::mainWindow, "cmdAddFriend"));
 
         // The menu item, as the menu bar's one child.
         QAccessibleInterface* menuBar = QAccessible::queryAccessibleInterface(m_program->form->menuBar());
         QVERIFY(menuBar && menuBar->childCount() == 1);
         QAccessibleInterface* help = menuBar->child(0);
         QCOMPARE(help->role(), QAccessible::MenuItem);
-        QCOMPARE(help->text(QAccessible::Name), QString("Help"));
-        QCOMPARE(help->text(QAccessible::Description), QString("Opens the instructions for Palkeep."));
+        // Its text without the mark of its access key.
+        QCOMPARE(help->text(QAccessible::Name), tableText(layout::helpMenuItem.text).remove('&'));
+        QCOMPARE(help->text(QAccessible::Description), tableText(layout::helpMenuItem.description));
         QCOMPARE(help->parent(), menuBar);
         help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(helpWindow() && helpWindow()->isVisible());
 
         chooseHelp();
         QCOMPARE(accessibleText(child<QWidget>("Command1", helpWindow()), QAccessible::Description),
-                 QString("Closes the instructions and goes back to the friends list."));
-        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Name), QString("How to use Palkeep"));
+                 descriptionOf(layout::helpWindow, "Command1"));
+        QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Name),
+                 accessibleNameOf(layout::helpWindow, "List1"));
         QCOMPARE(accessibleText(child<QWidget>("List1", helpWindow()), QAccessible::Description),
-                 QString("The steps of keeping your friends list, one a row."));
+                 descriptionOf(layout::helpWindow, "List1"));
     }
 
     void tabVisitsTheControlsInOrder()
@@ -230,7 +255,7 @@ private slots:
     void exitEndsTheProgram_data()
     {
         QTest::addColumn<bool>("byExit");
-        QTest::newRow("EXIT") << true;
+        QTest::newRow("the EXIT button") << true;
         QTest::newRow("closing the window") << false;
     }
 
@@ -293,7 +318,7 @@ private slots:
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\nBob\r\n"));
     }
 
-    // Typed text, then the rows, the box and the message after "Add New Friend".
+    // Typed text, then the rows, the box and the message after a click on the Add button.
     void addFriend_data()
     {
         QTest::addColumn<QString>("typed");
@@ -438,10 +463,10 @@ private slots:
         const int enter = Qt::Key_Return;
         auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
         row("Enter in the name box") << "txtFriend" << -1 << enter << none << added << false << false << true;
-        row("Enter on Add New Friend") << "cmdAddFriend" << -1 << enter << none << added << false << false << true;
-        row("keypad Enter on Add New Friend") << "cmdAddFriend" << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+        row("Enter on the Add button") << "cmdAddFriend" << -1 << enter << none << added << false << false << true;
+        row("keypad Enter on the Add button") << "cmdAddFriend" << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
                                               << added << false << false << true;
-        row("Space on Add New Friend") << "cmdAddFriend" << -1 << int(Qt::Key_Space) << none << added << false << false
+        row("Space on the Add button") << "cmdAddFriend" << -1 << int(Qt::Key_Space) << none << added << false << false
                                        << true;
         row("Enter on SAVE") << "cmdExit" << -1 << enter << none << loaded << true << false << true;
         row("Ctrl+S") << "txtFriend" << -1 << int(Qt::Key_S) << int(Qt::ControlModifier) << loaded << true << false
@@ -522,27 +547,23 @@ private slots:
         chooseHelp();
         QWidget* help = helpWindow();
         QVERIFY(help && help->isVisible());
-        QCOMPARE(help->windowTitle(), QString("Help"));
+        QCOMPARE(help->windowTitle(), tableText(layout::helpWindow.caption));
         auto* rows = child<QListWidget>("List1", help);
-        QCOMPARE(Program::rowsOf(rows), (QStringList{
-            "To begin adding friends, simply type in a friends name in the blank box provided",
-            "Then click Add New Friend, and continue until you have all your friends in the list.",
-            "Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
-            "NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
-            "You can delete a friend by simply Double Clicking on their name."}));
+        QStringList helpRows;
+        for (const char* row : layout::helpRows)
+            helpRows << tableText(row);
+        QCOMPARE(Program::rowsOf(rows), helpRows);
         QCOMPARE(help->focusWidget(), rows);
-        QCOMPARE(child<QLabel>("Label1", help)->text(), QString("Written by:"));
+        for (const char* label : {"Label1", "Label2", "Label3"})
+            QCOMPARE(child<QLabel>(label, help)->text(), textOf(layout::helpWindow, label));
         auto* author = child<QLabel>("Label2", help);
-        QCOMPARE(author->text(), QString("Quelbrin"));
         QCOMPARE(author->font().pointSize(), 18);
         QVERIFY(author->font().bold());
-        QCOMPARE(child<QLabel>("Label3", help)->text(),
-                 QString("Thanks go to:  Tovask and all those who tested the first funny version."));
 
         // A screen reader hears a window named Help, and two separators rather than unnamed frames.
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(help);
         QCOMPARE(window->role(), QAccessible::Window);
-        QCOMPARE(window->text(QAccessible::Name), QString("Help"));
+        QCOMPARE(window->text(QAccessible::Name), tableText(layout::helpWindow.caption));
         for (const char* line : {"Line1", "Line2"})
             QCOMPARE(QAccessible::queryAccessibleInterface(child<QFrame>(line, help))->role(), QAccessible::Separator);
     }
@@ -650,7 +671,7 @@ private slots:
     void theMessageBox()
     {
         const auto box = palkeep::qt::createMessageBox(nullptr, "Action failed due to error no: 4\rFolder not found");
-        QCOMPARE(box->windowTitle(), QString("MS-Palkeep"));
+        QCOMPARE(box->windowTitle(), tableText(layout::messageTitle));
         QCOMPARE(box->text(), QString("Action failed due to error no: 4\nFolder not found"));
         QCOMPARE(box->icon(), QMessageBox::NoIcon);
         QVERIFY(box->iconPixmap().isNull());

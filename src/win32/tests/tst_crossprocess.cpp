@@ -1,7 +1,8 @@
 // palkeep.exe as another program sees it, the way a user's tools (a screen reader, an
-// automation script) do: find the "MS-Palkeep" box, read it, press OK, read the list.
+// automation script) do: find the message box by its title, read it, press OK, read the list.
 #include "Program.h"
 #include "WindowSearch.h"
+#include "layout/WindowTables.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,12 @@
 using namespace test;
 
 namespace {
+
+// A text of the window tables as a window shows it; the layout's tests check the texts.
+std::wstring tableText(const char* text)
+{
+    return palkeep::win32::fromUtf8(text);
+}
 
 std::wstring palkeepExe()
 {
@@ -97,14 +104,14 @@ TEST_CASE("another program reads the count box, presses OK and reads the list")
 
     const HWND box = palkeep.waitForWindow(L"#32770");
     REQUIRE(box);
-    CHECK(textOf(box) == L"MS-Palkeep");
+    CHECK(textOf(box) == tableText(palkeep::layout::messageTitle));
     CHECK(textOf(GetDlgItem(box, 0xFFFF)) == palkeep::win32::fromUtf8(palkeep::countMessage(2)));
     pressOk(box);
     CHECK(!IsWindow(box));
 
     const HWND main = palkeep.waitForWindow(Form1::ClassName);
     REQUIRE(main);
-    CHECK(textOf(main) == std::wstring(17, L' ') + L"Palkeep");
+    CHECK(textOf(main) == tableText(palkeep::layout::mainWindow.caption));
     CHECK(rowsOf(GetDlgItem(main, Form1::lstFriend)) == std::vector<std::wstring>{L"Ann", L"Zo\u00EB"});
 
     // Closing the window ends the program, and leaves the file as it was.
@@ -134,7 +141,7 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
         Palkeep palkeep(c.arguments);
         const HWND box = palkeep.waitForWindow(L"#32770");
         REQUIRE(box);
-        CHECK(textOf(box) == L"MS-Palkeep");
+        CHECK(textOf(box) == tableText(palkeep::layout::messageTitle));
         const std::wstring text = textOf(GetDlgItem(box, 0xFFFF));
         CHECK(text.rfind(c.textStart, 0) == 0);
         if (arguments == L"/?" || arguments == L"--help") {

@@ -1,6 +1,7 @@
 // The main window and the help window, driven through their real controls on real files.
 #include "Program.h"
 #include "WindowSearch.h"
+#include "layout/WindowTables.h"
 #include "win32/Accessibility.h"
 
 #include <oleacc.h>
@@ -14,6 +15,7 @@
 
 using namespace test;
 using Rows = std::vector<std::wstring>;
+namespace layout = palkeep::layout;
 
 namespace {
 
@@ -22,6 +24,28 @@ namespace {
 std::wstring words(const std::string& text)
 {
     return palkeep::win32::fromUtf8(text);
+}
+
+// The windows' own words, as their tables give them: the layout's tests check the words.
+std::wstring tableText(const char* text)
+{
+    REQUIRE(text); // a check against no text would pass on an empty control
+    return palkeep::win32::fromUtf8(text);
+}
+
+std::wstring textOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.control(control).text);
+}
+
+std::wstring accessibleNameOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.accessibleNameOf(window.control(control)));
+}
+
+std::wstring descriptionOf(const layout::WindowTable& window, const char* control)
+{
+    return tableText(window.control(control).description);
 }
 
 std::wstring count(int friends)
@@ -161,12 +185,12 @@ TEST_CASE("the window shows its texts, its icon and its menu")
 {
     Program program;
     Form1& form = program.start();
-    CHECK(textOf(form.hwnd()) == std::wstring(17, L' ') + L"Palkeep");
-    CHECK(textOf(program.control(Form1::Label1)) == L"Current Friends ");
-    CHECK(textOf(program.control(Form1::Label2)) == L"Input New Friend");
-    CHECK(textOf(program.control(Form1::cmdAddFriend)) == L"Add New Friend");
-    CHECK(textOf(program.control(Form1::cmdExit)) == L"SAVE ");
-    CHECK(textOf(program.control(Form1::Command2)) == L"EXIT");
+    CHECK(textOf(form.hwnd()) == tableText(layout::mainWindow.caption));
+    CHECK(textOf(program.control(Form1::Label1)) == textOf(layout::mainWindow, "Label1"));
+    CHECK(textOf(program.control(Form1::Label2)) == textOf(layout::mainWindow, "Label2"));
+    CHECK(textOf(program.control(Form1::cmdAddFriend)) == textOf(layout::mainWindow, "cmdAddFriend"));
+    CHECK(textOf(program.control(Form1::cmdExit)) == textOf(layout::mainWindow, "cmdExit"));
+    CHECK(textOf(program.control(Form1::Command2)) == textOf(layout::mainWindow, "Command2"));
     CHECK(SendMessageW(program.box(), EM_GETLIMITTEXT, 0, 0) >= std::numeric_limits<int>::max() - 1);
     CHECK(!(GetWindowLongPtrW(program.list(), GWL_STYLE) & LBS_SORT));
     // The file in use, in view.
@@ -179,7 +203,7 @@ TEST_CASE("the window shows its texts, its icon and its menu")
     CHECK(GetMenuItemCount(menu) == 1);
     wchar_t item[32] = {};
     GetMenuStringW(menu, 0, item, 32, MF_BYPOSITION);
-    CHECK(std::wstring(item) == L"&Help");
+    CHECK(std::wstring(item) == tableText(layout::helpMenuItem.text));
     CHECK(GetSubMenu(menu, 0) == nullptr);
     CHECK(GetMenuItemID(menu, 0) == Form1::Help);
 
@@ -482,20 +506,16 @@ TEST_CASE("the help window shows its texts")
     const HWND help = program.chooseHelp();
     CHECK(IsWindowVisible(help));
     CHECK(GetWindow(help, GW_OWNER) == program.form->hwnd());
-    CHECK(textOf(help) == L"Help");
+    CHECK(textOf(help) == tableText(layout::helpWindow.caption));
     const HWND rows = GetDlgItem(help, Form2::List1);
-    CHECK(rowsOf(rows) == Rows{
-        L"To begin adding friends, simply type in a friends name in the blank box provided",
-        L"Then click Add New Friend, and continue until you have all your friends in the list.",
-        L"Finally select SAVE which will save the data to your friends.txt file and then EXIT.",
-        L"NOTE: If you select EXIT before SAVE then your new entries will NOT be saved.",
-        L"You can delete a friend by simply Double Clicking on their name.",
-    });
+    Rows helpRows;
+    for (const char* row : layout::helpRows)
+        helpRows.push_back(tableText(row));
+    CHECK(rowsOf(rows) == helpRows);
     CHECK(GetFocus() == rows);
-    CHECK(textOf(GetDlgItem(help, Form2::Label1)) == L"Written by:");
-    CHECK(textOf(GetDlgItem(help, Form2::Command1)) == L"OK");
-    CHECK(textOf(GetDlgItem(help, Form2::Label3))
-        == L"Thanks go to:  Tovask and all those who tested the first funny version.");
+    CHECK(textOf(GetDlgItem(help, Form2::Label1)) == textOf(layout::helpWindow, "Label1"));
+    CHECK(textOf(GetDlgItem(help, Form2::Command1)) == textOf(layout::helpWindow, "Command1"));
+    CHECK(textOf(GetDlgItem(help, Form2::Label3)) == textOf(layout::helpWindow, "Label3"));
 
     // The list's background, as the window paints it.
     HDC dc = GetDC(rows);
@@ -508,10 +528,10 @@ TEST_CASE("the help window shows its texts")
     ReleaseDC(rows, dc);
 
     const HWND author = GetDlgItem(help, Form2::Label2);
-    CHECK(textOf(author) == L"Quelbrin");
+    CHECK(textOf(author) == textOf(layout::helpWindow, "Label2"));
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(author, WM_GETFONT, 0, 0)), sizeof font, &font);
-    CHECK(std::wstring(font.lfFaceName) == L"Microsoft Sans Serif"); // MS Sans Serif's outline cut
+    CHECK(std::wstring(font.lfFaceName) == tableText(layout::authorFont.outlineFace)); // the bitmap face's outline cut
     CHECK(font.lfWeight == FW_BOLD);
     CHECK(font.lfOutPrecision == OUT_OUTLINE_PRECIS); // never the bitmap face, which keeps its 96-DPI size
     CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
@@ -629,8 +649,8 @@ TEST_CASE("each key where it is pressed: Enter presses the focused button, Ctrl+
         bool helpShown;
     } cases[] = {
         {"Enter in the name box", Form1::txtFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
-        {"Enter on Add New Friend", Form1::cmdAddFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
-        {"Space on Add New Friend", Form1::cmdAddFriend, VK_SPACE, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Enter on the Add button", Form1::cmdAddFriend, VK_RETURN, false, {L"Ann", L"Bob", L"Cy"}, false, false},
+        {"Space on the Add button", Form1::cmdAddFriend, VK_SPACE, false, {L"Ann", L"Bob", L"Cy"}, false, false},
         {"Enter on SAVE", Form1::cmdExit, VK_RETURN, false, {L"Ann", L"Bob"}, true, false},
         {"Enter on the list", Form1::lstFriend, VK_RETURN, false, {L"Ann", L"Bob"}, false, false},
         {"Ctrl+S in the name box", Form1::txtFriend, 'S', true, {L"Ann", L"Bob"}, true, false},
@@ -910,35 +930,33 @@ TEST_CASE("a screen reader hears each list's name, and what each control does on
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Program program;
     Form1& form = program.start();
-    CHECK(accessibleName(program.list()) == L"Current Friends ");
+    CHECK(accessibleName(program.list()) == accessibleNameOf(layout::mainWindow, "lstFriend"));
     CHECK(seen.empty()); // nothing at start-up, nor for a question to one control
 
     askAsAScreenReader(form.hwnd());
     const auto at = [&](int id) { return program.control(id); };
     CHECK(seen == std::vector<Seen>{
-        {at(Form1::lstFriend), 0, Property::Name, L"Current Friends "},
-        {at(Form1::txtFriend), 0, Property::Name, L"Input New Friend"},
-        {at(Form1::txtFriend), 0, Property::Description,
-         L"Type a friend's name here, then press Enter or Add New Friend to add it to the list."},
-        {at(Form1::cmdAddFriend), 0, Property::Description, L"Adds the name typed in the box to the end of the list."},
-        {at(Form1::cmdExit), 0, Property::Description, L"Writes the friends list to the friends file."},
-        {at(Form1::Command2), 0, Property::Description, L"Ends Palkeep without saving."},
+        {at(Form1::lstFriend), 0, Property::Name, accessibleNameOf(layout::mainWindow, "lstFriend")},
+        {at(Form1::txtFriend), 0, Property::Name, accessibleNameOf(layout::mainWindow, "txtFriend")},
+        {at(Form1::txtFriend), 0, Property::Description, descriptionOf(layout::mainWindow, "txtFriend")},
+        {at(Form1::cmdAddFriend), 0, Property::Description, descriptionOf(layout::mainWindow, "cmdAddFriend")},
+        {at(Form1::cmdExit), 0, Property::Description, descriptionOf(layout::mainWindow, "cmdExit")},
+        {at(Form1::Command2), 0, Property::Description, descriptionOf(layout::mainWindow, "Command2")},
         {at(Form1::lstFriend), 0, Property::Description,
          words(palkeep::Controller(palkeep::locateFriendsFile()).listDescription())},
-        {form.hwnd(), 1, Property::Description, L"Opens the instructions for Palkeep."},
+        {form.hwnd(), 1, Property::Description, tableText(layout::helpMenuItem.description)},
     });
     askAsAScreenReader(form.hwnd());
     CHECK(seen.size() == 8); // once per window
 
     seen.clear();
     const HWND help = program.chooseHelp();
-    CHECK(accessibleName(GetDlgItem(help, Form2::List1)) == L"How to use Palkeep");
+    CHECK(accessibleName(GetDlgItem(help, Form2::List1)) == accessibleNameOf(layout::helpWindow, "List1"));
     askAsAScreenReader(help);
     CHECK(seen == std::vector<Seen>{
-        {GetDlgItem(help, Form2::List1), 0, Property::Name, L"How to use Palkeep"},
-        {GetDlgItem(help, Form2::List1), 0, Property::Description, L"The steps of keeping your friends list, one a row."},
-        {GetDlgItem(help, Form2::Command1), 0, Property::Description,
-         L"Closes the instructions and goes back to the friends list."},
+        {GetDlgItem(help, Form2::List1), 0, Property::Name, accessibleNameOf(layout::helpWindow, "List1")},
+        {GetDlgItem(help, Form2::List1), 0, Property::Description, descriptionOf(layout::helpWindow, "List1")},
+        {GetDlgItem(help, Form2::Command1), 0, Property::Description, descriptionOf(layout::helpWindow, "Command1")},
     });
     palkeep::win32::setAnnotationObserver(nullptr);
 }

@@ -36,7 +36,7 @@ BOOL CALLBACK collectChild(HWND child, LPARAM seenBox)
     return TRUE;
 }
 
-// The box titled "MS-Palkeep" once it shows (waited for up to ten seconds), with what it shows
+// The box with the messages' title once it shows (waited for up to ten seconds), with what it shows
 // noted in `seen`; null when none showed.
 HWND seeBox(SeenBox& seen, HWND owner)
 {
