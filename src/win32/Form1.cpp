@@ -189,8 +189,10 @@ void Form1::showFileInUse()
 
 void Form1::load()
 {
-    showFileInUse();
     play(m_controller.start([this] { showWindow(); }));
+    // After the rows are in: the tooltip watches every message the list gets, and under Wine
+    // each such look costs a request to the server (some 350 for a list of 100 at start).
+    showFileInUse();
     showWindow();
     SetFocus(control(txtFriend));
 }
