@@ -1,5 +1,4 @@
 #include "cli/CommandLine.h"
-#include "cli/HelpBox.h"
 #include "win32/Form1.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
@@ -35,7 +34,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         // A window program has no console to print to: what it has to say goes in its box,
         // the help laid out for a box rather than for a console's columns.
         const bool help = palkeep::parseCommandLine(arguments).action == palkeep::CommandLine::Action::Help;
-        const std::string text = help ? palkeep::helpBoxText(start.output) : start.output + start.errors;
+        const std::string text = help ? palkeep::helpBoxText() : start.output + start.errors;
         palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(text));
         return start.exitStatus;
     }

@@ -73,49 +73,63 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
     return line;
 }
 
-std::string usageText()
+HelpText helpText()
 {
     const std::string name = programName;
-    // Each line fits a terminal of 80 columns.
-    return "Usage: " + name + " [FILE]\n"
+    HelpText help;
 #ifdef _WIN32
-           "       " + name + " /where | /help | /version\n"
+    help.usage = {name + " [FILE]", name + " /where | /help | /version"};
 #else
-           "       " + name + " --where | --help | --version\n"
+    help.usage = {name + " [FILE]", name + " --where | --help | --version"};
 #endif
-           "Shows the friends list of the online gaming service, to add, delete and save\n"
-           "names.\n"
-           "\n"
+    help.summary = "Shows the friends list of the online gaming service, to add, delete and save names.";
 #ifdef _WIN32
-           "  FILE           load and save this friends file instead of searching for it\n"
-           "  /where         print the friends file that would be used, why, and every\n"
-           "                 place looked at; exit 1 when there is no friends file there\n"
-           "  /help, /?      show this help\n"
-           "  /version       show the version\n"
-           "  --             what follows is FILE, even when it starts with / or -\n"
-           "The same options are taken as --where, --help and --version.\n"
-           "\n"
-           "Without FILE, palkeep looks for\n"
-           "  Microsoft Internet Gaming Zone\\common\\Friends.txt\n"
-           "in Program Files, then in Program Files (x86); on Windows itself (not under\n"
-           "Wine) this Windows user's VirtualStore copy of each first. Where the gaming\n"
-           "service is installed, the list beside it wins.\n";
+    help.options = {
+        {"FILE", "load and save this friends file instead of searching for it"},
+        {"/where", "print the friends file that would be used, why, and every place looked at; exit 1 when "
+                   "there is no friends file there"},
+        {"/help, /?", "show this help"},
+        {"/version", "show the version"},
+        {"--", "what follows is FILE, even when it starts with / or -"},
+    };
+    help.descriptionColumn = 17;
+    help.afterOptions = "The same options are taken as --where, --help and --version.";
+    help.closing = {{
+        {"Without FILE, palkeep looks for"},
+        {"Microsoft Internet Gaming Zone\\common\\Friends.txt", true},
+        {"in Program Files, then in Program Files (x86); on Windows itself (not under Wine) this Windows "
+         "user's VirtualStore copy of each first. Where the gaming service is installed, the list beside it "
+         "wins."},
+    }};
 #else
-           "  FILE        load and save this friends file instead of searching for it\n"
-           "  --where     print the friends file that would be used, why, and every place\n"
-           "              looked at; exit 1 when there is no friends file there\n"
-           "  -h, --help  show this help\n"
-           "  --version   show the version\n"
-           "\n"
-           "Without FILE, palkeep looks in drive C of the Wine prefix that WINEPREFIX names\n"
-           "(an absolute path), else in ~/.wine, else in the Wine prefixes of Lutris,\n"
-           "Heroic, Bottles, PlayOnLinux and Steam's Proton (Bottles and Steam also as\n"
-           "Flatpaks), for\n"
-           "  Program Files/Microsoft Internet Gaming Zone/common/Friends.txt\n"
-           "  Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt\n"
-           "in any letter case. Where the gaming service is installed, the list beside it\n"
-           "wins.\n";
+    help.options = {
+        {"FILE", "load and save this friends file instead of searching for it"},
+        {"--where", "print the friends file that would be used, why, and every place looked at; exit 1 when "
+                    "there is no friends file there"},
+        {"-h, --help", "show this help"},
+        {"--version", "show the version"},
+    };
+    help.descriptionColumn = 14;
+    help.closing = {{
+        {"Without FILE, palkeep looks in drive C of the Wine prefix that WINEPREFIX names (an absolute path), "
+         "else in ~/.wine, else in the Wine prefixes of Lutris, Heroic, Bottles, PlayOnLinux and Steam's "
+         "Proton (Bottles and Steam also as Flatpaks), for"},
+        {"Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", true},
+        {"Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt", true},
+        {"in any letter case. Where the gaming service is installed, the list beside it wins."},
+    }};
 #endif
+    return help;
+}
+
+std::string usageText()
+{
+    return consoleHelp(helpText());
+}
+
+std::string helpBoxText()
+{
+    return boxHelp(helpText());
 }
 
 std::string versionText()

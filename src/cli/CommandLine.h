@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/HelpText.h"
 #include "storage/FriendsLocation.h"
 
 #include <string>
@@ -38,7 +39,10 @@ struct Startup {
 };
 Startup startUp(const std::vector<std::string>& arguments);
 
-std::string usageText();
+// The help, for --help: said once, laid out for a console or for a message box.
+HelpText helpText();
+std::string usageText();   // for a console
+std::string helpBoxText(); // for a message box
 std::string versionText();
 
 } // namespace palkeep
