@@ -557,7 +557,7 @@ private slots:
         for (const char* label : {"Label1", "Label2", "Label3"})
             QCOMPARE(child<QLabel>(label, help)->text(), textOf(layout::helpWindow, label));
         auto* author = child<QLabel>("Label2", help);
-        QCOMPARE(author->font().pointSize(), 18);
+        QCOMPARE(author->font().pointSize(), layout::authorFont.points);
         QVERIFY(author->font().bold());
 
         // A screen reader hears a window named Help, and two separators rather than unnamed frames.
@@ -582,7 +582,8 @@ private slots:
         const QPalette colours = child<QListWidget>("List1", helpWindow())->palette();
         QApplication::setPalette(userPalette);
 
-        QCOMPARE(colours.color(QPalette::Base), QColor(192, 192, 0));
+        const layout::Rgb background = layout::instructionColours.background;
+        QCOMPARE(colours.color(QPalette::Base), QColor(background.red, background.green, background.blue));
         QVERIFY2(contrast(colours.color(QPalette::Base), colours.color(QPalette::Text)) >= 4.5,
                  qPrintable(colours.color(QPalette::Text).name()));
         QVERIFY(contrast(dark.color(QPalette::Base), dark.color(QPalette::Text)) >= 4.5); // the scheme itself reads

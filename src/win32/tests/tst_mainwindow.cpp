@@ -523,8 +523,10 @@ TEST_CASE("the help window shows its texts")
         SendMessageW(help, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(rows)));
     LOGBRUSH colour{};
     REQUIRE(GetObjectW(brush, sizeof colour, &colour) == sizeof colour);
-    CHECK(colour.lbColor == RGB(192, 192, 0));
-    CHECK(GetBkColor(dc) == RGB(192, 192, 0));
+    const layout::Rgb background = layout::instructionColours.background;
+    const COLORREF wanted = RGB(background.red, background.green, background.blue);
+    CHECK(colour.lbColor == wanted);
+    CHECK(GetBkColor(dc) == wanted);
     ReleaseDC(rows, dc);
 
     const HWND author = GetDlgItem(help, Form2::Label2);
@@ -534,7 +536,7 @@ TEST_CASE("the help window shows its texts")
     CHECK(std::wstring(font.lfFaceName) == tableText(layout::authorFont.outlineFace)); // the bitmap face's outline cut
     CHECK(font.lfWeight == FW_BOLD);
     CHECK(font.lfOutPrecision == OUT_OUTLINE_PRECIS); // never the bitmap face, which keeps its 96-DPI size
-    CHECK(font.lfHeight == -MulDiv(18, palkeep::win32::dpiOf(help), 72));
+    CHECK(font.lfHeight == -MulDiv(layout::authorFont.points, palkeep::win32::dpiOf(help), 72));
 
     // The two lines, two pixels high on their twips line (at 1680 and 2640 twips), in the
     // window grown as its texts need.
