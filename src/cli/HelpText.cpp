@@ -53,6 +53,16 @@ std::string boxParagraph(const HelpParagraph& paragraph)
     return out;
 }
 
+// The sections that say something, `between` apart.
+std::string joined(const std::vector<std::string>& sections, const char* between)
+{
+    std::string out;
+    for (const std::string& section : sections)
+        if (!section.empty())
+            out += (out.empty() ? "" : between) + section;
+    return out;
+}
+
 } // namespace
 
 std::string consoleHelp(const HelpText& help)
@@ -85,13 +95,7 @@ std::string consoleHelp(const HelpText& help)
     for (const HelpParagraph& paragraph : help.closing)
         sections.push_back(consoleParagraph(paragraph));
 
-    std::string out;
-    for (const std::string& section : sections) {
-        if (section.empty())
-            continue;
-        out += (out.empty() ? "" : "\n") + section;
-    }
-    return out;
+    return joined(sections, "\n");
 }
 
 std::string boxHelp(const HelpText& help)
@@ -114,13 +118,7 @@ std::string boxHelp(const HelpText& help)
     for (const HelpParagraph& paragraph : help.closing)
         sections.push_back(boxParagraph(paragraph));
 
-    std::string out;
-    for (const std::string& section : sections) {
-        if (section.empty())
-            continue;
-        out += (out.empty() ? "" : "\n\n") + section;
-    }
-    return out;
+    return joined(sections, "\n\n");
 }
 
 } // namespace palkeep

@@ -45,11 +45,6 @@ bool folderAt(const std::string& path)
 
 } // namespace
 
-std::string countMessage(int count)
-{
-    return "You currently have " + std::to_string(count) + " friends.";
-}
-
 Controller::Controller(FriendsLocation location, FileSystem& files)
     : m_files(files)
     , m_location(std::move(location))
@@ -71,10 +66,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {
-        const std::string& localAppData = m_location.relativeLocalAppData;
-        const std::string others = otherListsLine(m_location);
-        reply.push_back(message(countMessage(m_table.FriendCount) + (others.empty() ? "" : "\r" + others)
-                                + (localAppData.empty() ? "" : "\r" + relativeLocalAppDataText(localAppData))));
+        reply.push_back(message(countBoxText(m_table.FriendCount, m_location)));
         return reply;
     }
     // With the failure: that SAVE will not replace the file, so that edits are not made in vain.

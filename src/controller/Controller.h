@@ -115,7 +115,4 @@ private:
     Asker m_asker;
 };
 
-// The count the start shows (the two fixed refusals are in Messages.h).
-std::string countMessage(int count);
-
 } // namespace palkeep

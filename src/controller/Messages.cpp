@@ -118,6 +118,11 @@ Advice causeOf(const Failure& failure, const FriendsLocation& location, Host hos
 
 } // namespace
 
+std::string countMessage(int count)
+{
+    return "You currently have " + std::to_string(count) + " friends.";
+}
+
 std::string addRefusedText(AddOutcome outcome, std::u16string_view typed)
 {
     switch (outcome) {
@@ -472,7 +477,9 @@ std::string usedText(const FriendsLocation& location)
     if (location.path.empty())
         return location.drive.why == DriveC::Why::RelativeWinePrefix ? "No friends file: " + relativePrefixText(location.drive)
                                                                      : "No friends file found.";
-    const LookedAt now = lookAt(location.path);
+    // What the search found there, a moment ago: not looked at again.
+    const LookedAt* used = location.used();
+    const LookedAt now = used ? *used : LookedAt{};
     switch (now.found) {
     case LookedAt::Found::File:
         return "Friends file: " + location.path;
@@ -572,6 +579,14 @@ std::string noDisplayText()
     const std::string name = programName;
     return name + ": no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start " + name
         + " on a desktop, or run '" + name + " --where' from a console to see the friends file\n";
+}
+
+std::string countBoxText(int count, const FriendsLocation& location)
+{
+    Advice below{{otherListsLine(location)}, {}};
+    if (!location.relativeLocalAppData.empty())
+        below += relativeLocalAppData(location.relativeLocalAppData);
+    return laidOut(countMessage(count), below);
 }
 
 std::string otherListsLine(const FriendsLocation& location)

@@ -21,6 +21,8 @@ inline constexpr const char* programName = "palkeep.exe";
 inline constexpr const char* programName = "palkeep";
 #endif
 
+// The count the start shows.
+std::string countMessage(int count);
 // The two refusals whose words are fixed, shown as they are.
 inline constexpr std::string_view tableFullMessage
     = "you Have 100 friends sorry there is no more room, please consult your provider.";
@@ -94,5 +96,8 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment =
 // One line for below the count at start when palkeep found lists it does not use; empty
 // when it found none.
 std::string otherListsLine(const FriendsLocation& location);
+// The box a complete load ends with: the count, then, where there are any, the lists found and
+// not used, and why no copy for this Windows user was looked for.
+std::string countBoxText(int count, const FriendsLocation& location);
 
 } // namespace palkeep

@@ -154,13 +154,6 @@ void bindKeys(QWidget* window, const layout::WindowTable& table)
     }
 }
 
-const layout::KeyTable& keyOf(const layout::WindowTable& table, const char* in, const char* does)
-{
-    if (const layout::KeyTable* key = table.keyFor(in, does))
-        return *key;
-    throw std::logic_error(std::string("no key for ") + does + " in " + table.name);
-}
-
 bool pressed(const QKeyEvent* event, const layout::KeyTable& key)
 {
     // Delete as the platform has it (also the keypad's).

@@ -37,9 +37,6 @@ void buildControls(QWidget* client, const layout::WindowTable& table, TwipsLayou
 // to handle (see pressed).
 void bindKeys(QWidget* window, const layout::WindowTable& table);
 
-// The key of `table` pressed in the control `in` (null: anywhere) that does what `does` does.
-const layout::KeyTable& keyOf(const layout::WindowTable& table, const char* in, const char* does);
-
 // Whether `event` is a press of `key`.
 bool pressed(const QKeyEvent* event, const layout::KeyTable& key);
 

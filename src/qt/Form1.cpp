@@ -93,6 +93,8 @@ private:
     QPointer<QAction> m_action;
 };
 
+constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
+
 // The progress of a load or a save. Neither Escape nor its frame dismisses it before the work
 // ends: while it shows, it keeps the user's input out of the other windows, as a modal dialog does.
 class ProgressDialog : public QProgressDialog {
@@ -250,7 +252,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     // Delete on the selected row does what a double-click does. Only a row that shows as
     // selected goes: the current row alone is not a choice the user made.
     if (watched == lstFriend && event->type() == QEvent::KeyPress
-        && pressed(static_cast<QKeyEvent*>(event), keyOf(layout::mainWindow, "lstFriend", "lstFriend"))) {
+        && pressed(static_cast<QKeyEvent*>(event), deleteKey)) {
         const QList<QListWidgetItem*> selected = lstFriend->selectedItems();
         if (!selected.isEmpty())
             play(m_controller.deleteRow(lstFriend->row(selected.first())));

@@ -1,5 +1,6 @@
 #include "storage/FileSystemWindows.h"
 #include "storage/HeldLocks.h"
+#include "storage/Host.h"
 #include "storage/ScratchNames.h"
 
 #include "friends/Utf.h"
@@ -164,13 +165,6 @@ DWORD chunk(std::size_t size)
 
 constexpr std::size_t scratchRandomLength = 8;
 
-// Wine's ntdll has this export; Windows' has not.
-bool underWine()
-{
-    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-
 // Whether `final` (a final path, without its \\?\ part) names the same place as `given`,
 // once that is made a full path: letter case and slashes aside.
 bool sameFile(const std::wstring& final, const std::wstring& given)
@@ -291,7 +285,7 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
         return path;
     // Wine shows a Unix symbolic link as the plain file it leads to, no reparse point, but
     // the final path of the file opened through it names the file the link leads to.
-    const bool wineLink = underWine() && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
     const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
