@@ -93,7 +93,8 @@ private:
     QPointer<QAction> m_action;
 };
 
-constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
+// Not constexpr: under the sanitizers GCC cannot compare the table's addresses at compile time.
+const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
 // The progress of a load or a save. Neither Escape nor its frame dismisses it before the work
 // ends: while it shows, it keeps the user's input out of the other windows, as a modal dialog does.
