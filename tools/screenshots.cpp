@@ -4,6 +4,7 @@
 #include "storage/WinePrefix.h"
 #include "qt/Form1.h"
 #include "qt/MessageBox.h"
+#include "controller/EditMessages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "controller/Messages.h"
+#include "controller/ConsoleReport.h"
 #include "qt/Form1.h"
 #include "qt/StartupStyle.h"
 

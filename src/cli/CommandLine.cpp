@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include "controller/Messages.h"
+#include "controller/ConsoleReport.h"
+#include "controller/PlaceTexts.h"
 
 namespace palkeep {
 

@@ -1,6 +1,9 @@
 #include "controller/Controller.h"
 
-#include "controller/Messages.h"
+#include "controller/EditMessages.h"
+#include "controller/FileBoxes.h"
+#include "controller/PlaceTexts.h"
+#include "controller/Questions.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
 #include "friends/Utf.h"
@@ -57,7 +60,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         return {};
     const Busy busy(m_busy);
     m_listThere = m_location.exists(); // else the load creates the file empty
-    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf("Reading the friends list\u2026"));
+    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files,
+                         progressOf("Reading the friends list\u2026"));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
     // the file under Program Files: so palkeep starts with an empty list, and SAVE offers that copy.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/Messages.h"
+#include "controller/Advice.h"
 #include "friends/Failure.h"
 #include "friends/FriendTable.h"
 #include "storage/FileSystem.h"

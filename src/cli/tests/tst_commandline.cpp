@@ -2,7 +2,7 @@
 #include <doctest/doctest.h>
 
 #include "cli/CommandLine.h"
-#include "controller/Messages.h"
+#include "controller/PlaceTexts.h"
 
 #include "TempFolder.h"
 

@@ -1,7 +1,12 @@
 // What the program does and says for each thing the user does, without any window: the
 // steps a window takes and the whole text of every message.
 #include "controller/Controller.h"
-#include "controller/Messages.h"
+#include "storage/Host.h"
+#include "controller/ConsoleReport.h"
+#include "controller/FileBoxes.h"
+#include "controller/PlaceTexts.h"
+#include "controller/Questions.h"
+#include "storage/FriendsPlaces.h"
 #include "controller/NameText.h"
 #include "friends/Utf.h"
 

@@ -2,8 +2,9 @@
 // the user what happened and where, the window stays usable, and SAVE is refused after a load
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
+#include "storage/Host.h"
 
-#include "controller/Messages.h"
+#include "controller/FileBoxes.h"
 #include "storage/FriendsStore.h"
 
 #include <QMessageBox>

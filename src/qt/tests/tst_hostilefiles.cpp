@@ -1,8 +1,11 @@
 // Files no one wrote for palkeep, under the window: huge, full of NUL bytes, a folder, or
 // changed by another program between start-up and SAVE. The storage suites hold the rest.
 #include "Program.h"
+#include "storage/Host.h"
 
-#include "controller/Messages.h"
+#include "controller/EditMessages.h"
+#include "controller/FileBoxes.h"
+#include "controller/Questions.h"
 #include "layout/WindowTables.h"
 #include "storage/FriendsStore.h"
 

@@ -1,6 +1,10 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
 #include "layout/WindowTables.h"
+#include "controller/EditMessages.h"
+#include "controller/FileBoxes.h"
+#include "controller/Questions.h"
+#include "storage/Host.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "WindowSearch.h"
 #include "layout/WindowTables.h"
+#include "controller/EditMessages.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,6 +3,10 @@
 #include "WindowSearch.h"
 #include "layout/WindowTables.h"
 #include "win32/Accessibility.h"
+#include "controller/EditMessages.h"
+#include "controller/FileBoxes.h"
+#include "controller/Questions.h"
+#include "storage/Host.h"
 
 #include <oleacc.h>
 

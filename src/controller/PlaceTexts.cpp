@@ -1,0 +1,158 @@
+#include "controller/PlaceTexts.h"
+
+#include "controller/EditMessages.h"
+#include "controller/FileBoxes.h"
+#include "storage/FileSystem.h"
+
+namespace palkeep {
+
+namespace {
+
+std::string unsetText(const DriveC& drive)
+{
+    return drive.winePrefixEmpty ? "WINEPREFIX is empty" : "WINEPREFIX is not set";
+}
+
+std::string usualDrive(const DriveC& drive)
+{
+    return DriveC{drive.usualPrefix, DriveC::Why::Usual, {}, false, {}}.driveFolder();
+}
+
+} // namespace
+
+std::string relativePrefixText(const DriveC& drive)
+{
+    return "WINEPREFIX \"" + drive.winePrefix
+        + "\" is not an absolute path, so there is no drive C: Wine refuses a relative prefix, and so does palkeep.";
+}
+
+namespace {
+
+// Why drive C is that one: one sentence; empty on Windows, where there is only one.
+std::string driveText(const DriveC& drive)
+{
+    const std::string is = "Drive C is " + drive.driveFolder() + ", because ";
+    switch (drive.why) {
+    case DriveC::Why::ThisSystem:
+        return {};
+    case DriveC::Why::WinePrefix:
+        return is + "WINEPREFIX is " + drive.winePrefix + ".";
+    case DriveC::Why::RelativeWinePrefix:
+        return relativePrefixText(drive);
+    case DriveC::Why::UsualHoldsList:
+        return is + unsetText(drive) + " and it holds a friends file.";
+    case DriveC::Why::LauncherHoldsList:
+        return is + unsetText(drive) + ", " + usualDrive(drive)
+            + " holds no friends file, and of the launchers' Wine prefixes this one's friends file changed last.";
+    case DriveC::Why::UsualHasService:
+        return is + unsetText(drive)
+            + ", no Wine prefix holds a friends file, and the gaming service is installed there.";
+    case DriveC::Why::LauncherHasService:
+        return is + unsetText(drive) + ", no Wine prefix holds a friends file, " + usualDrive(drive)
+            + " holds no gaming service, and of the launchers' Wine prefixes where it is installed this one changed "
+              "last.";
+    case DriveC::Why::Usual:
+        return is + unsetText(drive) + " and no Wine prefix holds the gaming service or a friends file.";
+    }
+    return {};
+}
+
+std::string choiceText(const FriendsLocation& location)
+{
+    if (location.source == FriendsLocation::Source::Named)
+        return "It was named on the command line.";
+    const LookedAt* used = location.used();
+    if (!used)
+        return {};
+    if (!location.serviceFolder.empty())
+        return "The gaming service is installed in " + location.serviceFolder + ", and it reads its list there.";
+    switch (used->found) {
+    case LookedAt::Found::File:
+    case LookedAt::Found::BrokenLink:
+        return "That is the first place that holds a friends file.";
+    case LookedAt::Found::NotAFile:
+        return "No place holds a friends file; that is the first place where something else has its name.";
+    case LookedAt::Found::Folder:
+        return "No place holds a friends file, so palkeep creates it in the first place whose folder exists.";
+    case LookedAt::Found::Shut:
+        return "No place palkeep may look into holds a friends file; that one may hold it.";
+    case LookedAt::Found::Nothing:
+        break;
+    }
+    return "No place holds a friends file or its folder.";
+}
+
+} // namespace
+
+std::string originText(const FriendsLocation& location)
+{
+    const std::string drive = location.source == FriendsLocation::Source::Named ? std::string()
+                                                                                : driveText(location.drive);
+    const std::string choice = location.path.empty() ? std::string() : choiceText(location);
+    return drive.empty() || choice.empty() ? drive + choice : drive + " " + choice;
+}
+
+Advice missingFolder(const FriendsLocation& location, Moment moment)
+{
+    const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName
+        + " FILE";
+    const std::string createFolder = "create the folder " + fs::folderOf(location.path) + ", then " + again(moment);
+    if (location.source == FriendsLocation::Source::Named)
+        return {{"Palkeep was started with that friends file, but its folder does not exist."},
+                {"check the path", "or " + createFolder}};
+    const DriveC& drive = location.drive;
+    if (drive.why == DriveC::Why::RelativeWinePrefix)
+        return {
+            {relativePrefixText(drive)},
+            {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed", fileWay}};
+
+    // Beside an installed service, a missing folder is one the service reads.
+    if (location.serviceInstalled())
+        return {{"The gaming service is installed in\r" + location.serviceFolder
+                 + "\rbut the folder it keeps its friends list in is missing."},
+                {createFolder, fileWay}};
+
+    std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
+    if (drive.why == DriveC::Why::ThisSystem) {
+        for (const LookedAt& place : location.lookedAt)
+            if (!place.perUserCopy)
+                looked += fs::folderOf(fs::folderOf(place.path)) + "\r";
+        return {{looked + "and found neither."}, {"install the gaming service, then start Palkeep again", fileWay}};
+    }
+    looked += drive.driveFolder() + "\r";
+    if (drive.why == DriveC::Why::WinePrefix)
+        return {{looked + "(WINEPREFIX is " + drive.winePrefix + ") and found neither."},
+                {"install the gaming service in this Wine prefix",
+                 "or set WINEPREFIX to the Wine prefix where it is installed", fileWay}};
+    return {{looked + "(" + unsetText(drive) + ") and found neither there nor in the launchers' Wine prefixes."},
+            {"install the gaming service, then start Palkeep again",
+             "or set WINEPREFIX to the Wine prefix where it is installed", fileWay}};
+}
+
+std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
+{
+    return laidOut({}, missingFolder(location, moment));
+}
+
+std::string countBoxText(int count, const FriendsLocation& location)
+{
+    Advice below{{otherListsLine(location)}, {}};
+    if (!location.relativeLocalAppData.empty())
+        below += relativeLocalAppData(location.relativeLocalAppData);
+    return laidOut(countMessage(count), below);
+}
+
+std::string otherListsLine(const FriendsLocation& location)
+{
+    const std::size_t count = location.otherLists.size();
+    if (count == 0)
+        return {};
+    const std::string why = std::string(programName) + " --where";
+    if (count == 1)
+        return "Palkeep does not use another friends list it found, " + location.otherLists.front().path + ": " + why
+            + " says why.";
+    return "Palkeep does not use " + std::to_string(count) + " other friends lists it found: " + why
+        + " lists them and says why.";
+}
+
+} // namespace palkeep
