@@ -2,6 +2,7 @@
 
 #include "controller/PlaceTexts.h"
 #include "storage/FriendsPlaces.h"
+#include "controller/FailureText.h"
 
 namespace palkeep {
 

@@ -5,14 +5,16 @@
 
 namespace palkeep {
 
-// Every failure the program reports, each with a fixed number and description.
+// Every failure the program reports, each with a fixed number (controller/FailureText.h has
+// its words).
+// The numbers are part of what users quote back to us: never renumber.
 enum class FailureKind {
-    IndexOutOfRange,
-    InvalidArgument,
-    FileNotFound,
-    FolderNotFound,
-    AccessRefused,
-    OtherFileFailure,
+    IndexOutOfRange = 1,
+    InvalidArgument = 2,
+    FileNotFound = 3,
+    FolderNotFound = 4,
+    AccessRefused = 5,
+    OtherFileFailure = 6,
 };
 
 // Why an access was refused, where each calls for something else from the user.
@@ -23,8 +25,8 @@ enum class Refusal {
     InUse,    // another program holds the file open
 };
 
-// A failure as the user is told of it: its kind, the file or folder it concerns, and the
-// system's own words for it. Path and reason are empty where they add nothing.
+// A failure: its kind, the file or folder it concerns, and the system's own words for it.
+// Path and reason are empty where they add nothing.
 struct Failure {
     FailureKind kind = FailureKind::OtherFileFailure;
     std::string path;
@@ -32,18 +34,10 @@ struct Failure {
     Refusal refusal = Refusal::None;
 };
 
+// The number the user reads and quotes back to us.
 int failureNumber(FailureKind kind);
-const char* failureDescription(FailureKind kind);
 
-// The text the user sees: "Action failed due to error no: N\rDescription".
-std::string failureMessage(FailureKind kind);
-
-// A line each for the path and the reason where there is one, each begun with CR.
-std::string failureDetails(const Failure& failure);
-
-// The whole text of a failure box: failureMessage's two lines, then failureDetails.
-std::string failureText(const Failure& failure);
-
+// A failure thrown by the friend table and the reader, caught by whoever reports it.
 class FailureError : public std::runtime_error {
 public:
     explicit FailureError(FailureKind kind);

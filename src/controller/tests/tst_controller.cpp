@@ -12,6 +12,7 @@
 
 #include "RecordingFileSystem.h"
 #include "TempFolder.h"
+#include "controller/FailureText.h"
 
 #include <doctest/doctest.h>
 

@@ -5,6 +5,7 @@
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
 #include "storage/Host.h"
+#include "controller/FailureText.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -695,8 +695,8 @@ TEST_CASE("the failure box names the file and gives the system's reason below it
     }
     REQUIRE(result.failure);
     CHECK(readBytes(drive.friends) == "Old\r\n");
-    CHECK(failureText(*result.failure)
-          == "Action failed due to error no: 6\rFile operation failed\r" + drive.friends + "\r" + result.failure->reason);
+    CHECK(result.failure->kind == FailureKind::OtherFileFailure);
+    CHECK(result.failure->path == drive.friends);
 #ifndef _WIN32
     CHECK(result.failure->reason == "No space left on device");
 #endif

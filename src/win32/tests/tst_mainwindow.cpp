@@ -7,6 +7,7 @@
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
 #include "storage/Host.h"
+#include "controller/FailureText.h"
 
 #include <oleacc.h>
 

@@ -1,5 +1,5 @@
 // The failure table: what the user reads and quotes back to us.
-#include "friends/Failure.h"
+#include "controller/FailureText.h"
 
 #include <doctest/doctest.h>
 
@@ -21,6 +21,13 @@ TEST_CASE("every failure has its fixed number and text")
     for (const auto& row : table) {
         CAPTURE(row.message);
         CHECK(failureMessage(row.kind) == row.message);
-        CHECK(std::string(FailureError(row.kind).what()) == row.message);
+        CHECK(FailureError(row.kind).kind() == row.kind);
     }
+}
+
+TEST_CASE("a failure's box names its path and the system's words, each on a line, where there are any")
+{
+    CHECK(failureText({FailureKind::OtherFileFailure, "/x/Friends.txt", "No space left on device"})
+          == "Action failed due to error no: 6\rFile operation failed\r/x/Friends.txt\rNo space left on device");
+    CHECK(failureText({FailureKind::FileNotFound, {}, {}}) == "Action failed due to error no: 3\rFile not found");
 }

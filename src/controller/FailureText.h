@@ -1,0 +1,21 @@
+#pragma once
+
+#include "friends/Failure.h"
+
+#include <string>
+
+// A failure in words: its fixed number and description, then the path and the system's words.
+namespace palkeep {
+
+const char* failureDescription(FailureKind kind);
+
+// "Action failed due to error no: N\rDescription".
+std::string failureMessage(FailureKind kind);
+
+// A line each for the path and the reason where there is one, each begun with CR.
+std::string failureDetails(const Failure& failure);
+
+// The whole text of a failure box: failureMessage's two lines, then failureDetails.
+std::string failureText(const Failure& failure);
+
+} // namespace palkeep
