@@ -2,6 +2,7 @@
 
 #include "friends/Failure.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,11 +52,24 @@ public:
     }
     bool ok() const { return !m_error; }
     explicit operator bool() const { return ok(); } // whether the call worked, not the value
-    const Error& error() const { return *m_error; }
-    T& operator*() { return *m_value; }
-    const T& operator*() const { return *m_value; }
-    T* operator->() { return &*m_value; }
-    const T* operator->() const { return &*m_value; }
+    // Asking a Result for the side it does not hold is a bug: debug builds stop there.
+    const Error& error() const
+    {
+        assert(m_error);
+        return *m_error;
+    }
+    T& operator*()
+    {
+        assert(m_value);
+        return *m_value;
+    }
+    const T& operator*() const
+    {
+        assert(m_value);
+        return *m_value;
+    }
+    T* operator->() { return &**this; }
+    const T* operator->() const { return &**this; }
 
 private:
     std::optional<T> m_value;
@@ -72,7 +86,11 @@ public:
     }
     bool ok() const { return !m_error; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return *m_error; }
+    const Error& error() const
+    {
+        assert(m_error);
+        return *m_error;
+    }
 
 private:
     std::optional<Error> m_error;
