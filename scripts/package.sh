@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 id=net.palkeep.Palkeep
 
-scripts/setup.sh desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
+scripts/setup.sh --package
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target palkeep palkeep_icon_png palkeep_docs_gz
 
