@@ -25,8 +25,8 @@ fi
 headless=$walk
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || headless=1
 extra=()
-[ "$headless" -eq 0 ] || extra=(xvfb x11-utils scrot)
-[ "$walk" -eq 0 ] || extra+=(xdotool)
+[ "$headless" -eq 0 ] || extra=(--display)
+[ "$walk" -eq 0 ] || extra+=(--first-start)
 
 scripts/setup.sh "${extra[@]}"
 TARGET=palkeep scripts/build.sh build

@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/setup.sh clang libclang-rt-14-dev
+# Every package the run needs, first: none is installed in the middle of it.
+scripts/setup.sh --package --fuzz --windows
+export PALKEEP_PACKAGES_READY=1
 scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-command -v valgrind >/dev/null || scripts/setup.sh valgrind
+command -v valgrind >/dev/null || scripts/setup.sh --instructions
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

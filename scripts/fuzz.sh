@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
-scripts/setup.sh clang libclang-rt-14-dev
+scripts/setup.sh --fuzz
 CC=clang CXX=clang++ BUILD_TYPE=RelWithDebInfo scripts/build.sh "$dir" -DPALKEEP_FUZZ=ON -DBUILD_TESTING=OFF
 
 corpus=$dir/corpus

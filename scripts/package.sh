@@ -9,13 +9,14 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 id=net.palkeep.Palkeep
 
-scripts/setup.sh desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin
+scripts/setup.sh --package
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target palkeep palkeep_icon_png palkeep_docs_gz
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
+# As the README installs it: the program stripped of its debugging symbols.
+cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
 desktop-file-validate "$stage/usr/share/applications/$id.desktop"
 # A file handed over by the desktop opens in palkeep; no MIME type is claimed, as any text file
 # might be a friends list and most are not.
@@ -95,6 +96,9 @@ done
 dpkg-deb -x "$deb" "$stage/unpacked"
 file -b "$stage/unpacked/usr/share/icons/hicolor/48x48/apps/$id.png" | grep -q '48 x 48' \
     || { echo "the 48x48 icon is not 48 x 48"; exit 1; }
+for program in "$stage/usr/bin/palkeep" "$stage/unpacked/usr/bin/palkeep"; do
+    file -b "$program" | grep -q ', stripped' || { echo "not stripped: $program ($(file -b "$program"))"; exit 1; }
+done
 # Errors fail; warnings and notes are shown.
 lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v 'running with root privileges' >&2)
 echo "package ok: $(basename "$deb"), Depends: $depends"

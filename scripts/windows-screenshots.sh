@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-win64}")
 out=$build/screenshots
 
-scripts/setup.sh --windows xvfb xauth openbox
+scripts/setup.sh --windows --display --win-pictures
 [ -f "$build/CMakeCache.txt" ] ||
     cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$build" --target palkeep palkeep_screenshots_win32

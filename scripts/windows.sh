@@ -62,6 +62,6 @@ done
 if [ $tests = 1 ]; then
   echo "== The 64-bit installer under Wine"
   scripts/windows-installer-test.sh build-win64/wineprefix build-win64/palkeep-*-win64.exe
-  echo "== Start-up under Wine, briefly, so it keeps working (figures: see README)"
+  echo "== Start-up under Wine, briefly, so it keeps working (figures: docs/performance.md)"
   bench/windows-startup.sh build-win64 3
 fi

@@ -177,7 +177,7 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
          "fill\nmessage: You currently have 1 friends.\n"},
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         Setup setup(&c.file);
         bool shown = false;
         CHECK(describe(setup.controller.start([&shown] { shown = true; })) == c.reply);
@@ -273,7 +273,7 @@ TEST_CASE("adding a name, and every refusal")
          "Ann|"},
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         const std::string file = "Ann\r\n";
         Setup setup(&file);
         setup.controller.start({});
@@ -334,7 +334,7 @@ TEST_CASE("a name is cut for a message at a whole character, never inside one")
         {"64 with accents", std::u16string(32, u'a') + accents, std::u16string(32, u'a') + accents},
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(text::nameForMessage(c.name16) == c.shown);
     }
 
@@ -1100,7 +1100,7 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
 #endif
     };
     for (const auto& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(missingFolderAdvice(c.location) == c.advice);
     }
 }

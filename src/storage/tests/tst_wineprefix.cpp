@@ -48,7 +48,7 @@ TEST_CASE("WINEPREFIX holds drive C, whatever the launchers' prefixes hold")
 TEST_CASE("without WINEPREFIX, or with an empty one, drive C is in HOME")
 {
     for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        CAPTURE(value ? "empty" : "unset");
+        CAPTURE(std::string(value ? "empty" : "unset"));
         FakeHome home;
         EnvVar winePrefix("WINEPREFIX", value);
         fs::create_directories(home.path() / "Games/no-friends-file/drive_c/program files");
@@ -71,7 +71,7 @@ TEST_CASE("a relative WINEPREFIX is refused and nothing relative to the current 
     fs::current_path(here);
 
     for (const char* value : {"wine", "./wine", "../wine", "~/.wine", "wine/"}) {
-        CAPTURE(value);
+        CAPTURE(std::string(value));
         // The folders a relative prefix would name exist, ready to be written into.
         const fs::path driveC = here / value / "drive_c";
         const fs::path common = driveC / "program files/microsoft internet gaming zone/common";
@@ -114,7 +114,7 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4242/pfx",
     };
     for (const char* relative : prefixes) {
-        CAPTURE(relative);
+        CAPTURE(std::string(relative));
         FakeHome home;
         // ~/.wine has the folder, but no file: it does not count.
         fs::create_directories(fs::path(friendsFileOf(home.path() / ".wine")).parent_path());
@@ -175,7 +175,7 @@ TEST_CASE("the friends file that changed last decides; ties go by launcher, then
         {"a tie within one launcher", {{"Games/b", 5}, {"Games/a", 5}, {"Games/c", 5}, {"Games/B", 5}}, "Games/B"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         FakeHome home;
         for (const auto& [prefix, changed] : c.prefixes)
             home.addPrefix(prefix, changed);

@@ -86,7 +86,7 @@ TEST_CASE("start-up counts an empty list before the window shows, names in front
         {"Windows-1252", "Zo\xEB \x80\x81\r\n", count(1), true, {L"Zo\u00EB \u20AC\u0081"}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         Program program;
         Form1& form = program.start(c.file);
         CHECK(program.texts() == Rows{c.message});
@@ -431,7 +431,7 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
         {"last of many", numberedNames(60), 59, {}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         Program program;
         program.start(c.file);
         const Rows before = program.rows();
