@@ -16,7 +16,7 @@ echo "== Install, Debian package, and the README's pictures"
 scripts/package.sh build
 scripts/screenshots.sh --check
 
-echo "== Benchmarks, briefly, so they keep working (figures: see README)"
+echo "== Benchmarks, briefly, so they keep working (figures: docs/performance.md)"
 build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
 python3 bench/startup.py build 3
 

@@ -188,7 +188,7 @@ TEST_CASE("adding a typed name")
         {"emoji", u"Bob \U0001F600", AddOutcome::HasUnsupportedCharacter, nullptr},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.name);
+        CAPTURE(std::string(row.name));
         FriendTable table = tableOf({"Ann"});
         CHECK(AddFriend(table, row.typed) == row.outcome);
         if (row.outcome == AddOutcome::Added)
@@ -273,7 +273,7 @@ TEST_CASE("deleting a row removes its entry and closes the gap")
         {"entries below move up as they are", {"A", std::nullopt, ""}, 0, "- []"},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.name);
+        CAPTURE(std::string(row.name));
         FriendTable table = tableOf(row.before);
         CHECK(DeleteFriend(table, row.row) == DeleteOutcome::Deleted);
         CHECK(describe(table) == row.after);

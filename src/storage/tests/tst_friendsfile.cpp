@@ -96,7 +96,7 @@ TEST_CASE("what a file reads as, and what a save of it writes")
          "\xFF" "Ann\r\n\xFF\r\n\xFF\r\nBob\r\n"s},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.name);
+        CAPTURE(std::string(row.name));
         const auto fields = readFields(row.file);
         CHECK(describe(fields) == row.entries);
         // Every byte at the start of a buffer: a field must not end where a buffer does.
@@ -164,7 +164,7 @@ TEST_CASE("loading fills slots in file order and calls back before the first fie
         {"only a line end", "\r\n", 1, "-"},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.name);
+        CAPTURE(std::string(row.name));
         OneByteAtATime source{row.file};
         FieldReader reader(source.refill());
         FriendTable table;
