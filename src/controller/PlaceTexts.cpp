@@ -1,5 +1,6 @@
 #include "controller/PlaceTexts.h"
 
+#include "controller/ConsoleReport.h"
 #include "controller/EditMessages.h"
 #include "controller/FileBoxes.h"
 #include "storage/FileSystem.h"
@@ -15,7 +16,16 @@ std::string unsetText(const DriveC& drive)
 
 std::string usualDrive(const DriveC& drive)
 {
-    return DriveC{drive.usualPrefix, DriveC::Why::Usual, {}, false, {}}.driveFolder();
+    return DriveC{drive.usualPrefix, DriveC::Why::Usual}.driveFolder();
+}
+
+// Where the way to the file used stops short, else the first Wine prefix or launcher's folder
+// that leads nowhere; none when nothing does.
+DeadEnd firstDeadEnd(const FriendsLocation& location)
+{
+    if (const LookedAt* used = location.used(); used && used->deadEnd)
+        return used->deadEnd;
+    return location.drive.deadEnds.empty() ? DeadEnd{} : location.drive.deadEnds.front();
 }
 
 } // namespace
@@ -52,7 +62,9 @@ std::string driveText(const DriveC& drive)
             + " holds no gaming service, and of the launchers' Wine prefixes where it is installed this one changed "
               "last.";
     case DriveC::Why::Usual:
-        return is + unsetText(drive) + " and no Wine prefix holds the gaming service or a friends file.";
+        return is + unsetText(drive) + " and no Wine prefix "
+            + (drive.deadEnds.empty() ? "" : "that palkeep could look into ")
+            + "holds the gaming service or a friends file.";
     }
     return {};
 }
@@ -64,6 +76,12 @@ std::string choiceText(const FriendsLocation& location)
     const LookedAt* used = location.used();
     if (!used)
         return {};
+    if (!location.serviceFolder.empty() && location.drive.servicesElsewhere > 0)
+        return "The gaming service is installed in " + location.serviceFolder
+            + " and keeps its list there when started in this Wine prefix; it is installed in "
+            + std::to_string(location.drive.servicesElsewhere) + " other Wine prefix"
+            + (location.drive.servicesElsewhere == 1 ? "" : "es")
+            + " too, and palkeep cannot tell which one you start.";
     if (!location.serviceFolder.empty())
         return "The gaming service is installed in " + location.serviceFolder + ", and it reads its list there.";
     switch (used->found) {
@@ -106,6 +124,25 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
             {relativePrefixText(drive)},
             {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed", fileWay}};
 
+    // A way that leads nowhere is said as such: the service may well be installed at its end.
+    if (const DeadEnd deadEnd = firstDeadEnd(location)) {
+        std::vector<std::string> ways;
+        if (deadEnd.kind == DeadEnd::Kind::File)
+            ways.push_back("move or rename the file " + deadEnd.path
+                           + " if it does not belong there, so that the folder can be there, then " + again(moment));
+        else if (!deadEnd.mountPoint.empty())
+            ways.push_back("mount the drive that holds " + deadEnd.target + ", then " + again(moment));
+        else
+            ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
+                           + " at the Wine prefix where the gaming service is installed, then " + again(moment));
+        if (drive.why != DriveC::Why::WinePrefix && drive.why != DriveC::Why::ThisSystem)
+            ways.push_back("or set WINEPREFIX to the Wine prefix where it is installed");
+        ways.push_back(fileWay);
+        return {{"Palkeep could not look for the gaming service and its friends list in every place:\r"
+                 + deadEndText(deadEnd) + "."},
+                ways};
+    }
+
     // Beside an installed service, a missing folder is one the service reads.
     if (location.serviceInstalled())
         return {{"The gaming service is installed in\r" + location.serviceFolder
@@ -147,12 +184,11 @@ std::string otherListsLine(const FriendsLocation& location)
     const std::size_t count = location.otherLists.size();
     if (count == 0)
         return {};
-    const std::string why = std::string(programName) + " --where";
-    if (count == 1)
-        return "Palkeep does not use another friends list it found, " + location.otherLists.front().path + ": " + why
-            + " says why.";
-    return "Palkeep does not use " + std::to_string(count) + " other friends lists it found: " + why
-        + " lists them and says why.";
+    std::string text = count == 1 ? std::string("Palkeep does not use another friends list it found:")
+                                  : "Palkeep does not use " + std::to_string(count) + " other friends lists it found:";
+    for (const std::string& line : otherListLines(location))
+        text += "\r" + line;
+    return text;
 }
 
 } // namespace palkeep

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -1104,12 +1105,15 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
     }
 }
 
-TEST_CASE("a list found but not used is told in one line below the count, and --where says why")
+TEST_CASE("the lists found but not used are named below the count and by --where, a few, with when and why")
 {
-#ifdef _WIN32
-    const std::string name = "palkeep.exe";
-#else
-    const std::string name = "palkeep";
+#ifndef _WIN32
+    // The times are told in local time: UTC here, so that the test reads the same anywhere.
+    const char* savedZone = std::getenv("TZ");
+    const std::string zone = savedZone ? savedZone : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const std::string changed = " (last changed 2024-03-01 10:15)";
 #endif
     TempFolder temp;
     const std::string file = temp / "Friends.txt";
@@ -1118,18 +1122,51 @@ TEST_CASE("a list found but not used is told in one line below the count, and --
     location.path = file;
     location.lookedAt = {lookAt(file)};
     location.serviceFolder = temp.path().u8string();
-    location.otherLists = {{"/old/Friends.txt", OtherList::Why::ServiceElsewhere}};
-    Controller controller(location);
-    CHECK(describe(controller.start({}))
-          == "fill\nmessage: You currently have 1 friends.\rPalkeep does not use another friends list it found, "
-             "/old/Friends.txt: " + name + " --where says why.\n");
-    CHECK(whereText(location).find("Other friends lists, not used:\n  /old/Friends.txt: the gaming service is installed in "
-                                   + location.serviceFolder + " and reads the list used\n")
+    location.drive.why = DriveC::Why::UsualHoldsList;
+    location.drive.usualPrefix = "/home/u/.wine";
+    location.otherLists = {{"/old/Friends.txt", OtherList::Why::ServiceElsewhere, 1709288100}};
+    const std::string serviceWhy = "the gaming service is installed in " + location.serviceFolder
+        + " and reads the list used";
+#ifndef _WIN32
+    CHECK(describe(Controller(location).start({}))
+          == "fill\nmessage: You currently have 1 friends.\rPalkeep does not use another friends list it found:\r"
+             "/old/Friends.txt"
+              + changed + ": " + serviceWhy + "\n");
+    CHECK(whereText(location).find("Other friends lists, not used:\n  /old/Friends.txt" + changed + ": " + serviceWhy
+                                   + "\n")
           != std::string::npos);
+#endif
 
-    location.otherLists.push_back({"/older/Friends.txt", OtherList::Why::LookAlike});
-    CHECK(otherListsLine(location) == "Palkeep does not use 2 other friends lists it found: " + name
-                                          + " --where lists them and says why.");
+    // Three are named, each with why; the rest are counted. A time that cannot be told is left out.
+    location.otherLists.emplace_back("/look/Friends.txt", OtherList::Why::LookAlike);
+    location.otherLists.emplace_back("/lutris/Friends.txt", OtherList::Why::OtherPrefix);
+    location.otherLists.emplace_back("/more/Friends.txt", OtherList::Why::OtherPrefix);
+    location.otherLists.emplace_back("/most/Friends.txt", OtherList::Why::OtherPrefix);
+    const std::vector<std::string> lines = otherListLines(location);
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[1] == "/look/Friends.txt: another spelling of the same folders, which Wine does not read through");
+    CHECK(
+        lines[2]
+        == "/lutris/Friends.txt: in another Wine prefix; palkeep takes the list in /home/u/.wine first, as Wine takes "
+           "that prefix when WINEPREFIX is not set");
+    CHECK(lines[3] == "and 2 more");
+    std::string box = "Palkeep does not use 5 other friends lists it found:";
+    for (const std::string& line : lines)
+        box += "\r" + line;
+    CHECK(otherListsLine(location) == box);
+    CHECK(whereText(location).find("  " + lines[2] + "\n  and 2 more\n") != std::string::npos);
+    CHECK(whereText(location).find("/more/Friends.txt") == std::string::npos);
+
+    location.drive.why = DriveC::Why::LauncherHoldsList;
+    CHECK(otherListLines(location)[2]
+          == "/lutris/Friends.txt: in another Wine prefix, whose friends file did not change after the one used");
     location.otherLists.clear();
     CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
+#ifndef _WIN32
+    if (savedZone)
+        setenv("TZ", zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
 }
