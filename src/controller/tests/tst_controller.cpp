@@ -1105,6 +1105,84 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
     }
 }
 
+#ifndef _WIN32
+TEST_CASE("a way that leads nowhere is said with where it leads, and never as a service to install")
+{
+    const std::string fileWay = "- or start Palkeep with the path of the friends file: palkeep FILE";
+    const std::string otherPrefix = "- or set WINEPREFIX to the Wine prefix where it is installed\r";
+    const auto deadEnd = [](DeadEnd::Kind kind, std::string path, std::string target, std::string mountPoint) {
+        DeadEnd end;
+        end.kind = kind;
+        end.path = std::move(path);
+        end.target = std::move(target);
+        end.mountPoint = std::move(mountPoint);
+        return end;
+    };
+    // ~/.wine as the search found it: no service anywhere, and what is on the way to the file.
+    const auto usual = [](DeadEnd onTheWay, std::vector<DeadEnd> deadEnds) {
+        FriendsLocation location;
+        location.drive.why = DriveC::Why::Usual;
+        location.drive.prefix = location.drive.usualPrefix = "/home/u/.wine";
+        location.drive.deadEnds = std::move(deadEnds);
+        location.path = "/home/u/.wine/drive_c/Program Files/Zone/common/Friends.txt";
+        LookedAt place;
+        place.path = location.path;
+        place.deadEnd = std::move(onTheWay);
+        location.lookedAt = {place};
+        return location;
+    };
+    const DeadEnd unmounted = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/.wine", "/mnt/data/wine", "/mnt/data");
+    const DeadEnd gone = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/.wine", "/home/u/old/wine", "");
+    const DeadEnd usb = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/Games/zone", "/media/u/USB/zone", "/media");
+    const DeadEnd file = deadEnd(DeadEnd::Kind::File, "/home/u/.wine", "", "");
+    const struct {
+        const char* name;
+        FriendsLocation location;
+        std::string advice;
+    } cases[] = {
+        {"~/.wine leads to a drive not mounted", usual(unmounted, {unmounted}),
+         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a link "
+         "to /mnt/data/wine, which is not there (no drive is mounted at /mnt/data).\rWhat you can do:\r- mount the "
+         "drive that holds /mnt/data/wine, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"~/.wine leads to a folder that is gone", usual(gone, {gone}),
+         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a link "
+         "to /home/u/old/wine, which is not there.\rWhat you can do:\r- bring back /home/u/old/wine, or point the link "
+         "/home/u/.wine at the Wine prefix where the gaming service is installed, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"a launcher's prefix on a drive not mounted", usual({}, {usb}),
+         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/Games/zone is a "
+         "link to /media/u/USB/zone, which is not there (no drive is mounted at /media).\rWhat you can do:\r- mount "
+         "the drive that holds /media/u/USB/zone, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"~/.wine is a file", usual(file, {}),
+         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a file, "
+         "where a folder should be.\rWhat you can do:\r- move or rename the file /home/u/.wine if it does not belong "
+         "there, so that the folder can be there, then SAVE again\r"
+             + otherPrefix + fileWay},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(missingFolderAdvice(c.location) == c.advice);
+        CHECK(missingFolderAdvice(c.location).find("install the gaming service") == std::string::npos);
+        const bool couldNotLook = originText(c.location).find("no Wine prefix that palkeep could look into holds")
+            != std::string::npos;
+        CHECK(couldNotLook == !c.location.drive.deadEnds.empty());
+    }
+    // --where names each, the one on the way first, and the others once.
+    const std::string where = whereText(usual(unmounted, {unmounted, usb}));
+    CHECK(where.rfind("No friends file found: /home/u/.wine is a link to /mnt/data/wine, which is not there (no drive "
+                      "is mounted at /mnt/data).\n",
+                      0)
+          == 0);
+    CHECK(where.find("Not looked into, since they lead nowhere:\n  /home/u/Games/zone is a link to /media/u/USB/zone, "
+                     "which is not there (no drive is mounted at /media)\n")
+          != std::string::npos);
+    CHECK(where.find(": /home/u/.wine is a link to /mnt/data/wine") != std::string::npos); // the place looked at
+    CHECK(where.find("  /home/u/.wine is a link") == std::string::npos);                // not said again
+}
+#endif
+
 TEST_CASE("the lists found but not used are named below the count and by --where, a few, with when and why")
 {
 #ifndef _WIN32
