@@ -1179,7 +1179,52 @@ TEST_CASE("a way that leads nowhere is said with where it leads, and never as a 
                      "which is not there (no drive is mounted at /media)\n")
           != std::string::npos);
     CHECK(where.find(": /home/u/.wine is a link to /mnt/data/wine") != std::string::npos); // the place looked at
-    CHECK(where.find("  /home/u/.wine is a link") == std::string::npos);                // not said again
+    CHECK(where.find("  /home/u/.wine is a link") == std::string::npos);                   // not said again
+}
+#endif
+
+#ifndef _WIN32
+TEST_CASE("at start, a newer list in a launcher's prefix is named first, and a ~/.wine that leads nowhere is said")
+{
+    TempFolder home;
+    const char* savedHome = std::getenv("HOME");
+    const std::string homeBefore = savedHome ? savedHome : "";
+    const char* savedPrefix = std::getenv("WINEPREFIX");
+    const std::string prefixBefore = savedPrefix ? savedPrefix : "";
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("WINEPREFIX");
+    const std::string inDriveC = "/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
+    const std::string usual = home / ".wine" + inDriveC;
+    const std::string lutris = home / "Games/zone" + inDriveC;
+    const auto now = stdfs::file_time_type::clock::now();
+    for (const auto& [file, age] :
+         {std::pair{usual, std::chrono::hours(2 * 365 * 24)}, std::pair{lutris, std::chrono::hours(0)}}) {
+        stdfs::create_directories(stdfs::path(file).parent_path());
+        writeBytes(file, "Ann\r\n");
+        stdfs::last_write_time(file, now - age);
+    }
+    Reply reply = Controller(locateFriendsFile()).start({});
+    REQUIRE(reply.size() == 2);
+    CHECK(reply[1].text.rfind("You currently have 1 friends.\rPalkeep does not use another friends list it found:\r"
+                                  + lutris + " (last changed ",
+                              0)
+          == 0);
+
+    stdfs::remove_all(home / ".wine");
+    stdfs::remove_all(home / "Games");
+    stdfs::create_symlink("/mnt/palkeep-not-mounted/wine", home / ".wine");
+    reply = Controller(locateFriendsFile()).start({});
+    REQUIRE(reply.size() == 2);
+    CHECK(reply[1].text.find(home / ".wine" + " is a link to /mnt/palkeep-not-mounted/wine, which is not there")
+          != std::string::npos);
+    CHECK(reply[1].text.find("install the gaming service") == std::string::npos);
+
+    if (savedHome)
+        setenv("HOME", homeBefore.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (savedPrefix)
+        setenv("WINEPREFIX", prefixBefore.c_str(), 1);
 }
 #endif
 
