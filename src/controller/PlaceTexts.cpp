@@ -19,15 +19,6 @@ std::string usualDrive(const DriveC& drive)
     return DriveC{drive.usualPrefix, DriveC::Why::Usual}.driveFolder();
 }
 
-// Where the way to the file used stops short, else the first Wine prefix or launcher's folder
-// that leads nowhere; none when nothing does.
-DeadEnd firstDeadEnd(const FriendsLocation& location)
-{
-    if (const LookedAt* used = location.used(); used && used->deadEnd)
-        return used->deadEnd;
-    return location.drive.deadEnds.empty() ? DeadEnd{} : location.drive.deadEnds.front();
-}
-
 } // namespace
 
 std::string relativePrefixText(const DriveC& drive)
@@ -115,39 +106,57 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
     const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName
         + " FILE";
     const std::string createFolder = "create the folder " + fs::folderOf(location.path) + ", then " + again(moment);
-    if (location.source == FriendsLocation::Source::Named)
+    const DriveC& drive = location.drive;
+    const bool searched = location.source == FriendsLocation::Source::Searched;
+    // A way that leads nowhere is said as such, with what mends it: the service may well be
+    // installed at its end, and no folder can be made through it.
+    const auto leadsNowhere = [&](const DeadEnd& deadEnd, std::string said) {
+        Advice advice{{said + deadEndText(deadEnd) + "."}, {}};
+        if (deadEnd.kind == DeadEnd::Kind::File)
+            advice.ways.push_back("move or rename the file " + deadEnd.path
+                                  + " if it does not belong there, so that the folder can be there, then "
+                                  + again(moment));
+        else if (!deadEnd.mountPoint.empty())
+            advice.ways.push_back("mount the drive that holds " + deadEnd.target + ", then " + again(moment));
+        else if (searched)
+            advice.ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
+                                  + " at the Wine prefix where the gaming service is installed, then " + again(moment));
+        else
+            advice.ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
+                                  + " elsewhere, then " + again(moment));
+        if (!searched)
+            advice.ways.push_back("or check the path");
+        else if (drive.why != DriveC::Why::WinePrefix && drive.why != DriveC::Why::ThisSystem)
+            advice.ways.push_back("or set WINEPREFIX to the Wine prefix where it is installed");
+        if (searched)
+            advice.ways.push_back(fileWay);
+        return advice;
+    };
+    const LookedAt* used = location.used();
+    if (used && used->deadEnd)
+        return leadsNowhere(used->deadEnd,
+                            searched ? "The way to the friends file leads nowhere:\r"
+                                     : "Palkeep was started with that friends file, but the way to it "
+                                       "leads nowhere:\r");
+    if (!searched)
         return {{"Palkeep was started with that friends file, but its folder does not exist."},
                 {"check the path", "or " + createFolder}};
-    const DriveC& drive = location.drive;
     if (drive.why == DriveC::Why::RelativeWinePrefix)
         return {
             {relativePrefixText(drive)},
             {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed", fileWay}};
-
-    // A way that leads nowhere is said as such: the service may well be installed at its end.
-    if (const DeadEnd deadEnd = firstDeadEnd(location)) {
-        std::vector<std::string> ways;
-        if (deadEnd.kind == DeadEnd::Kind::File)
-            ways.push_back("move or rename the file " + deadEnd.path
-                           + " if it does not belong there, so that the folder can be there, then " + again(moment));
-        else if (!deadEnd.mountPoint.empty())
-            ways.push_back("mount the drive that holds " + deadEnd.target + ", then " + again(moment));
-        else
-            ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
-                           + " at the Wine prefix where the gaming service is installed, then " + again(moment));
-        if (drive.why != DriveC::Why::WinePrefix && drive.why != DriveC::Why::ThisSystem)
-            ways.push_back("or set WINEPREFIX to the Wine prefix where it is installed");
-        ways.push_back(fileWay);
-        return {{"Palkeep could not look for the gaming service and its friends list in every place:\r"
-                 + deadEndText(deadEnd) + "."},
-                ways};
-    }
 
     // Beside an installed service, a missing folder is one the service reads.
     if (location.serviceInstalled())
         return {{"The gaming service is installed in\r" + location.serviceFolder
                  + "\rbut the folder it keeps its friends list in is missing."},
                 {createFolder, fileWay}};
+
+    // A prefix palkeep could not look into may hold the service: it is not said to be missing.
+    if (!drive.deadEnds.empty())
+        return leadsNowhere(drive.deadEnds.front(),
+                            "Palkeep could not look for the gaming service and its friends list in every Wine "
+                            "prefix:\r");
 
     std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
     if (drive.why == DriveC::Why::ThisSystem) {

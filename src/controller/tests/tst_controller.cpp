@@ -1141,22 +1141,23 @@ TEST_CASE("a way that leads nowhere is said with where it leads, and never as a 
         std::string advice;
     } cases[] = {
         {"~/.wine leads to a drive not mounted", usual(unmounted, {unmounted}),
-         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a link "
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a link "
          "to /mnt/data/wine, which is not there (no drive is mounted at /mnt/data).\rWhat you can do:\r- mount the "
          "drive that holds /mnt/data/wine, then SAVE again\r"
              + otherPrefix + fileWay},
         {"~/.wine leads to a folder that is gone", usual(gone, {gone}),
-         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a link "
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a link "
          "to /home/u/old/wine, which is not there.\rWhat you can do:\r- bring back /home/u/old/wine, or point the link "
          "/home/u/.wine at the Wine prefix where the gaming service is installed, then SAVE again\r"
              + otherPrefix + fileWay},
         {"a launcher's prefix on a drive not mounted", usual({}, {usb}),
-         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/Games/zone is a "
+         "Palkeep could not look for the gaming service and its friends list in every Wine prefix:\r/home/u/Games/zone "
+         "is a "
          "link to /media/u/USB/zone, which is not there (no drive is mounted at /media).\rWhat you can do:\r- mount "
          "the drive that holds /media/u/USB/zone, then SAVE again\r"
              + otherPrefix + fileWay},
         {"~/.wine is a file", usual(file, {}),
-         "Palkeep could not look for the gaming service and its friends list in every place:\r/home/u/.wine is a file, "
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a file, "
          "where a folder should be.\rWhat you can do:\r- move or rename the file /home/u/.wine if it does not belong "
          "there, so that the folder can be there, then SAVE again\r"
              + otherPrefix + fileWay},
@@ -1165,10 +1166,39 @@ TEST_CASE("a way that leads nowhere is said with where it leads, and never as a 
         CAPTURE(c.name);
         CHECK(missingFolderAdvice(c.location) == c.advice);
         CHECK(missingFolderAdvice(c.location).find("install the gaming service") == std::string::npos);
+        CHECK(missingFolderAdvice(c.location).find("create the folder") == std::string::npos);
         const bool couldNotLook = originText(c.location).find("no Wine prefix that palkeep could look into holds")
             != std::string::npos;
         CHECK(couldNotLook == !c.location.drive.deadEnds.empty());
     }
+    // A file named on the command line, through a link that leads nowhere.
+    FriendsLocation named = usual(gone, {});
+    named.source = FriendsLocation::Source::Named;
+    CHECK(
+        missingFolderAdvice(named)
+        == "Palkeep was started with that friends file, but the way to it leads nowhere:\r/home/u/.wine is a link to "
+           "/home/u/old/wine, which is not there.\rWhat you can do:\r- bring back /home/u/old/wine, or point the link "
+           "/home/u/.wine elsewhere, then SAVE again\r- or check the path");
+
+    // Where the service is installed, its missing folder comes before a launcher's prefix that
+    // leads nowhere; a file in its place does not.
+    TempFolder temp;
+    const std::string service = temp / "drive_c/Program Files/Zone";
+    stdfs::create_directories(stdfs::u8path(service));
+    FriendsLocation installed = usual({}, {usb});
+    installed.drive.why = DriveC::Why::UsualHasService;
+    installed.serviceFolder = service;
+    installed.path = service + "/common/Friends.txt";
+    installed.lookedAt[0].path = installed.path;
+    CHECK(missingFolderAdvice(installed).find("- create the folder " + service + "/common, then SAVE again")
+          != std::string::npos);
+    installed.lookedAt[0].deadEnd = deadEnd(DeadEnd::Kind::File, service + "/common", "", "");
+    CHECK(missingFolderAdvice(installed).rfind("The way to the friends file leads nowhere:\r" + service
+                                                   + "/common is a file, where a folder should be.\r",
+                                               0)
+          == 0);
+    CHECK(missingFolderAdvice(installed).find("create the folder") == std::string::npos);
+
     // --where names each, the one on the way first, and the others once.
     const std::string where = whereText(usual(unmounted, {unmounted, usb}));
     CHECK(where.rfind("No friends file found: /home/u/.wine is a link to /mnt/data/wine, which is not there (no drive "
