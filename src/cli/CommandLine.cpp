@@ -121,20 +121,19 @@ HelpText helpText()
     help.closing.push_back({
         {"The launchers' Wine prefixes, where the friends file that changed last wins ([pfx/]: an entry's pfx "
          "folder where it has one, as Proton makes it):"},
-        {"Lutris       ~/Games/*/", true},
-        {"Heroic       ~/Games/Heroic/Prefixes/*/[pfx/]", true},
-        {"Heroic       ~/Games/Heroic/Prefixes/default/*/[pfx/]   (added by hand)", true},
-        {"Bottles      ~/.local/share/bottles/bottles/*/", true},
-        {"Bottles      ~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/", true},
-        {"PlayOnLinux  ~/.PlayOnLinux/wineprefix/*/", true},
-        {"Steam        ~/.steam/steam/steamapps/compatdata/*/pfx/", true},
-        {"Steam        ~/.local/share/Steam/steamapps/compatdata/*/pfx/", true},
-        {"Steam        ~/.var/app/com.valvesoftware.Steam/.local/share/Steam/", true},
-        {"               steamapps/compatdata/*/pfx/   (Flatpak)", true},
-        {"Steam        ~/snap/steam/common/.local/share/Steam/", true},
-        {"               steamapps/compatdata/*/pfx/   (snap)", true},
-        {"CrossOver    ~/.cxoffice/*/", true},
-        {"winetricks   ~/.local/share/wineprefixes/*/", true},
+        {"Lutris: ~/Games/*/", true},
+        {"Heroic: ~/Games/Heroic/Prefixes/*/[pfx/]", true},
+        {"Heroic, a game added by hand: ~/Games/Heroic/Prefixes/default/*/[pfx/]", true},
+        {"Bottles: ~/.local/share/bottles/bottles/*/", true},
+        {"Bottles (Flatpak): ~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/", true},
+        {"PlayOnLinux: ~/.PlayOnLinux/wineprefix/*/", true},
+        {"Steam: ~/.steam/steam/steamapps/compatdata/*/pfx/", true},
+        {"Steam: ~/.local/share/Steam/steamapps/compatdata/*/pfx/", true},
+        {"CrossOver: ~/.cxoffice/*/", true},
+        {"winetricks: ~/.local/share/wineprefixes/*/", true},
+        {"and Steam's compatdata/*/pfx/ where the Flatpak keeps it, in "
+         "~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/, and where the snap keeps it, in "
+         "~/snap/steam/common/.local/share/Steam/steamapps/."},
     });
 #endif
     return help;

@@ -110,6 +110,15 @@ def main(palkeep, version):
         check("--help exits 0", r.returncode == 0)
         check("--help prints the usage", r.stdout.startswith("Usage: palkeep [FILE]\n") and "WINEPREFIX" in r.stdout)
         check("--help prints nothing on standard error", r.stderr == "")
+        check("--help names every launcher's folders",
+              all(folder in r.stdout for folder in (
+                  "~/Games/*/", "~/Games/Heroic/Prefixes/*/[pfx/]", "~/Games/Heroic/Prefixes/default/*/[pfx/]",
+                  "~/.local/share/bottles/bottles/*/", "~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/",
+                  "~/.PlayOnLinux/wineprefix/*/", "~/.steam/steam/steamapps/compatdata/*/pfx/",
+                  "~/.local/share/Steam/steamapps/compatdata/*/pfx/",
+                  "~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/",
+                  "~/snap/steam/common/.local/share/Steam/steamapps/", "~/.cxoffice/*/",
+                  "~/.local/share/wineprefixes/*/")))
 
         r = run(palkeep, ["--version"], env)
         check("--version", r.returncode == 0 and r.stderr == ""
