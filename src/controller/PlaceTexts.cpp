@@ -183,6 +183,9 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
 std::string countBoxText(int count, const FriendsLocation& location)
 {
     Advice below{{otherListsLine(location)}, {}};
+    // A prefix that leads nowhere may hold the user's list: not passed over without a word.
+    for (const DeadEnd& deadEnd : location.drive.deadEnds)
+        below.said.push_back("Not looked into, since it leads nowhere: " + deadEndText(deadEnd) + ".");
     if (!location.relativeLocalAppData.empty())
         below += relativeLocalAppData(location.relativeLocalAppData);
     return laidOut(countMessage(count), below);

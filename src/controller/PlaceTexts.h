@@ -30,7 +30,8 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment =
 // when it found none.
 std::string otherListsLine(const FriendsLocation& location);
 // The box a complete load ends with: the count, then, where there are any, the lists found and
-// not used, and why no copy for this Windows user was looked for.
+// not used, the Wine prefixes that lead nowhere, and why no copy for this Windows user was
+// looked for.
 std::string countBoxText(int count, const FriendsLocation& location);
 
 } // namespace palkeep

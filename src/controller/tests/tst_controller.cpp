@@ -1199,6 +1199,13 @@ TEST_CASE("a way that leads nowhere is said with where it leads, and never as a 
           == 0);
     CHECK(missingFolderAdvice(installed).find("create the folder") == std::string::npos);
 
+    // With a list found elsewhere, the count box names the prefix that leads nowhere all the same.
+    FriendsLocation loaded = usual({}, {unmounted});
+    loaded.drive.why = DriveC::Why::LauncherHoldsList;
+    CHECK(countBoxText(1, loaded)
+          == "You currently have 1 friends.\rNot looked into, since it leads nowhere: /home/u/.wine is a link to "
+             "/mnt/data/wine, which is not there (no drive is mounted at /mnt/data).");
+
     // --where names each, the one on the way first, and the others once.
     const std::string where = whereText(usual(unmounted, {unmounted, usb}));
     CHECK(where.rfind("No friends file found: /home/u/.wine is a link to /mnt/data/wine, which is not there (no drive "
