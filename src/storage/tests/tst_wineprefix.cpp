@@ -6,12 +6,32 @@
 #include "storage/FriendsStore.h"
 #include "storage/WinePrefix.h"
 
+#include "TempFolder.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 using namespace palkeep;
 
 // A second path, in the root of drive C, where no folder has to match.
 constexpr std::string_view RootFile = "C:/notes.txt";
+
+TEST_CASE("when a file last changed is told in seconds since 1970, and nothing for what is not there")
+{
+    TempFolder folder;
+    const std::string file = folder / "Friends.txt";
+    writeBytes(file, "Ann\r\n");
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const std::optional<std::int64_t> changed = lastChanged(file);
+    REQUIRE(changed.has_value());
+    // Written a moment ago: the same moment, not one hours or years off (another epoch or unit).
+    CHECK(*changed <= now + 60);
+    CHECK(*changed >= now - 600);
+    CHECK_FALSE(lastChanged(folder / "missing.txt").has_value());
+    CHECK_FALSE(lastChanged("").has_value());
+}
 
 #ifdef _WIN32
 
