@@ -116,8 +116,8 @@ inline std::string nativePath(std::string_view windowsPath)
 // order; none on Windows, where one spelling is all there is.
 std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive);
 
-// When the file at `path` last changed, in seconds since 1970, following links; nothing when
-// nothing is there.
+// When the file at `path` last changed, in seconds since 1970 (following links, except on
+// Windows); nothing when nothing is there.
 std::optional<std::int64_t> lastChanged(const std::string& path);
 
 #ifndef _WIN32
