@@ -19,6 +19,7 @@ scripts/screenshots.sh --check
 echo "== Benchmarks, briefly, so they keep working (figures: docs/performance.md)"
 build/bench/bench_friendsfile --benchmark_min_time=0.01 2>&1 | grep -E '^BM_'
 python3 bench/startup.py build 3
+python3 bench/where.py build 200 1
 
 scripts/windows.sh
 

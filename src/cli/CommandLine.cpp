@@ -113,12 +113,28 @@ HelpText helpText()
     help.descriptionColumn = 14;
     help.closing = {{
         {"Without FILE, palkeep looks in drive C of the Wine prefix that WINEPREFIX names (an absolute path), "
-         "else in ~/.wine, else in the Wine prefixes of Lutris, Heroic, Bottles, PlayOnLinux and Steam's "
-         "Proton (Bottles and Steam also as Flatpaks), for"},
+         "else in ~/.wine, else in the Wine prefixes of the launchers below, for"},
         {"Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", true},
         {"Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt", true},
         {"in any letter case. Where the gaming service is installed, the list beside it wins."},
     }};
+    help.closing.push_back({
+        {"The launchers' Wine prefixes, where the friends file that changed last wins ([pfx/]: an entry's pfx "
+         "folder where it has one, as Proton makes it):"},
+        {"Lutris: ~/Games/*/", true},
+        {"Heroic: ~/Games/Heroic/Prefixes/*/[pfx/]", true},
+        {"Heroic, a game added by hand: ~/Games/Heroic/Prefixes/default/*/[pfx/]", true},
+        {"Bottles: ~/.local/share/bottles/bottles/*/", true},
+        {"Bottles (Flatpak): ~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/", true},
+        {"PlayOnLinux: ~/.PlayOnLinux/wineprefix/*/", true},
+        {"Steam: ~/.steam/steam/steamapps/compatdata/*/pfx/", true},
+        {"Steam: ~/.local/share/Steam/steamapps/compatdata/*/pfx/", true},
+        {"CrossOver: ~/.cxoffice/*/", true},
+        {"winetricks: ~/.local/share/wineprefixes/*/", true},
+        {"and Steam's compatdata/*/pfx/ where the Flatpak keeps it, in "
+         "~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/, and where the snap keeps it, in "
+         "~/snap/steam/common/.local/share/Steam/steamapps/."},
+    });
 #endif
     return help;
 }

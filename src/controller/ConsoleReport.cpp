@@ -2,9 +2,25 @@
 
 #include "controller/PlaceTexts.h"
 
+#include <ctime>
+
 namespace palkeep {
 
 namespace {
+
+// How many other lists are named, one a line; the rest are counted.
+constexpr std::size_t otherListsNamed = 3;
+
+// When a list last changed, in local time.
+std::string changedText(std::int64_t changed)
+{
+    const std::time_t time = static_cast<std::time_t>(changed);
+    const std::tm* local = std::localtime(&time);
+    char text[32];
+    if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0)
+        return {};
+    return text;
+}
 
 std::string thingText(LookedAt::Thing thing)
 {
@@ -41,7 +57,19 @@ std::string foundText(const LookedAt& place)
     case LookedAt::Found::Nothing:
         break;
     }
-    return "no such folder";
+    return place.deadEnd ? deadEndText(place.deadEnd) : "no such folder";
+}
+
+} // namespace
+
+std::string deadEndText(const DeadEnd& deadEnd)
+{
+    if (deadEnd.kind == DeadEnd::Kind::File)
+        return deadEnd.path + " is a file, where a folder should be";
+    std::string text = deadEnd.path + " is a link to " + deadEnd.target + ", which is not there";
+    if (!deadEnd.mountPoint.empty())
+        text += " (no drive is mounted at " + deadEnd.mountPoint + ")";
+    return text;
 }
 
 std::string whyNotUsed(const FriendsLocation& location, OtherList::Why why)
@@ -55,9 +83,35 @@ std::string whyNotUsed(const FriendsLocation& location, OtherList::Why why)
         return "an earlier place holds a friends file";
     case OtherList::Why::UserCopyFirst:
         return "this Windows user's copy is the list the gaming service shows this user";
+    case OtherList::Why::OtherPrefix:
+        if (location.drive.why == DriveC::Why::UsualHoldsList)
+            return "in another Wine prefix; palkeep takes the list in " + location.drive.usualPrefix
+                + " first, as Wine takes that prefix when WINEPREFIX is not set";
+        if (location.drive.why == DriveC::Why::LauncherHoldsList)
+            return "in another Wine prefix, whose friends file did not change after the one used";
+        return "in another Wine prefix";
     }
     return {};
 }
+
+std::vector<std::string> otherListLines(const FriendsLocation& location)
+{
+    std::vector<std::string> lines;
+    for (const OtherList& other : location.otherLists) {
+        if (lines.size() == otherListsNamed) {
+            lines.push_back("and " + std::to_string(location.otherLists.size() - otherListsNamed) + " more");
+            break;
+        }
+        std::string line = other.path;
+        if (other.changed)
+            if (const std::string when = changedText(*other.changed); !when.empty())
+                line += " (last changed " + when + ")";
+        lines.push_back(line + ": " + whyNotUsed(location, other.why));
+    }
+    return lines;
+}
+
+namespace {
 
 // The first line of --where: what is at the file used.
 std::string usedText(const FriendsLocation& location)
@@ -84,7 +138,21 @@ std::string usedText(const FriendsLocation& location)
     case LookedAt::Found::Nothing:
         break;
     }
+    if (now.deadEnd)
+        return "No friends file found: " + deadEndText(now.deadEnd) + ".";
     return "No friends file found.";
+}
+
+// The prefixes and launchers' folders that lead nowhere, but for the one on the way to the
+// file used, which has been said.
+std::vector<DeadEnd> otherDeadEnds(const FriendsLocation& location)
+{
+    const LookedAt* used = location.used();
+    std::vector<DeadEnd> others;
+    for (const DeadEnd& deadEnd : location.drive.deadEnds)
+        if (!used || used->deadEnd.path != deadEnd.path)
+            others.push_back(deadEnd);
+    return others;
 }
 
 } // namespace
@@ -106,8 +174,13 @@ std::string whereText(const FriendsLocation& location)
     }
     if (!location.otherLists.empty())
         text += "Other friends lists, not used:\n";
-    for (const OtherList& other : location.otherLists)
-        text += "  " + other.path + ": " + whyNotUsed(location, other.why) + "\n";
+    for (const std::string& line : otherListLines(location))
+        text += "  " + line + "\n";
+    const std::vector<DeadEnd> deadEnds = otherDeadEnds(location);
+    if (!deadEnds.empty())
+        text += "Not looked into, since they lead nowhere:\n";
+    for (const DeadEnd& deadEnd : deadEnds)
+        text += "  " + deadEndText(deadEnd) + "\n";
     return text;
 }
 

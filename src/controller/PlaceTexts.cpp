@@ -1,5 +1,6 @@
 #include "controller/PlaceTexts.h"
 
+#include "controller/ConsoleReport.h"
 #include "controller/EditMessages.h"
 #include "controller/FileBoxes.h"
 #include "storage/FileSystem.h"
@@ -15,7 +16,7 @@ std::string unsetText(const DriveC& drive)
 
 std::string usualDrive(const DriveC& drive)
 {
-    return DriveC{drive.usualPrefix, DriveC::Why::Usual, {}, false, {}}.driveFolder();
+    return DriveC{drive.usualPrefix, DriveC::Why::Usual}.driveFolder();
 }
 
 } // namespace
@@ -52,7 +53,9 @@ std::string driveText(const DriveC& drive)
             + " holds no gaming service, and of the launchers' Wine prefixes where it is installed this one changed "
               "last.";
     case DriveC::Why::Usual:
-        return is + unsetText(drive) + " and no Wine prefix holds the gaming service or a friends file.";
+        return is + unsetText(drive) + " and no Wine prefix "
+            + (drive.deadEnds.empty() ? "" : "that palkeep could look into ")
+            + "holds the gaming service or a friends file.";
     }
     return {};
 }
@@ -64,6 +67,12 @@ std::string choiceText(const FriendsLocation& location)
     const LookedAt* used = location.used();
     if (!used)
         return {};
+    if (!location.serviceFolder.empty() && location.drive.servicesElsewhere > 0)
+        return "The gaming service is installed in " + location.serviceFolder
+            + " and keeps its list there when started in this Wine prefix; it is installed in "
+            + std::to_string(location.drive.servicesElsewhere) + " other Wine prefix"
+            + (location.drive.servicesElsewhere == 1 ? "" : "es")
+            + " too, and palkeep cannot tell which one you start.";
     if (!location.serviceFolder.empty())
         return "The gaming service is installed in " + location.serviceFolder + ", and it reads its list there.";
     switch (used->found) {
@@ -97,10 +106,41 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
     const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName
         + " FILE";
     const std::string createFolder = "create the folder " + fs::folderOf(location.path) + ", then " + again(moment);
-    if (location.source == FriendsLocation::Source::Named)
+    const DriveC& drive = location.drive;
+    const bool searched = location.source == FriendsLocation::Source::Searched;
+    // A way that leads nowhere is said as such, with what mends it: the service may well be
+    // installed at its end, and no folder can be made through it.
+    const auto leadsNowhere = [&](const DeadEnd& deadEnd, std::string said) {
+        Advice advice{{said + deadEndText(deadEnd) + "."}, {}};
+        if (deadEnd.kind == DeadEnd::Kind::File)
+            advice.ways.push_back("move or rename the file " + deadEnd.path
+                                  + " if it does not belong there, so that the folder can be there, then "
+                                  + again(moment));
+        else if (!deadEnd.mountPoint.empty())
+            advice.ways.push_back("mount the drive that holds " + deadEnd.target + ", then " + again(moment));
+        else if (searched)
+            advice.ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
+                                  + " at the Wine prefix where the gaming service is installed, then " + again(moment));
+        else
+            advice.ways.push_back("bring back " + deadEnd.target + ", or point the link " + deadEnd.path
+                                  + " elsewhere, then " + again(moment));
+        if (!searched)
+            advice.ways.push_back("or check the path");
+        else if (drive.why != DriveC::Why::WinePrefix && drive.why != DriveC::Why::ThisSystem)
+            advice.ways.push_back("or set WINEPREFIX to the Wine prefix where it is installed");
+        if (searched)
+            advice.ways.push_back(fileWay);
+        return advice;
+    };
+    const LookedAt* used = location.used();
+    if (used && used->deadEnd)
+        return leadsNowhere(used->deadEnd,
+                            searched ? "The way to the friends file leads nowhere:\r"
+                                     : "Palkeep was started with that friends file, but the way to it "
+                                       "leads nowhere:\r");
+    if (!searched)
         return {{"Palkeep was started with that friends file, but its folder does not exist."},
                 {"check the path", "or " + createFolder}};
-    const DriveC& drive = location.drive;
     if (drive.why == DriveC::Why::RelativeWinePrefix)
         return {
             {relativePrefixText(drive)},
@@ -111,6 +151,12 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
         return {{"The gaming service is installed in\r" + location.serviceFolder
                  + "\rbut the folder it keeps its friends list in is missing."},
                 {createFolder, fileWay}};
+
+    // A prefix palkeep could not look into may hold the service: it is not said to be missing.
+    if (!drive.deadEnds.empty())
+        return leadsNowhere(drive.deadEnds.front(),
+                            "Palkeep could not look for the gaming service and its friends list in every Wine "
+                            "prefix:\r");
 
     std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
     if (drive.why == DriveC::Why::ThisSystem) {
@@ -137,6 +183,9 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
 std::string countBoxText(int count, const FriendsLocation& location)
 {
     Advice below{{otherListsLine(location)}, {}};
+    // A prefix that leads nowhere may hold the user's list: not passed over without a word.
+    for (const DeadEnd& deadEnd : location.drive.deadEnds)
+        below.said.push_back("Not looked into, since it leads nowhere: " + deadEndText(deadEnd) + ".");
     if (!location.relativeLocalAppData.empty())
         below += relativeLocalAppData(location.relativeLocalAppData);
     return laidOut(countMessage(count), below);
@@ -147,12 +196,11 @@ std::string otherListsLine(const FriendsLocation& location)
     const std::size_t count = location.otherLists.size();
     if (count == 0)
         return {};
-    const std::string why = std::string(programName) + " --where";
-    if (count == 1)
-        return "Palkeep does not use another friends list it found, " + location.otherLists.front().path + ": " + why
-            + " says why.";
-    return "Palkeep does not use " + std::to_string(count) + " other friends lists it found: " + why
-        + " lists them and says why.";
+    std::string text = count == 1 ? std::string("Palkeep does not use another friends list it found:")
+                                  : "Palkeep does not use " + std::to_string(count) + " other friends lists it found:";
+    for (const std::string& line : otherListLines(location))
+        text += "\r" + line;
+    return text;
 }
 
 } // namespace palkeep

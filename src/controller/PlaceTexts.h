@@ -25,11 +25,13 @@ std::string relativePrefixText(const DriveC& drive);
 Advice missingFolder(const FriendsLocation& location, Moment moment);
 // The same, laid out as the lines below a missing folder's failure lines.
 std::string missingFolderAdvice(const FriendsLocation& location, Moment moment = Moment::Save);
-// One line for below the count at start when palkeep found lists it does not use; empty
+// The lines for below the count at start when palkeep found lists it does not use (the
+// first few, newer ones first, each with when it changed and why it is not used); empty
 // when it found none.
 std::string otherListsLine(const FriendsLocation& location);
 // The box a complete load ends with: the count, then, where there are any, the lists found and
-// not used, and why no copy for this Windows user was looked for.
+// not used, the Wine prefixes that lead nowhere, and why no copy for this Windows user was
+// looked for.
 std::string countBoxText(int count, const FriendsLocation& location);
 
 } // namespace palkeep

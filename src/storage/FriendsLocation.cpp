@@ -46,8 +46,21 @@ void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::
             why = used->perUserCopy ? OtherList::Why::UserCopyFirst : OtherList::Why::LookAlike;
         else if (service >= 0)
             why = OtherList::Why::ServiceElsewhere;
-        location.otherLists.push_back({path, why});
+        location.otherLists.emplace_back(path, why);
     }
+    for (OtherList& other : location.otherLists)
+        other.changed = lastChanged(other.path);
+    // A list that changed after the one used is the likeliest to be the user's: said first.
+    const std::optional<std::int64_t> usedChanged = lastChanged(location.path);
+    const auto newer = [&](const OtherList& other) {
+        return other.changed && (!usedChanged || *other.changed > *usedChanged);
+    };
+    std::stable_sort(location.otherLists.begin(), location.otherLists.end(),
+                     [&](const OtherList& a, const OtherList& b) {
+                         if (newer(a) != newer(b))
+                             return newer(a);
+                         return newer(a) && *a.changed > *b.changed;
+                     });
 }
 
 } // namespace search

@@ -2,7 +2,10 @@
 
 #include "storage/WinePrefix.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Where the friends file is: facts only. The messages put them in words.
@@ -26,6 +29,9 @@ struct LookedAt {
     std::string shutFolder;
     bool perUserCopy = false; // this Windows user's VirtualStore copy of the place after it
     int programFiles = 0;     // which Program Files folder the place is below, in looking order
+    // For Nothing: where the way to the place stops short (a link that leads nowhere, a file
+    // where a folder should be), if it does.
+    DeadEnd deadEnd;
 
     bool holdsList() const { return found == Found::File || found == Found::BrokenLink; }
 };
@@ -37,9 +43,20 @@ struct OtherList {
         LookAlike,        // another spelling of the same place, which Wine does not read through
         EarlierPlace,     // no service is installed, and an earlier place holds a list
         UserCopyFirst,    // this Windows user's copy is the list the service shows this user
+        OtherPrefix,      // in another Wine prefix than the one searched: drive.why says why that one
     };
     std::string path;
     Why why = Why::EarlierPlace;
+    // When it last changed, in seconds since 1970; nothing when that cannot be told.
+    std::optional<std::int64_t> changed;
+
+    OtherList() = default;
+    OtherList(std::string path, Why why, std::optional<std::int64_t> changed = std::nullopt)
+        : path(std::move(path))
+        , why(why)
+        , changed(changed)
+    {
+    }
 };
 
 // The friends file palkeep loads and saves in this run, and why that one.
@@ -55,7 +72,8 @@ struct FriendsLocation {
     std::vector<LookedAt> lookedAt;
     // The folder of the installed service in the drive searched, empty where it is not installed.
     std::string serviceFolder;
-    // Lists found that this run does not use.
+    // Lists found that this run does not use: those that changed after the list used first,
+    // newest first, then the rest in the order found.
     std::vector<OtherList> otherLists;
     // On Windows, where this user's own copy of the list goes when only an administrator may
     // replace `path` (the copy the service reads when this user runs it); empty elsewhere, under

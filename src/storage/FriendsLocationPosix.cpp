@@ -105,6 +105,8 @@ LookedAt lookAt(const std::string& file)
     }
     if (search::isFolder(path.parent_path().string()))
         place.found = LookedAt::Found::Folder;
+    else
+        place.deadEnd = deadEndOn(path.parent_path().string());
     return place;
 }
 
@@ -144,6 +146,8 @@ FriendsLocation locateFriendsFile()
         location.lookedAt.push_back(place);
     }
     location.path = location.lookedAt[search::chosenPlace(location.lookedAt, service)].path;
+    for (const std::string& list : drive.listsElsewhere)
+        location.otherLists.emplace_back(list, OtherList::Why::OtherPrefix);
     search::noteOtherLists(location, lists, service);
     return location;
 }

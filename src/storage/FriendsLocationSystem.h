@@ -28,7 +28,9 @@ std::vector<std::string> namesIn(const std::string& folder);
 // installed (-1 where it is not).
 std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt, int service);
 
-// Notes in `location` the lists found (path and Program Files group) that it does not use.
+// Notes in `location` the lists found (path and Program Files group) that it does not use,
+// with those it noted already (from other Wine prefixes), each with when it changed, and
+// puts them in the order they are told in.
 void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service);
 
 } // namespace palkeep::search

@@ -7,10 +7,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace palkeep {
@@ -126,99 +129,255 @@ bool isDriveLetterPath(std::string_view windowsPath)
     return windowsPath.size() >= 3 && windowsPath[1] == ':';
 }
 
-// When each path that exists changed last, the newest.
-std::optional<stdfs::file_time_type> newestOf(const std::vector<std::string>& paths,
-                                              bool (*fits)(const stdfs::path&, std::error_code&))
+// What a prefix holds that the search weighs: its friends lists (every spelling, at either
+// place) and the service's folders, each with when the newest changed.
+struct Probe {
+    std::vector<std::string> lists;
+    std::optional<stdfs::file_time_type> newestList;
+    std::optional<stdfs::file_time_type> newestService;
+};
+
+void noteTime(std::optional<stdfs::file_time_type>& newest, const stdfs::path& path)
 {
-    std::optional<stdfs::file_time_type> newest;
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (!fits(path, ec))
-            continue;
-        const auto changed = stdfs::last_write_time(path, ec);
-        if (!ec && (!newest || changed > *newest))
-            newest = changed;
+    std::error_code ec;
+    const auto changed = stdfs::last_write_time(path, ec);
+    if (!ec && (!newest || changed > *newest))
+        newest = changed;
+}
+
+// The service's folders first, then the lists below them only: each folder on the way is
+// listed once per place, which keeps a search over many prefixes quick.
+Probe probe(const stdfs::path& prefix)
+{
+    Probe found;
+    std::error_code ec;
+    if (!stdfs::is_directory(prefix / "drive_c", ec))
+        return found;
+    for (std::string_view place : WineFriendsPlaces) {
+        const std::vector<std::string> names = componentsOf(place.substr(3));
+        const std::vector<std::string> serviceNames = componentsOf(serviceFolderOf(place).substr(3));
+        const std::vector<std::string> below(names.begin() + static_cast<std::ptrdiff_t>(serviceNames.size()),
+                                             names.end());
+        std::vector<std::string> services;
+        collectSpellings(driveFolderOf(prefix, place), serviceNames, 0, services);
+        for (const std::string& service : services) {
+            if (!stdfs::is_directory(service, ec))
+                continue;
+            noteTime(found.newestService, service);
+            std::vector<std::string> lists;
+            collectSpellings(service, below, 0, lists);
+            for (std::string& list : lists)
+                if (stdfs::is_regular_file(list, ec)) {
+                    noteTime(found.newestList, list);
+                    found.lists.push_back(std::move(list));
+                }
+        }
     }
-    return newest;
-}
-
-std::vector<std::string> spellingsIn(const stdfs::path& prefix, bool serviceFolders)
-{
-    std::vector<std::string> all;
-    const DriveC drive{prefix.string(), DriveC::Why::WinePrefix, {}, false, {}};
-    for (std::string_view place : WineFriendsPlaces)
-        for (std::string& path : everySpelling(serviceFolders ? serviceFolderOf(place) : place, drive))
-            all.push_back(std::move(path));
-    return all;
-}
-
-bool isListFile(const stdfs::path& path, std::error_code& ec)
-{
-    return stdfs::is_regular_file(path, ec);
-}
-
-bool isFolder(const stdfs::path& path, std::error_code& ec)
-{
-    return stdfs::is_directory(path, ec);
-}
-
-// When the prefix's friends file changed last, at either place in any spelling; nothing
-// when it has none.
-std::optional<stdfs::file_time_type> listIn(const stdfs::path& prefix)
-{
-    return newestOf(spellingsIn(prefix, false), isListFile);
-}
-
-// When the service's folder in the prefix changed last; nothing where it is not installed.
-std::optional<stdfs::file_time_type> serviceIn(const stdfs::path& prefix)
-{
-    return newestOf(spellingsIn(prefix, true), isFolder);
+    return found;
 }
 
 // Where Wine launchers keep their prefixes, in the order that settles ties.
+enum class Inside {
+    Entry,         // each entry is a prefix
+    Pfx,           // each entry's pfx folder is (Steam's Proton)
+    PfxWhereThere, // the pfx folder where an entry has one (a game under Proton), else the entry
+};
 struct LauncherFolder {
     const char* underHome;
-    const char* inEach; // the prefix inside each entry, when it is not the entry itself
+    Inside inside;
 };
 constexpr LauncherFolder launcherFolders[] = {
-    {"Games", ""},
-    {"Games/Heroic/Prefixes", ""},
-    {".local/share/bottles/bottles", ""},
-    {".var/app/com.usebottles.bottles/data/bottles/bottles", ""},
-    {".PlayOnLinux/wineprefix", ""},
-    {".steam/steam/steamapps/compatdata", "pfx"},
-    {".local/share/Steam/steamapps/compatdata", "pfx"},
-    {".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata", "pfx"},
+    {"Games", Inside::Entry},
+    {"Games/Heroic/Prefixes", Inside::PfxWhereThere},
+    {"Games/Heroic/Prefixes/default", Inside::PfxWhereThere},
+    {".local/share/bottles/bottles", Inside::Entry},
+    {".var/app/com.usebottles.bottles/data/bottles/bottles", Inside::Entry},
+    {".PlayOnLinux/wineprefix", Inside::Entry},
+    {".steam/steam/steamapps/compatdata", Inside::Pfx},
+    {".local/share/Steam/steamapps/compatdata", Inside::Pfx},
+    {".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata", Inside::Pfx},
+    {"snap/steam/common/.local/share/Steam/steamapps/compatdata", Inside::Pfx},
+    {".cxoffice", Inside::Entry},
+    {".local/share/wineprefixes", Inside::Entry},
 };
 
-// The launcher prefix where `probe` finds what changed last; ties go to the earlier one.
-std::optional<stdfs::path> newestLauncherPrefix(const stdfs::path& home,
-                                                std::optional<stdfs::file_time_type> (*probe)(const stdfs::path&))
+struct Candidate {
+    stdfs::path path;
+    Probe found;
+};
+
+// Every prefix, ~/.wine first, then the launchers' in the order above, each folder's in
+// name order; one reached again through a link is left out. Links that lead nowhere, in
+// place of a prefix or a launcher's folder, are noted.
+std::vector<Candidate> everyPrefix(const stdfs::path& home, std::vector<DeadEnd>& deadEnds)
 {
-    std::optional<stdfs::path> newest;
-    stdfs::file_time_type newestTime;
-    for (const LauncherFolder& launcher : launcherFolders) {
-        std::vector<stdfs::path> prefixes;
+    std::vector<Candidate> all;
+    std::vector<std::string> seen;
+    const auto noteDeadEnd = [&](DeadEnd deadEnd) {
+        if (deadEnd.kind != DeadEnd::Kind::BrokenLink)
+            return;
+        for (const DeadEnd& known : deadEnds)
+            if (known.path == deadEnd.path)
+                return;
+        deadEnds.push_back(std::move(deadEnd));
+    };
+    const auto add = [&](const stdfs::path& prefix) {
         std::error_code ec;
-        for (stdfs::directory_iterator it(home / launcher.underHome, ec), end; !ec && it != end; it.increment(ec)) {
+        const stdfs::path real = stdfs::canonical(prefix, ec);
+        const std::string key = ec ? prefix.string() : real.string();
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            return;
+        seen.push_back(key);
+        all.push_back({prefix, probe(prefix)});
+    };
+    const stdfs::path usual = home / ".wine";
+    noteDeadEnd(deadEndOn(usual.string()));
+    add(usual);
+    for (const LauncherFolder& launcher : launcherFolders) {
+        const stdfs::path folder = home / launcher.underHome;
+        noteDeadEnd(deadEndOn(folder.string()));
+        std::vector<stdfs::path> entries;
+        std::error_code ec;
+        for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code typeError;
             if (it->is_directory(typeError))
-                prefixes.push_back(*launcher.inEach ? it->path() / launcher.inEach : it->path());
+                entries.push_back(it->path());
+            else if (it->is_symlink(typeError))
+                noteDeadEnd(deadEndOn(it->path().string()));
         }
-        std::sort(prefixes.begin(), prefixes.end());
-        for (const stdfs::path& prefix : prefixes) {
-            const auto changed = probe(prefix);
-            // Strictly newer only: on a tie the earlier prefix keeps its place.
-            if (changed && (!newest || *changed > newestTime)) {
-                newest = prefix;
-                newestTime = *changed;
-            }
+        std::sort(entries.begin(), entries.end());
+        for (const stdfs::path& entry : entries) {
+            std::error_code typeError;
+            const bool pfx = launcher.inside == Inside::Pfx
+                || (launcher.inside == Inside::PfxWhereThere && stdfs::is_directory(entry / "pfx", typeError));
+            add(pfx ? entry / "pfx" : entry);
         }
+    }
+    return all;
+}
+
+// The prefix whose `time` is newest, the earlier one on a tie; nothing where none has one.
+std::optional<std::size_t> newestOf(const std::vector<Candidate>& prefixes, std::size_t from,
+                                    std::optional<stdfs::file_time_type> Probe::*time)
+{
+    std::optional<std::size_t> newest;
+    for (std::size_t i = from; i < prefixes.size(); ++i) {
+        const auto& changed = prefixes[i].found.*time;
+        // Strictly newer only: on a tie the earlier prefix keeps its place.
+        if (changed && (!newest || *changed > *(prefixes[*newest].found.*time)))
+            newest = i;
     }
     return newest;
 }
 
+std::vector<std::string> splitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        const char c = i < line.size() ? line[i] : ' ';
+        if (c == ' ' || c == '\t') {
+            if (!field.empty())
+                fields.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\\' && i + 3 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
+            // The tables write a space in a mount point as \040.
+            field += static_cast<char>(std::stoi(line.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            field += c;
+        }
+    }
+    return fields;
+}
+
+// The mount points a table names (the second field of each line), with the type of each.
+std::vector<std::pair<std::string, std::string>> mountPointsIn(const std::string& table)
+{
+    std::vector<std::pair<std::string, std::string>> points;
+    std::ifstream in(table);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> fields = splitFields(line);
+        if (fields.size() >= 3 && fields[0][0] != '#' && fields[1][0] == '/')
+            points.emplace_back(stdfs::path(fields[1]).lexically_normal().string(), fields[2]);
+    }
+    return points;
+}
+
+bool isUnder(const std::string& path, const std::string& folder)
+{
+    if (folder == "/" || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
+}
+
 } // namespace
+
+std::optional<std::int64_t> lastChanged(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtime);
+}
+
+std::string unmountedDriveFor(const std::string& target, const std::string& mountTable, const std::string& fstab)
+{
+    const std::string path = stdfs::path(target).lexically_normal().string();
+    std::vector<std::string> mounted;
+    std::vector<std::string> known = {"/media", "/run/media", "/mnt"};
+    for (const auto& [point, type] : mountPointsIn(mountTable)) {
+        // An automount point is listed before its drive is mounted there.
+        if (type != "autofs")
+            mounted.push_back(point);
+        known.push_back(point);
+    }
+    for (const auto& [point, type] : mountPointsIn(fstab))
+        known.push_back(point);
+    std::string deepest;
+    for (const std::string& point : known)
+        if (isUnder(path, point) && point.size() > deepest.size())
+            deepest = point;
+    if (deepest.empty() || std::find(mounted.begin(), mounted.end(), deepest) != mounted.end())
+        return {};
+    return deepest;
+}
+
+DeadEnd deadEndOn(const std::string& path)
+{
+    stdfs::path way;
+    for (const stdfs::path& part : stdfs::path(path)) {
+        way /= part;
+        std::error_code ec;
+        const stdfs::file_status link = stdfs::symlink_status(way, ec);
+        if (ec || link.type() == stdfs::file_type::not_found)
+            return {}; // missing, or not to be looked into: the way does not stop short
+        stdfs::file_type type = link.type();
+        if (type == stdfs::file_type::symlink) {
+            const stdfs::file_status target = stdfs::status(way, ec);
+            if (target.type() == stdfs::file_type::not_found || ec == std::errc::too_many_symbolic_link_levels
+                || ec == std::errc::not_a_directory) {
+                DeadEnd deadEnd;
+                deadEnd.kind = DeadEnd::Kind::BrokenLink;
+                deadEnd.path = way.string();
+                const stdfs::path leadsTo = stdfs::read_symlink(way, ec);
+                deadEnd.target = leadsTo.string();
+                deadEnd.mountPoint = unmountedDriveFor((way.parent_path() / leadsTo).lexically_normal().string());
+                return deadEnd;
+            }
+            if (ec)
+                return {};
+            type = target.type();
+        }
+        if (type != stdfs::file_type::directory) {
+            DeadEnd deadEnd;
+            deadEnd.kind = DeadEnd::Kind::File;
+            deadEnd.path = way.string();
+            return deadEnd;
+        }
+    }
+    return {};
+}
 
 DriveC locateDriveC()
 {
@@ -237,22 +396,32 @@ DriveC locateDriveC()
 
     drive.winePrefixEmpty = winePrefix != nullptr;
     const stdfs::path home = homeFolder();
-    const stdfs::path usual = home / ".wine";
-    drive.usualPrefix = usual.string();
-    const auto found = [&](DriveC::Why why, const stdfs::path& prefix) {
-        drive.why = why;
-        drive.prefix = prefix.string();
-        return drive;
-    };
-    if (listIn(usual))
-        return found(DriveC::Why::UsualHoldsList, usual);
-    if (const auto launcher = newestLauncherPrefix(home, listIn))
-        return found(DriveC::Why::LauncherHoldsList, *launcher);
-    if (serviceIn(usual))
-        return found(DriveC::Why::UsualHasService, usual);
-    if (const auto launcher = newestLauncherPrefix(home, serviceIn))
-        return found(DriveC::Why::LauncherHasService, *launcher);
-    return found(DriveC::Why::Usual, usual);
+    drive.usualPrefix = (home / ".wine").string();
+    const std::vector<Candidate> prefixes = everyPrefix(home, drive.deadEnds);
+    // ~/.wine first, as Wine's own default; then the launchers' newest.
+    std::size_t chosen = 0;
+    drive.why = DriveC::Why::Usual;
+    if (prefixes[0].found.newestList) {
+        drive.why = DriveC::Why::UsualHoldsList;
+    } else if (const auto launcher = newestOf(prefixes, 1, &Probe::newestList)) {
+        chosen = *launcher;
+        drive.why = DriveC::Why::LauncherHoldsList;
+    } else if (prefixes[0].found.newestService) {
+        drive.why = DriveC::Why::UsualHasService;
+    } else if (const auto withService = newestOf(prefixes, 1, &Probe::newestService)) {
+        chosen = *withService;
+        drive.why = DriveC::Why::LauncherHasService;
+    }
+    drive.prefix = prefixes[chosen].path.string();
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        if (i == chosen)
+            continue;
+        const Probe& found = prefixes[i].found;
+        drive.listsElsewhere.insert(drive.listsElsewhere.end(), found.lists.begin(), found.lists.end());
+        if (found.newestService)
+            ++drive.servicesElsewhere;
+    }
+    return drive;
 }
 
 std::string nativePath(std::string_view windowsPath, const DriveC& drive)

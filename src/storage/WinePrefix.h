@@ -3,11 +3,29 @@
 // Drive C: the Wine prefix that holds it, and where a Windows path lands in it. On Windows
 // drive C is the system's own (WinePrefixWindows.cpp); elsewhere a Wine prefix (WinePrefix.cpp).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace palkeep {
+
+// Where a way to a place stops short: a link that leads nowhere, or a file where a folder
+// should be.
+struct DeadEnd {
+    enum class Kind { None, BrokenLink, File };
+    Kind kind = Kind::None;
+    std::string path;   // the link, or the file
+    std::string target; // for a link: where it leads, as the link says it
+    // For a link: the mount point its target lies under that the system knows of (its mount
+    // table or fstab, /media, /run/media, /mnt) and where no drive is mounted now; empty when
+    // there is none, and mounting a drive would not bring the target back.
+    std::string mountPoint;
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
 
 // The Wine prefix that holds drive C here, and why that one: facts, which the messages put
 // in words.
@@ -33,6 +51,20 @@ struct DriveC {
     bool winePrefixEmpty = false;
     // ~/.wine, for the reasons found by searching.
     std::string usualPrefix;
+    // Found by searching, for the messages: the friends lists in the other Wine prefixes, in
+    // search order; how many other prefixes the service is installed in (where there are any,
+    // palkeep cannot tell which one the user starts); and the prefixes and launchers' folders
+    // that lead nowhere.
+    std::vector<std::string> listsElsewhere;
+    int servicesElsewhere = 0;
+    std::vector<DeadEnd> deadEnds;
+
+    DriveC() = default;
+    DriveC(std::string prefix, Why why)
+        : prefix(std::move(prefix))
+        , why(why)
+    {
+    }
 
     // The prefix's drive_c folder; empty without a prefix.
     std::string driveFolder() const;
@@ -42,9 +74,11 @@ struct DriveC {
 // absolute path; a relative one is refused, as Wine refuses it. Without WINEPREFIX (or
 // with an empty one) it is $HOME/.wine/drive_c when that holds a friends file (at either
 // place above); otherwise the launcher prefix below whose friends file changed last, ties
-// going to the first in this order, each pattern's folders in name order:
+// going to the first in this order, each pattern's folders in name order ([pfx/]: the
+// entry's pfx folder where it has one, as Proton makes it, else the entry itself):
 //   ~/Games/*/                                                   (Lutris)
-//   ~/Games/Heroic/Prefixes/*/                                   (Heroic)
+//   ~/Games/Heroic/Prefixes/*/[pfx/]                             (Heroic)
+//   ~/Games/Heroic/Prefixes/default/*/[pfx/]                     (Heroic, a game added by hand)
 //   ~/.local/share/bottles/bottles/*/                            (Bottles)
 //   ~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/    (Bottles, Flatpak)
 //   ~/.PlayOnLinux/wineprefix/*/                                 (PlayOnLinux)
@@ -52,6 +86,11 @@ struct DriveC {
 //   ~/.local/share/Steam/steamapps/compatdata/*/pfx/             (Steam's Proton)
 //   ~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/*/pfx/
 //                                                                (Steam's Proton, Flatpak)
+//   ~/snap/steam/common/.local/share/Steam/steamapps/compatdata/*/pfx/
+//                                                                (Steam's Proton, snap)
+//   ~/.cxoffice/*/                                               (CrossOver's bottles)
+//   ~/.local/share/wineprefixes/*/                               (winetricks)
+// A prefix reached twice (through a link) counts once, where it is first met.
 // Where no prefix holds one, the prefix where the service is installed (its folder exists
 // under either Program Files) counts the same way: ~/.wine first, then the launchers' in
 // the order above, the service folder changed last winning. Else $HOME/.wine/drive_c.
@@ -76,5 +115,21 @@ inline std::string nativePath(std::string_view windowsPath)
 // Every path here that spells `windowsPath` in some letter case and exists whole, in name
 // order; none on Windows, where one spelling is all there is.
 std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive);
+
+// When the file at `path` last changed, in seconds since 1970 (following links, except on
+// Windows); nothing when nothing is there.
+std::optional<std::int64_t> lastChanged(const std::string& path);
+
+#ifndef _WIN32
+// The mount point that `target` lies under which the system knows of (the mount points of
+// `mountTable` and `fstab`, /media, /run/media, /mnt: the deepest that holds it) when no
+// drive is mounted there now; empty otherwise.
+std::string unmountedDriveFor(const std::string& target, const std::string& mountTable = "/proc/self/mounts",
+                              const std::string& fstab = "/etc/fstab");
+
+// Where the way from the root to `path` stops short: the first link on it that leads
+// nowhere, or the first file where a folder should be; none when it does not.
+DeadEnd deadEndOn(const std::string& path);
+#endif
 
 } // namespace palkeep

@@ -2,6 +2,10 @@
 // written.
 #include "storage/WinePrefix.h"
 
+#include "friends/Utf.h"
+
+#include <windows.h>
+
 namespace palkeep {
 
 DriveC locateDriveC()
@@ -25,6 +29,19 @@ std::string DriveC::driveFolder() const
         return {};
     const char last = prefix.back();
     return prefix + (last == '\\' || last == '/' ? "" : "\\") + "drive_c";
+}
+
+std::optional<std::int64_t> lastChanged(const std::string& path)
+{
+    const std::optional<std::u16string> wide = utf::toUtf16Strict(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !wide
+        || !::GetFileAttributesExW(reinterpret_cast<const wchar_t*>(wide->c_str()), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    // 100-nanosecond steps since 1601.
+    const std::int64_t steps = (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32)
+        | data.ftLastWriteTime.dwLowDateTime;
+    return steps / 10000000 - 11644473600LL;
 }
 
 } // namespace palkeep

@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def run(palkeep, args, env, cwd=None):
@@ -27,6 +28,65 @@ def check_no_display(palkeep, env, home, check):
     check("no file is made without a display", os.listdir(home) == [])
 
 
+SERVICE = "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone"
+
+
+def make_list(prefix, changed=None):
+    """A friends list in the prefix, where the service keeps it; the path of the list."""
+    common = os.path.join(prefix, SERVICE, "common")
+    os.makedirs(common, exist_ok=True)
+    path = os.path.join(common, "Friends.txt")
+    with open(path, "wb") as f:
+        f.write(b"Ann\r\n")
+    if changed is not None:
+        os.utime(path, (changed, changed))
+    return path
+
+
+def check_places(palkeep, env, check):
+    """Each launcher's prefix, as it makes it, in a home of its own; and the lists not used."""
+    for relative in ("Games/Heroic/Prefixes/default/Zone Game", "Games/Heroic/Prefixes/default/Zone Game/pfx",
+                     "Games/Heroic/Prefixes/zone/pfx",
+                     "snap/steam/common/.local/share/Steam/steamapps/compatdata/4242/pfx",
+                     ".cxoffice/Zone", ".local/share/wineprefixes/zone"):
+        with tempfile.TemporaryDirectory() as home:
+            listed = make_list(os.path.join(home, relative))
+            r = run(palkeep, ["--where"], dict(env, HOME=home))
+            check(f"--where finds the list in ~/{relative}",
+                  r.returncode == 0 and r.stdout.startswith(f"Friends file: {listed}\n"))
+
+    with tempfile.TemporaryDirectory() as home:
+        # An old list in ~/.wine; the ones the service changed lately in launchers' prefixes.
+        now = int(time.time())
+        old = make_list(os.path.join(home, ".wine"), now - 2 * 365 * 86400)
+        lutris = make_list(os.path.join(home, "Games/zone"), now - 60)
+        steam = make_list(os.path.join(home, ".local/share/Steam/steamapps/compatdata/7/pfx"), now - 3600)
+        r = run(palkeep, ["--where"], dict(env, HOME=home, TZ="UTC0"))
+        when = time.strftime("%Y-%m-%d %H:%M", time.gmtime(now - 60))
+        check("--where uses ~/.wine's list and names the newer ones, newest first, with when and why",
+              r.returncode == 0 and r.stdout.startswith(f"Friends file: {old}\n")
+              and f"Other friends lists, not used:\n  {lutris} (last changed {when}): in another Wine prefix" in r.stdout
+              and r.stdout.index(lutris) < r.stdout.index(steam))
+        check("--where does not claim the service reads ~/.wine's list when it is installed elsewhere too",
+              "reads its list there" not in r.stdout and "palkeep cannot tell which one you start" in r.stdout)
+
+    with tempfile.TemporaryDirectory() as home:
+        # ~/.wine leads to a drive that is not mounted; a file where a folder should be.
+        gone = f"/mnt/palkeep-not-mounted-{os.getpid()}/wine"
+        os.symlink(gone, os.path.join(home, ".wine"))
+        r = run(palkeep, ["--where"], dict(env, HOME=home))
+        check("--where names ~/.wine as a link to where it leads",
+              r.returncode == 1
+              and r.stdout.startswith(f"No friends file found: {home}/.wine is a link to {gone}, which is not there")
+              and "no drive is mounted at /mnt" in r.stdout and "no Wine prefix holds" not in r.stdout)
+        os.remove(os.path.join(home, ".wine"))
+        with open(os.path.join(home, ".wine"), "w"):
+            pass
+        r = run(palkeep, ["--where"], dict(env, HOME=home))
+        check("--where says that ~/.wine is a file", r.returncode == 1
+              and f"{home}/.wine is a file, where a folder should be" in r.stdout)
+
+
 def main(palkeep, version):
     failures = []
     checks = []
@@ -44,11 +104,21 @@ def main(palkeep, version):
         env["QT_QPA_PLATFORM"] = "xcb"
 
         check_no_display(palkeep, env, home, check)
+        check_places(palkeep, env, check)
 
         r = run(palkeep, ["--help"], env)
         check("--help exits 0", r.returncode == 0)
         check("--help prints the usage", r.stdout.startswith("Usage: palkeep [FILE]\n") and "WINEPREFIX" in r.stdout)
         check("--help prints nothing on standard error", r.stderr == "")
+        check("--help names every launcher's folders",
+              all(folder in r.stdout for folder in (
+                  "~/Games/*/", "~/Games/Heroic/Prefixes/*/[pfx/]", "~/Games/Heroic/Prefixes/default/*/[pfx/]",
+                  "~/.local/share/bottles/bottles/*/", "~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/",
+                  "~/.PlayOnLinux/wineprefix/*/", "~/.steam/steam/steamapps/compatdata/*/pfx/",
+                  "~/.local/share/Steam/steamapps/compatdata/*/pfx/",
+                  "~/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/",
+                  "~/snap/steam/common/.local/share/Steam/steamapps/", "~/.cxoffice/*/",
+                  "~/.local/share/wineprefixes/*/")))
 
         r = run(palkeep, ["--version"], env)
         check("--version", r.returncode == 0 and r.stderr == ""

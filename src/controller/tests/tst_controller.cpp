@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -1105,12 +1106,175 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
     }
 }
 
-TEST_CASE("a list found but not used is told in one line below the count, and --where says why")
+#ifndef _WIN32
+TEST_CASE("a way that leads nowhere is said with where it leads, and never as a service to install")
 {
-#ifdef _WIN32
-    const std::string name = "palkeep.exe";
-#else
-    const std::string name = "palkeep";
+    const std::string fileWay = "- or start Palkeep with the path of the friends file: palkeep FILE";
+    const std::string otherPrefix = "- or set WINEPREFIX to the Wine prefix where it is installed\r";
+    const auto deadEnd = [](DeadEnd::Kind kind, std::string path, std::string target, std::string mountPoint) {
+        DeadEnd end;
+        end.kind = kind;
+        end.path = std::move(path);
+        end.target = std::move(target);
+        end.mountPoint = std::move(mountPoint);
+        return end;
+    };
+    // ~/.wine as the search found it: no service anywhere, and what is on the way to the file.
+    const auto usual = [](DeadEnd onTheWay, std::vector<DeadEnd> deadEnds) {
+        FriendsLocation location;
+        location.drive.why = DriveC::Why::Usual;
+        location.drive.prefix = location.drive.usualPrefix = "/home/u/.wine";
+        location.drive.deadEnds = std::move(deadEnds);
+        location.path = "/home/u/.wine/drive_c/Program Files/Zone/common/Friends.txt";
+        LookedAt place;
+        place.path = location.path;
+        place.deadEnd = std::move(onTheWay);
+        location.lookedAt = {place};
+        return location;
+    };
+    const DeadEnd unmounted = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/.wine", "/mnt/data/wine", "/mnt/data");
+    const DeadEnd gone = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/.wine", "/home/u/old/wine", "");
+    const DeadEnd usb = deadEnd(DeadEnd::Kind::BrokenLink, "/home/u/Games/zone", "/media/u/USB/zone", "/media");
+    const DeadEnd file = deadEnd(DeadEnd::Kind::File, "/home/u/.wine", "", "");
+    const struct {
+        const char* name;
+        FriendsLocation location;
+        std::string advice;
+    } cases[] = {
+        {"~/.wine leads to a drive not mounted", usual(unmounted, {unmounted}),
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a link "
+         "to /mnt/data/wine, which is not there (no drive is mounted at /mnt/data).\rWhat you can do:\r- mount the "
+         "drive that holds /mnt/data/wine, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"~/.wine leads to a folder that is gone", usual(gone, {gone}),
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a link "
+         "to /home/u/old/wine, which is not there.\rWhat you can do:\r- bring back /home/u/old/wine, or point the link "
+         "/home/u/.wine at the Wine prefix where the gaming service is installed, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"a launcher's prefix on a drive not mounted", usual({}, {usb}),
+         "Palkeep could not look for the gaming service and its friends list in every Wine prefix:\r/home/u/Games/zone "
+         "is a "
+         "link to /media/u/USB/zone, which is not there (no drive is mounted at /media).\rWhat you can do:\r- mount "
+         "the drive that holds /media/u/USB/zone, then SAVE again\r"
+             + otherPrefix + fileWay},
+        {"~/.wine is a file", usual(file, {}),
+         "The way to the friends file leads nowhere:\r/home/u/.wine is a file, "
+         "where a folder should be.\rWhat you can do:\r- move or rename the file /home/u/.wine if it does not belong "
+         "there, so that the folder can be there, then SAVE again\r"
+             + otherPrefix + fileWay},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        CHECK(missingFolderAdvice(c.location) == c.advice);
+        CHECK(missingFolderAdvice(c.location).find("install the gaming service") == std::string::npos);
+        CHECK(missingFolderAdvice(c.location).find("create the folder") == std::string::npos);
+        const bool couldNotLook = originText(c.location).find("no Wine prefix that palkeep could look into holds")
+            != std::string::npos;
+        CHECK(couldNotLook == !c.location.drive.deadEnds.empty());
+    }
+    // A file named on the command line, through a link that leads nowhere.
+    FriendsLocation named = usual(gone, {});
+    named.source = FriendsLocation::Source::Named;
+    CHECK(
+        missingFolderAdvice(named)
+        == "Palkeep was started with that friends file, but the way to it leads nowhere:\r/home/u/.wine is a link to "
+           "/home/u/old/wine, which is not there.\rWhat you can do:\r- bring back /home/u/old/wine, or point the link "
+           "/home/u/.wine elsewhere, then SAVE again\r- or check the path");
+
+    // Where the service is installed, its missing folder comes before a launcher's prefix that
+    // leads nowhere; a file in its place does not.
+    TempFolder temp;
+    const std::string service = temp / "drive_c/Program Files/Zone";
+    stdfs::create_directories(stdfs::u8path(service));
+    FriendsLocation installed = usual({}, {usb});
+    installed.drive.why = DriveC::Why::UsualHasService;
+    installed.serviceFolder = service;
+    installed.path = service + "/common/Friends.txt";
+    installed.lookedAt[0].path = installed.path;
+    CHECK(missingFolderAdvice(installed).find("- create the folder " + service + "/common, then SAVE again")
+          != std::string::npos);
+    installed.lookedAt[0].deadEnd = deadEnd(DeadEnd::Kind::File, service + "/common", "", "");
+    CHECK(missingFolderAdvice(installed).rfind("The way to the friends file leads nowhere:\r" + service
+                                                   + "/common is a file, where a folder should be.\r",
+                                               0)
+          == 0);
+    CHECK(missingFolderAdvice(installed).find("create the folder") == std::string::npos);
+
+    // With a list found elsewhere, the count box names the prefix that leads nowhere all the same.
+    FriendsLocation loaded = usual({}, {unmounted});
+    loaded.drive.why = DriveC::Why::LauncherHoldsList;
+    CHECK(countBoxText(1, loaded)
+          == "You currently have 1 friends.\rNot looked into, since it leads nowhere: /home/u/.wine is a link to "
+             "/mnt/data/wine, which is not there (no drive is mounted at /mnt/data).");
+
+    // --where names each, the one on the way first, and the others once.
+    const std::string where = whereText(usual(unmounted, {unmounted, usb}));
+    CHECK(where.rfind("No friends file found: /home/u/.wine is a link to /mnt/data/wine, which is not there (no drive "
+                      "is mounted at /mnt/data).\n",
+                      0)
+          == 0);
+    CHECK(where.find("Not looked into, since they lead nowhere:\n  /home/u/Games/zone is a link to /media/u/USB/zone, "
+                     "which is not there (no drive is mounted at /media)\n")
+          != std::string::npos);
+    CHECK(where.find(": /home/u/.wine is a link to /mnt/data/wine") != std::string::npos); // the place looked at
+    CHECK(where.find("  /home/u/.wine is a link") == std::string::npos);                   // not said again
+}
+#endif
+
+#ifndef _WIN32
+TEST_CASE("at start, a newer list in a launcher's prefix is named first, and a ~/.wine that leads nowhere is said")
+{
+    TempFolder home;
+    const char* savedHome = std::getenv("HOME");
+    const std::string homeBefore = savedHome ? savedHome : "";
+    const char* savedPrefix = std::getenv("WINEPREFIX");
+    const std::string prefixBefore = savedPrefix ? savedPrefix : "";
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("WINEPREFIX");
+    const std::string inDriveC = "/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
+    const std::string usual = home / ".wine" + inDriveC;
+    const std::string lutris = home / "Games/zone" + inDriveC;
+    const auto now = stdfs::file_time_type::clock::now();
+    for (const auto& [file, age] :
+         {std::pair{usual, std::chrono::hours(2 * 365 * 24)}, std::pair{lutris, std::chrono::hours(0)}}) {
+        stdfs::create_directories(stdfs::path(file).parent_path());
+        writeBytes(file, "Ann\r\n");
+        stdfs::last_write_time(file, now - age);
+    }
+    Reply reply = Controller(locateFriendsFile()).start({});
+    REQUIRE(reply.size() == 2);
+    CHECK(reply[1].text.rfind("You currently have 1 friends.\rPalkeep does not use another friends list it found:\r"
+                                  + lutris + " (last changed ",
+                              0)
+          == 0);
+
+    stdfs::remove_all(home / ".wine");
+    stdfs::remove_all(home / "Games");
+    stdfs::create_symlink("/mnt/palkeep-not-mounted/wine", home / ".wine");
+    reply = Controller(locateFriendsFile()).start({});
+    REQUIRE(reply.size() == 2);
+    CHECK(reply[1].text.find(home / ".wine" + " is a link to /mnt/palkeep-not-mounted/wine, which is not there")
+          != std::string::npos);
+    CHECK(reply[1].text.find("install the gaming service") == std::string::npos);
+
+    if (savedHome)
+        setenv("HOME", homeBefore.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (savedPrefix)
+        setenv("WINEPREFIX", prefixBefore.c_str(), 1);
+}
+#endif
+
+TEST_CASE("the lists found but not used are named below the count and by --where, a few, with when and why")
+{
+#ifndef _WIN32
+    // The times are told in local time: UTC here, so that the test reads the same anywhere.
+    const char* savedZone = std::getenv("TZ");
+    const std::string zone = savedZone ? savedZone : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const std::string changed = " (last changed 2024-03-01 10:15)";
 #endif
     TempFolder temp;
     const std::string file = temp / "Friends.txt";
@@ -1119,18 +1283,51 @@ TEST_CASE("a list found but not used is told in one line below the count, and --
     location.path = file;
     location.lookedAt = {lookAt(file)};
     location.serviceFolder = temp.path().u8string();
-    location.otherLists = {{"/old/Friends.txt", OtherList::Why::ServiceElsewhere}};
-    Controller controller(location);
-    CHECK(describe(controller.start({}))
-          == "fill\nmessage: You currently have 1 friends.\rPalkeep does not use another friends list it found, "
-             "/old/Friends.txt: " + name + " --where says why.\n");
-    CHECK(whereText(location).find("Other friends lists, not used:\n  /old/Friends.txt: the gaming service is installed in "
-                                   + location.serviceFolder + " and reads the list used\n")
+    location.drive.why = DriveC::Why::UsualHoldsList;
+    location.drive.usualPrefix = "/home/u/.wine";
+    location.otherLists = {{"/old/Friends.txt", OtherList::Why::ServiceElsewhere, 1709288100}};
+    const std::string serviceWhy = "the gaming service is installed in " + location.serviceFolder
+        + " and reads the list used";
+#ifndef _WIN32
+    CHECK(describe(Controller(location).start({}))
+          == "fill\nmessage: You currently have 1 friends.\rPalkeep does not use another friends list it found:\r"
+             "/old/Friends.txt"
+              + changed + ": " + serviceWhy + "\n");
+    CHECK(whereText(location).find("Other friends lists, not used:\n  /old/Friends.txt" + changed + ": " + serviceWhy
+                                   + "\n")
           != std::string::npos);
+#endif
 
-    location.otherLists.push_back({"/older/Friends.txt", OtherList::Why::LookAlike});
-    CHECK(otherListsLine(location) == "Palkeep does not use 2 other friends lists it found: " + name
-                                          + " --where lists them and says why.");
+    // Three are named, each with why; the rest are counted. A time that cannot be told is left out.
+    location.otherLists.emplace_back("/look/Friends.txt", OtherList::Why::LookAlike);
+    location.otherLists.emplace_back("/lutris/Friends.txt", OtherList::Why::OtherPrefix);
+    location.otherLists.emplace_back("/more/Friends.txt", OtherList::Why::OtherPrefix);
+    location.otherLists.emplace_back("/most/Friends.txt", OtherList::Why::OtherPrefix);
+    const std::vector<std::string> lines = otherListLines(location);
+    REQUIRE(lines.size() == 4);
+    CHECK(lines[1] == "/look/Friends.txt: another spelling of the same folders, which Wine does not read through");
+    CHECK(
+        lines[2]
+        == "/lutris/Friends.txt: in another Wine prefix; palkeep takes the list in /home/u/.wine first, as Wine takes "
+           "that prefix when WINEPREFIX is not set");
+    CHECK(lines[3] == "and 2 more");
+    std::string box = "Palkeep does not use 5 other friends lists it found:";
+    for (const std::string& line : lines)
+        box += "\r" + line;
+    CHECK(otherListsLine(location) == box);
+    CHECK(whereText(location).find("  " + lines[2] + "\n  and 2 more\n") != std::string::npos);
+    CHECK(whereText(location).find("/more/Friends.txt") == std::string::npos);
+
+    location.drive.why = DriveC::Why::LauncherHoldsList;
+    CHECK(otherListLines(location)[2]
+          == "/lutris/Friends.txt: in another Wine prefix, whose friends file did not change after the one used");
     location.otherLists.clear();
     CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
+#ifndef _WIN32
+    if (savedZone)
+        setenv("TZ", zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
 }

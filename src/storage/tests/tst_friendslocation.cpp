@@ -220,6 +220,8 @@ TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the se
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -472,6 +474,154 @@ TEST_CASE("with no folder found, the search says where the service is installed,
         CHECK(location.serviceFolder == (c.service.empty() ? std::string() : (driveC / c.service).string()));
         CHECK(location.used()->found == LookedAt::Found::Nothing);
     }
+}
+
+TEST_CASE("the lists in other Wine prefixes are noted, those newer than the list used first, each with when it changed")
+{
+    FakeHome home;
+    const fs::path usual = home.addPrefix(".wine", 0);
+    const fs::path older = home.addPrefix(".local/share/wineprefixes/older", -10);
+    const fs::path lutris = home.addPrefix("Games/zone", 100);
+    const fs::path bottle = home.addPrefix(".cxoffice/bottle", 50);
+
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == friendsFileOf(usual));
+    CHECK(location.drive.why == DriveC::Why::UsualHoldsList);
+    CHECK(location.drive.servicesElsewhere == 3);
+    REQUIRE(location.otherLists.size() == 3);
+    const std::string expected[] = {friendsFileOf(lutris), friendsFileOf(bottle), friendsFileOf(older)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        CAPTURE(i);
+        CHECK(location.otherLists[i].path == expected[i]);
+        CHECK(location.otherLists[i].why == OtherList::Why::OtherPrefix);
+        CHECK(location.otherLists[i].changed == lastChanged(expected[i]));
+    }
+    CHECK(*location.otherLists[0].changed - *lastChanged(location.path) == 100);
+
+    // Without ~/.wine's list the newest is used, and none is newer: the rest in search order.
+    fs::remove_all(usual);
+    location = locateFriendsFile();
+    CHECK(location.path == friendsFileOf(lutris));
+    CHECK(location.drive.servicesElsewhere == 2);
+    REQUIRE(location.otherLists.size() == 2);
+    CHECK(location.otherLists[0].path == friendsFileOf(bottle));
+    CHECK(location.otherLists[1].path == friendsFileOf(older));
+
+    // WINEPREFIX names the prefix: the others are not searched, and the service there is the one.
+    EnvVar winePrefix("WINEPREFIX", older.c_str());
+    location = locateFriendsFile();
+    CHECK(location.path == friendsFileOf(older));
+    CHECK(location.otherLists.empty());
+    CHECK(location.drive.servicesElsewhere == 0);
+}
+
+TEST_CASE("a list in the same prefix that changed after the one used is said first")
+{
+    TempFolder prefix;
+    EnvVar winePrefix("WINEPREFIX", prefix.path().c_str());
+    const fs::path driveC = prefix.path() / "drive_c";
+    const fs::path used = driveC / "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
+    const fs::path handMade = driveC / "Program Files (x86)/microsoft internet gaming zone/common/Friends.txt";
+    const fs::path other = driveC / friendsInDriveC;
+    const auto moment = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [file, changed] : {std::pair{used, 10}, std::pair{handMade, 5}, std::pair{other, 20}}) {
+        writeFile(file);
+        fs::last_write_time(file, moment + std::chrono::seconds(changed));
+    }
+    const FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == used.string());
+    REQUIRE(location.otherLists.size() == 2);
+    CHECK(location.otherLists[0].path == other.string());
+    CHECK(location.otherLists[0].why == OtherList::Why::ServiceElsewhere);
+    CHECK(location.otherLists[1].path == handMade.string());
+}
+
+TEST_CASE("a mount is advised only below a mount point the system knows where no drive is mounted")
+{
+    TempFolder folder;
+    const std::string table = (folder.path() / "mounts").string();
+    const std::string fstab = (folder.path() / "fstab").string();
+    struct Case {
+        const char* target;
+        const char* mounts;
+        const char* fstab;
+        const char* mountPoint;
+    };
+    const Case cases[] = {
+        {"/mnt/data/wine", "/dev/sda1 / ext4 rw 0 0\n", "", "/mnt"},
+        {"/mnt/data/wine", "/dev/sda1 / ext4 rw 0 0\n", "# a comment\nUUID=1 /mnt/data ext4 defaults 0 2\n",
+         "/mnt/data"},
+        {"/mnt/data/wine", "/dev/sdb1 /mnt/data ext4 rw 0 0\n", "UUID=1 /mnt/data ext4 defaults 0 2\n", ""},
+        {"/mnt/data/wine", "systemd-1 /mnt/data autofs rw 0 0\n", "", "/mnt/data"},
+        {"/media/u/DATA 2/wine", "/dev/sdb1 /media/u/DATA\\0402 ext4 rw 0 0\n", "", ""},
+        {"/media/u/DATA 2/wine", "/dev/sda1 / ext4 rw 0 0\n", "", "/media"},
+        {"/run/media/u/USB/wine", "", "", "/run/media"},
+        {"/srv/games/wine", "/dev/sda1 / ext4 rw 0 0\n", "", ""},
+        {"/srv/games/wine", "", "/dev/sdc1 /srv/games ext4 noauto 0 0\n", "/srv/games"},
+        {"/mnt2/wine", "", "", ""},
+        {"/home/u/../../mnt/x/wine", "", "", "/mnt"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.target);
+        CAPTURE(c.mounts);
+        CAPTURE(c.fstab);
+        std::ofstream(table) << c.mounts;
+        std::ofstream(fstab) << c.fstab;
+        CHECK(unmountedDriveFor(c.target, table, fstab) == c.mountPoint);
+    }
+}
+
+TEST_CASE("a prefix that leads nowhere is named with where it leads, and a file where a folder should be as a file")
+{
+    FakeHome home;
+    TempFolder elsewhere;
+    const fs::path gone = elsewhere.path() / "gone/wine";
+    const fs::path usual = home.path() / ".wine";
+    fs::create_symlink(gone, usual);
+    fs::create_directories(home.path() / "Games");
+    fs::create_symlink("/mnt/palkeep-not-mounted/zone", home.path() / "Games/zone");
+
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.drive.why == DriveC::Why::Usual);
+    REQUIRE(location.used());
+    CHECK(location.used()->found == LookedAt::Found::Nothing);
+    const DeadEnd& onTheWay = location.used()->deadEnd;
+    CHECK(onTheWay.kind == DeadEnd::Kind::BrokenLink);
+    CHECK(onTheWay.path == usual.string());
+    CHECK(onTheWay.target == gone.string());
+    CHECK(onTheWay.mountPoint == unmountedDriveFor(gone.string()));
+    REQUIRE(location.drive.deadEnds.size() == 2);
+    CHECK(location.drive.deadEnds[0].path == usual.string());
+    CHECK(location.drive.deadEnds[1].path == (home.path() / "Games/zone").string());
+    CHECK(location.drive.deadEnds[1].target == "/mnt/palkeep-not-mounted/zone");
+
+    // A relative link is followed from its folder; one that leads to itself leads nowhere too.
+    fs::remove(usual);
+    fs::create_symlink("elsewhere/wine", usual);
+    CHECK(locateFriendsFile().used()->deadEnd.target == "elsewhere/wine");
+    fs::remove(usual);
+    fs::create_symlink(".wine", usual);
+    CHECK(locateFriendsFile().used()->deadEnd.kind == DeadEnd::Kind::BrokenLink);
+
+    // ~/.wine a file, then the service's common folder a file.
+    fs::remove(usual);
+    std::ofstream(usual.string()) << "";
+    location = locateFriendsFile();
+    CHECK(location.used()->deadEnd.kind == DeadEnd::Kind::File);
+    CHECK(location.used()->deadEnd.path == usual.string());
+    fs::remove(usual);
+    const fs::path service = usual / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone";
+    fs::create_directories(service);
+    std::ofstream((service / "common").string()) << "";
+    location = locateFriendsFile();
+    CHECK(location.serviceFolder == service.string());
+    CHECK(location.used()->found == LookedAt::Found::Nothing);
+    CHECK(location.used()->deadEnd.kind == DeadEnd::Kind::File);
+    CHECK(location.used()->deadEnd.path == (service / "common").string());
+
+    // A missing folder is only missing.
+    fs::remove(service / "common");
+    CHECK_FALSE(locateFriendsFile().used()->deadEnd);
 }
 
 TEST_CASE("a relative WINEPREFIX leaves nothing to look at")

@@ -6,12 +6,32 @@
 #include "storage/FriendsStore.h"
 #include "storage/WinePrefix.h"
 
+#include "TempFolder.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 using namespace palkeep;
 
 // A second path, in the root of drive C, where no folder has to match.
 constexpr std::string_view RootFile = "C:/notes.txt";
+
+TEST_CASE("when a file last changed is told in seconds since 1970, and nothing for what is not there")
+{
+    TempFolder folder;
+    const std::string file = folder / "Friends.txt";
+    writeBytes(file, "Ann\r\n");
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const std::optional<std::int64_t> changed = lastChanged(file);
+    REQUIRE(changed.has_value());
+    // Written a moment ago: the same moment, not one hours or years off (another epoch or unit).
+    CHECK(*changed <= now + 60);
+    CHECK(*changed >= now - 600);
+    CHECK_FALSE(lastChanged(folder / "missing.txt").has_value());
+    CHECK_FALSE(lastChanged("").has_value());
+}
 
 #ifdef _WIN32
 
@@ -112,6 +132,13 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
         ".steam/steam/steamapps/compatdata/4242/pfx",
         ".local/share/Steam/steamapps/compatdata/4242/pfx",
         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4242/pfx",
+        // Heroic's Wine prefix, its Proton prefix, and a game added by hand with each.
+        "Games/Heroic/Prefixes/zone/pfx",
+        "Games/Heroic/Prefixes/default/Zone Game",
+        "Games/Heroic/Prefixes/default/Zone Game/pfx",
+        "snap/steam/common/.local/share/Steam/steamapps/compatdata/4242/pfx",
+        ".cxoffice/Zone",
+        ".local/share/wineprefixes/zone",
     };
     for (const char* relative : prefixes) {
         CAPTURE(std::string(relative));
@@ -128,6 +155,19 @@ TEST_CASE("each launcher's prefix is found when ~/.wine holds no friends file")
         CHECK(drive.why == DriveC::Why::LauncherHoldsList);
         CHECK(drive.usualPrefix == (home.path() / ".wine").string());
     }
+}
+
+TEST_CASE("a prefix reached through a link is one prefix, met first where the search first reaches it")
+{
+    FakeHome home;
+    home.addPrefix(".local/share/Steam/steamapps/compatdata/7/pfx");
+    fs::create_directories(home.path() / ".steam");
+    fs::create_directory_symlink(home.path() / ".local/share/Steam", home.path() / ".steam/steam");
+    const DriveC drive = locateDriveC();
+    CHECK(drive.prefix == (home.path() / ".steam/steam/steamapps/compatdata/7/pfx").string());
+    // Not a second list: the same file, reached again.
+    CHECK(drive.listsElsewhere.empty());
+    CHECK(drive.servicesElsewhere == 0);
 }
 
 TEST_CASE("a friends file in ~/.wine wins over newer ones in launchers' prefixes")
@@ -173,6 +213,21 @@ TEST_CASE("the friends file that changed last decides; ties go by launcher, then
          {{".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 9}, {"Games/a", 5}},
          ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx"},
         {"a tie within one launcher", {{"Games/b", 5}, {"Games/a", 5}, {"Games/c", 5}, {"Games/B", 5}}, "Games/B"},
+        {"a tie between Heroic's prefixes and a game added by hand",
+         {{"Games/Heroic/Prefixes/default/Zone/pfx", 5}, {"Games/Heroic/Prefixes/zone/pfx", 5}},
+         "Games/Heroic/Prefixes/zone/pfx"},
+        {"a tie between Steam's Flatpak and its snap",
+         {{"snap/steam/common/.local/share/Steam/steamapps/compatdata/7/pfx", 5},
+          {".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx", 5}},
+         ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/7/pfx"},
+        {"the last three, newest last",
+         {{"snap/steam/common/.local/share/Steam/steamapps/compatdata/7/pfx", 5},
+          {".cxoffice/b", 6},
+          {".local/share/wineprefixes/w", 7}},
+         ".local/share/wineprefixes/w"},
+        {"a tie between CrossOver and winetricks",
+         {{".local/share/wineprefixes/w", 5}, {".cxoffice/b", 5}},
+         ".cxoffice/b"},
     };
     for (const Case& c : cases) {
         CAPTURE(std::string(c.name));
