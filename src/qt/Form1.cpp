@@ -158,16 +158,16 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     Q_UNUSED(menuItemRolesInstalled);
     bindKeys(this, table);
 
-    const auto AddFriend = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
-    const auto SaveFriends = [this] {
+    const auto addTypedName = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
+    const auto saveList = [this] {
         play(m_controller.save());
         showFileInUse(); // the save may have moved the list to this user's own copy
     };
-    connect(cmdAddFriend, &QPushButton::clicked, this, AddFriend);
+    connect(cmdAddFriend, &QPushButton::clicked, this, addTypedName);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { play(m_controller.deleteRow(lstFriend->row(item))); });
     lstFriend->installEventFilter(this);
-    connect(cmdExit, &QPushButton::clicked, this, SaveFriends);
+    connect(cmdExit, &QPushButton::clicked, this, saveList);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
@@ -221,9 +221,12 @@ void Form1::play(const Reply& reply)
 {
     for (const Step& step : reply) {
         switch (step.kind) {
-        case Step::Kind::Message:
+        case Step::Kind::Message: {
+            // What reaches the window from behind the box (another program driving it) is refused.
+            const Controller::BoxShown shown(m_controller);
             showMessage(this, QString::fromStdString(step.text));
             break;
+        }
         case Step::Kind::FillList: {
             QStringList rows;
             for (int row = 0; row < m_controller.rowCount(); ++row)
@@ -232,7 +235,8 @@ void Form1::play(const Reply& reply)
             break;
         }
         case Step::Kind::AppendRow:
-            lstFriend->scrollToItem(new QListWidgetItem(QString::fromStdU16String(m_controller.rowText(step.row)), lstFriend));
+            lstFriend->scrollToItem(
+                new QListWidgetItem(QString::fromStdU16String(m_controller.rowText(step.row)), lstFriend));
             txtFriend->clear();
             txtFriend->setFocus();
             break;

@@ -19,8 +19,12 @@ namespace {
 // Delete on the list: what a double-click on its selected row does.
 constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
-// The list class's own procedure, which Form1::listProc hands messages on to.
-WNDPROC listDefault = nullptr;
+// The list class's own procedure, which Form1::listProc hands messages on to: the class keeps
+// it, so the window needs no copy of it.
+WNDPROC listDefault(HWND list)
+{
+    return reinterpret_cast<WNDPROC>(GetClassLongPtrW(list, GCLP_WNDPROC));
+}
 
 constexpr wchar_t progressClass[] = L"PalkeepProgress";
 
@@ -72,7 +76,8 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     const layout::WindowTable& table = layout::mainWindow;
     HMENU menu = CreateMenu();
     for (std::size_t i = 0; i < table.menuCount; ++i)
-        AppendMenuW(menu, MF_STRING, controlId(table, firstId, table.menu[i].name), fromUtf8(table.menu[i].text).c_str());
+        AppendMenuW(menu, MF_STRING, controlId(table, firstId, table.menu[i].name),
+                    fromUtf8(table.menu[i].text).c_str());
     create(ClassName, fromUtf8(table.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
            nullptr, menu);
     addControls(table, firstId);
@@ -83,8 +88,7 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     // Subclassed by its window procedure: SetWindowSubclass finds its data in a window
     // property at every message, a trip to the window server on Wine for each row added.
     SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    listDefault = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc)));
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc));
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
 
@@ -164,7 +168,8 @@ void Form1::showProgress(const std::string& what, int thousandths)
             EnableWindow(help, FALSE);
         ShowWindow(m_progress, SW_SHOW);
     }
-    SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS, static_cast<WPARAM>(thousandths), 0);
+    SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS,
+                 static_cast<WPARAM>(thousandths), 0);
     processPendingMessages();
 }
 
@@ -202,9 +207,12 @@ void Form1::play(const Reply& reply)
     const HWND list = control(lstFriend);
     for (const Step& step : reply) {
         switch (step.kind) {
-        case Step::Kind::Message:
+        case Step::Kind::Message: {
+            // What reaches the window from behind the box (another program driving it) is refused.
+            const Controller::BoxShown shown(m_controller);
             showMessage(hwnd(), fromUtf8(step.text));
             break;
+        }
         case Step::Kind::FillList:
             // Filled hidden, and without redrawing at each row: a visible list draws its scroll
             // bar the moment it appears, dozens of trips to the window server on Wine. Nothing is
@@ -212,7 +220,8 @@ void Form1::play(const Reply& reply)
             ShowWindow(list, SW_HIDE);
             SendMessageW(list, WM_SETREDRAW, FALSE, 0);
             for (int row = 0; row < m_controller.rowCount(); ++row)
-                SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(asWide(m_controller.rowText(row)).c_str()));
+                SendMessageW(list, LB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(asWide(m_controller.rowText(row)).c_str()));
             SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             ShowWindow(list, SW_SHOWNA);
             break;
@@ -237,12 +246,12 @@ void Form1::play(const Reply& reply)
     }
 }
 
-void Form1::AddFriend()
+void Form1::addTypedName()
 {
     play(m_controller.add(asUtf16(windowText(control(txtFriend)))));
 }
 
-void Form1::DeleteFriend(int row)
+void Form1::deleteListRow(int row)
 {
     if (row < 0 || row >= SendMessageW(control(lstFriend), LB_GETCOUNT, 0, 0))
         return;
@@ -267,30 +276,23 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case cmdAddFriend:
             if (HIWORD(wParam) == BN_CLICKED)
-                AddFriend();
+                addTypedName();
             return 0;
         case IDOK: { // Enter: does what the table says in its control, presses a focused button
             const HWND focus = GetFocus();
             if (const layout::KeyTable* key = keyIn(layout::mainWindow, hwnd(), firstId, focus, layout::Key::Enter))
-                return HandleMessage(WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
-                              reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
+                return HandleMessage(
+                    WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
             if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
                 SendMessageW(focus, BM_CLICK, 0, 0);
             return 0;
         }
         case lstFriend:
-            if (HIWORD(wParam) == LBN_DBLCLK) {
-                const HWND list = control(lstFriend);
-                // Sent without a mouse double-click (by an automation tool): the selected row.
-                if (!m_inDoubleClick) {
-                    DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
-                    return 0;
-                }
-                const LRESULT hit
-                    = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(m_doubleClickAt.x, m_doubleClickAt.y));
-                if (HIWORD(hit) == 0) // on a row, not below the last one
-                    DeleteFriend(LOWORD(hit));
-            }
+            // The selected row: the one a mouse double-click hit (listProc sees to that), or the
+            // one an automation tool selected before it sent the double-click.
+            if (HIWORD(wParam) == LBN_DBLCLK)
+                deleteListRow(static_cast<int>(SendMessageW(control(lstFriend), LB_GETCURSEL, 0, 0)));
             return 0;
         case cmdExit:
             if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) { // clicked, or Ctrl+S
@@ -320,26 +322,28 @@ LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM 
     auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
     case WM_LBUTTONDBLCLK: {
-        // The list tells only that a double-click happened; the row is where it hit.
-        form->m_doubleClickAt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        form->m_inDoubleClick = true;
-        const LRESULT result = CallWindowProcW(listDefault, list, message, wParam, lParam);
-        form->m_inDoubleClick = false;
-        return result;
+        // The list tells only that a double-click happened, and its parent deletes the selected
+        // row: so the row hit is selected first, and a double-click below the last row is none.
+        const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) != 0)
+            return 0;
+        SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+        break;
     }
     case WM_KEYDOWN:
         // Delete on the selected row does what a double-click does (whatever else is held).
         if (wParam == virtualKey(deleteKey.key)) {
-            form->DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
+            if (form)
+                form->deleteListRow(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
             return 0;
         }
         break;
     case WM_NCDESTROY:
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault));
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault(list)));
         SetWindowLongPtrW(list, GWLP_USERDATA, 0);
         break;
     }
-    return CallWindowProcW(listDefault, list, message, wParam, lParam);
+    return CallWindowProcW(listDefault(list), list, message, wParam, lParam);
 }
 
 } // namespace palkeep::win32
