@@ -26,13 +26,32 @@ struct Line {
     std::string_view after;
 };
 
-Line lineOf(std::string_view text)
+// A comma or a line end somewhere in `piece`.
+bool holdsDelimiter(std::string_view piece)
 {
-    const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
-        && (text.empty() || (text.front() != ' ' && text.front() != '"'));
-    if (plainLineReadsBack)
+    for (const char c : {',', '\r', '\n'})
+        if (std::memchr(piece.data(), c, piece.size()))
+            return true;
+    return false;
+}
+
+// Looks through the name a piece of scanPiece at a time, each piece told.
+Line lineOf(std::string_view text, const Scanned& scanned)
+{
+    bool quoted = !text.empty() && (text.front() == ' ' || text.front() == '"');
+    std::size_t quote = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size() && !(quoted && quote != std::string_view::npos); at += scanPiece) {
+        const std::string_view piece = text.substr(at, scanPiece);
+        quoted = quoted || holdsDelimiter(piece);
+        if (quote == std::string_view::npos)
+            if (const void* found = std::memchr(piece.data(), '"', piece.size()))
+                quote = at + static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+        if (scanned)
+            scanned(piece.size());
+    }
+    if (!quoted)
         return {false, text, {}};
-    const std::size_t quote = std::min(text.find('"'), text.size());
+    quote = std::min(quote, text.size());
     return {true, text.substr(0, quote), text.substr(quote)};
 }
 
@@ -52,8 +71,13 @@ public:
         }
         if (!flush())
             return false;
-        if (bytes.size() >= bufferSize / 2)
-            return m_sink(bytes.data(), bytes.size());
+        // A long name goes to the sink straight from the table, a buffer's worth at a time.
+        while (bytes.size() >= bufferSize / 2) {
+            const std::size_t n = std::min(bytes.size(), bufferSize);
+            if (!m_sink(bytes.data(), n))
+                return false;
+            bytes.remove_prefix(n);
+        }
         m_buffer.append(bytes.data(), bytes.size());
         return true;
     }
@@ -194,11 +218,11 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
     }
 }
 
-bool writeFriends(const FriendTable& table, const ByteSink& sink)
+bool writeFriends(const FriendTable& table, const ByteSink& sink, const Scanned& scanned)
 {
     Pieces pieces(sink);
     for (int k = 1; k <= table.FriendCount; ++k) {
-        const Line line = lineOf(textForm(table.slot(k)));
+        const Line line = lineOf(textForm(table.slot(k)), scanned);
         const bool ok = line.quoted ? pieces.add("\"") && pieces.add(line.inside) && pieces.add("\"") && pieces.add(line.after)
                                     : pieces.add(line.inside);
         if (!ok || !pieces.add("\r\n"))
@@ -217,14 +241,12 @@ std::string writeFriends(const FriendTable& table)
     return bytes;
 }
 
-std::uint64_t writtenSize(const FriendTable& table)
+std::uint64_t writingWork(const FriendTable& table)
 {
-    std::uint64_t size = 0;
-    for (int k = 1; k <= table.FriendCount; ++k) {
-        const Line line = lineOf(textForm(table.slot(k)));
-        size += line.inside.size() + line.after.size() + (line.quoted ? 2 : 0) + 2;
-    }
-    return size;
+    std::uint64_t work = 0;
+    for (int k = 1; k <= table.FriendCount; ++k)
+        work += 2 * textForm(table.slot(k)).size() + 4;
+    return work;
 }
 
 } // namespace palkeep

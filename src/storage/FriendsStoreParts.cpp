@@ -109,6 +109,7 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
     check(m_files.copyPermissions(m_file, like));
     Hash hash;
     Fingerprint written;
+    std::uint64_t flushAt = flushEvery;
     writeFriends(table, [&](const char* bytes, std::size_t size) {
         // A long name is hashed and written a piece at a time, each piece told, so that the
         // windows keep painting within it.
@@ -128,9 +129,15 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
                 left -= n;
                 counter.add(n);
             }
+            // Flushed as it goes: the flush at the end, which nothing can tell of, then has
+            // no more than this much to write out.
+            if (written.size >= flushAt) {
+                check(m_files.sync(m_file));
+                flushAt = written.size + flushEvery;
+            }
         }
         return true;
-    });
+    }, [&counter](std::uint64_t looked) { counter.add(looked); });
     written.hash = hash.value();
     check(m_files.sync(m_file));
     check(m_file.close());

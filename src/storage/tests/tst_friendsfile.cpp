@@ -115,6 +115,40 @@ TEST_CASE("the writer quotes only where the plain line would read back as someth
     CHECK(writeFriends(FriendTable()).empty());
 }
 
+// A long name is looked through for its quotes, then handed on, a piece at a time: between two
+// calls of the scan's or the sink's, no more than a piece of it is handled.
+TEST_CASE("the writer looks through and hands on a long name a piece at a time")
+{
+    const std::string plain(3 * scanPiece + 5, 'p');
+    const std::string quoted = std::string(2 * scanPiece, 'q') + "\"" + std::string(scanPiece, 'q') + ",";
+    const FriendTable table = tableOf({"Ann", plain, quoted, "Bob"});
+    std::uint64_t looked = 0;
+    std::size_t mostAtOnce = 0;
+    std::string written;
+    CHECK(writeFriends(
+        table,
+        [&](const char* bytes, std::size_t size) {
+            mostAtOnce = std::max(mostAtOnce, size);
+            written.append(bytes, size);
+            return true;
+        },
+        [&](std::uint64_t bytes) {
+            mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(bytes));
+            looked += bytes;
+        }));
+    CHECK(mostAtOnce <= scanPiece);
+    CHECK(looked >= plain.size() + quoted.size()); // each long name looked at to its end
+    CHECK(looked <= writingWork(table));
+    CHECK(written == "Ann\r\n" + plain + "\r\n\"" + quoted.substr(0, 2 * scanPiece) + "\"" + quoted.substr(2 * scanPiece)
+              + "\r\nBob\r\n");
+    CHECK(written.size() + looked <= writingWork(table));
+
+    // A sink that stops the writer stops it within the name.
+    std::size_t calls = 0;
+    CHECK_FALSE(writeFriends(table, [&](const char*, std::size_t) { return ++calls < 3; }));
+    CHECK(calls == 3);
+}
+
 // Every byte but the delimiters comes back as the same byte after a write and a read.
 TEST_CASE("every byte value survives a save and a load")
 {
