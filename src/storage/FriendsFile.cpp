@@ -218,7 +218,7 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
     }
 }
 
-bool writeFriends(const FriendTable& table, const ByteSink& sink, const Scanned& scanned)
+bool writeFriends(const FriendTable& table, const Scanned& scanned, const ByteSink& sink)
 {
     Pieces pieces(sink);
     for (int k = 1; k <= table.FriendCount; ++k) {
@@ -234,7 +234,7 @@ bool writeFriends(const FriendTable& table, const ByteSink& sink, const Scanned&
 std::string writeFriends(const FriendTable& table)
 {
     std::string bytes;
-    writeFriends(table, [&](const char* piece, std::size_t size) {
+    writeFriends(table, {}, [&](const char* piece, std::size_t size) {
         bytes.append(piece, size);
         return true;
     });

@@ -75,7 +75,7 @@ using Scanned = std::function<void(std::uint64_t bytes)>;
 // `scanned` is told of each piece of a name looked through. Stops when the sink returns false.
 // False then.
 using ByteSink = std::function<bool(const char* bytes, std::size_t size)>;
-bool writeFriends(const FriendTable& table, const ByteSink& sink, const Scanned& scanned = {});
+bool writeFriends(const FriendTable& table, const Scanned& scanned, const ByteSink& sink);
 
 // How many bytes writeFriends looks through and hands to the sink for the table, at most: each
 // name twice, and its quotes and line end. Counted from the names' lengths alone, so it costs

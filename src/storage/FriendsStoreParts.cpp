@@ -110,7 +110,8 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
     Hash hash;
     Fingerprint written;
     std::uint64_t flushAt = flushEvery;
-    writeFriends(table, [&](const char* bytes, std::size_t size) {
+    const Scanned lookedThrough = [&counter](std::uint64_t looked) { counter.add(looked); };
+    writeFriends(table, lookedThrough, [&](const char* bytes, std::size_t size) {
         // A long name is hashed and written a piece at a time, each piece told, so that the
         // windows keep painting within it.
         while (size > 0) {
@@ -137,7 +138,7 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
             }
         }
         return true;
-    }, [&counter](std::uint64_t looked) { counter.add(looked); });
+    });
     written.hash = hash.value();
     check(m_files.sync(m_file));
     check(m_file.close());

@@ -125,17 +125,15 @@ TEST_CASE("the writer looks through and hands on a long name a piece at a time")
     std::uint64_t looked = 0;
     std::size_t mostAtOnce = 0;
     std::string written;
-    CHECK(writeFriends(
-        table,
-        [&](const char* bytes, std::size_t size) {
-            mostAtOnce = std::max(mostAtOnce, size);
-            written.append(bytes, size);
-            return true;
-        },
-        [&](std::uint64_t bytes) {
-            mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(bytes));
-            looked += bytes;
-        }));
+    const Scanned lookedThrough = [&](std::uint64_t bytes) {
+        mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(bytes));
+        looked += bytes;
+    };
+    CHECK(writeFriends(table, lookedThrough, [&](const char* bytes, std::size_t size) {
+        mostAtOnce = std::max(mostAtOnce, size);
+        written.append(bytes, size);
+        return true;
+    }));
     CHECK(mostAtOnce <= scanPiece);
     CHECK(looked >= plain.size() + quoted.size()); // each long name looked at to its end
     CHECK(looked <= writingWork(table));
@@ -145,7 +143,7 @@ TEST_CASE("the writer looks through and hands on a long name a piece at a time")
 
     // A sink that stops the writer stops it within the name.
     std::size_t calls = 0;
-    CHECK_FALSE(writeFriends(table, [&](const char*, std::size_t) { return ++calls < 3; }));
+    CHECK_FALSE(writeFriends(table, {}, [&](const char*, std::size_t) { return ++calls < 3; }));
     CHECK(calls == 3);
 }
 
