@@ -51,7 +51,8 @@ public:
         if (m_where == ~std::uint64_t(0))
             std::printf("   (the longest one ends the step)\n");
         else
-            std::printf("   (the longest one ends at %.1f%%)\n", m_total ? 100.0 * double(m_where) / double(m_total) : 0.0);
+            std::printf("   (the longest one ends at %.1f%%)\n",
+                        m_total ? 100.0 * double(m_where) / double(m_total) : 0.0);
         m_longest = {};
         m_calls = 0;
     }
@@ -72,8 +73,8 @@ int main(int argc, char* argv[])
 {
     const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 500;
     const char* base = std::getenv("BENCH_DIR");
-    const std::filesystem::path folder
-        = std::filesystem::path(base ? base : "/tmp") / ("palkeep-progress-gap-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::path(base ? base : "/tmp")
+        / ("palkeep-progress-gap-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string friends = (folder / "Friends.txt").string();
 
