@@ -107,6 +107,11 @@ Reply Controller::save()
         return {};
     if (!m_load.complete())
         return {message(saveRefusedText(m_load, m_location.path))};
+    m_saving = true;
+    struct SavingEnds {
+        bool& saving;
+        ~SavingEnds() { saving = false; }
+    } const savingEnds{m_saving};
     const SaveResult result = saveOnce();
     if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
         && !m_location.perUserCopy.empty())
@@ -217,6 +222,11 @@ void Controller::endProgress()
 std::u16string Controller::rowText(int row) const
 {
     return text::fromFileText(textForm(m_table.slot(row + 1)), longestShownName);
+}
+
+std::string Controller::savingReason() const
+{
+    return "Palkeep is saving your friends list.";
 }
 
 std::string Controller::listDescription() const

@@ -71,6 +71,12 @@ public:
     // empty reply, and the table stays as it was.
     bool busy() const { return m_busy > 0; }
 
+    // True from SAVE to the end of its save, its questions included (not its boxes after): the
+    // windows refuse the end of the session meanwhile, so that it drops no save.
+    bool saving() const { return m_saving; }
+    // Why the session must wait, for the system to show.
+    std::string savingReason() const;
+
     // Held by a window for as long as it shows a box of a reply: busy meanwhile.
     class BoxShown {
     public:
@@ -125,6 +131,7 @@ private:
     std::chrono::milliseconds m_progressAfter = progressDelay;
     bool m_progressShowing = false;
     int m_busy = 0; // how many of the work, the questions and the boxes are under way
+    bool m_saving = false;
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it

@@ -258,6 +258,16 @@ void Form1::deleteListRow(int row)
     play(m_controller.deleteRow(row));
 }
 
+void Form1::saveList()
+{
+    // The system names palkeep, and why, to a user who ends the session meanwhile.
+    ShutdownBlockReasonCreate(hwnd(), fromUtf8(m_controller.savingReason()).c_str());
+    const Reply reply = m_controller.save();
+    ShutdownBlockReasonDestroy(hwnd());
+    play(reply);
+    showFileInUse(); // the save may have moved the list to this user's own copy
+}
+
 void Form1::showHelp()
 {
     if (!helpWindow())
@@ -295,10 +305,8 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 deleteListRow(static_cast<int>(SendMessageW(control(lstFriend), LB_GETCURSEL, 0, 0)));
             return 0;
         case cmdExit:
-            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) { // clicked, or Ctrl+S
-                play(m_controller.save());
-                showFileInUse(); // the save may have moved the list to this user's own copy
-            }
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) // clicked, or Ctrl+S
+                saveList();
             return 0;
         case Command2:
             if (HIWORD(wParam) == BN_CLICKED)
@@ -308,6 +316,11 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             showHelp();
             return 0;
         }
+        break;
+    case WM_QUERYENDSESSION:
+        // Not while a save or its question is under way: the session would drop it.
+        if (m_controller.saving())
+            return FALSE;
         break;
     case WM_DESTROY:
         removeAccelerators(hwnd());

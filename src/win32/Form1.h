@@ -64,6 +64,8 @@ private:
     void addTypedName();
     // Deletes list row `row`, if the list has one.
     void deleteListRow(int row);
+    // SAVE, with the end of the session refused until the save is over.
+    void saveList();
     void showHelp();
     // A small window with what is being done and a progress bar, kept painted while the main
     // window takes no input; closed for thousandths -1.

@@ -483,6 +483,25 @@ TEST_CASE("nothing gets in while a box is up: the list and the table stay alike,
     CHECK(readBytes(friendsFile) == "Bob\r\nCy\r\nDee\r\n");
 }
 
+TEST_CASE("the session may not end while SAVE's question is up, and may once the save is done")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.typeAndAdd(L"Bob");
+    writeBytes(friendsFile, "Cy\r\n"); // changed since the load: the save asks
+    const HWND window = program.form->hwnd();
+    LRESULT endWhileAsked = TRUE;
+    palkeep::win32::setMessageObserver([&](const std::wstring&, palkeep::win32::MessageKind kind) {
+        if (kind == palkeep::win32::MessageKind::Question)
+            endWhileAsked = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        return true;
+    });
+    program.save();
+    CHECK(endWhileAsked == FALSE);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == TRUE);
+}
+
 TEST_CASE("the delete message cuts a long name, as on Linux, so that its box fits the screen")
 {
     Program program;
