@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace palkeep {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int endOfInput = -1;
 constexpr std::size_t bufferSize = 64 * 1024;
+// A field this long takes the memory it can need at once.
+constexpr std::size_t longField = 1024 * 1024;
 
 // A lambda rather than a function, so the scan over a buffer inlines it.
 constexpr auto endsField = [](int c) { return c == ',' || c == '\r' || c == '\n'; };
@@ -95,8 +98,9 @@ private:
 
 } // namespace
 
-FieldReader::FieldReader(Refill refill)
+FieldReader::FieldReader(Refill refill, std::optional<std::uint64_t> inputSize)
     : m_refill(std::move(refill))
+    , m_inputLeft(inputSize)
     , m_buffer(bufferSize)
 {
 }
@@ -108,6 +112,8 @@ int FieldReader::peek()
             return endOfInput;
         m_size = m_refill(m_buffer.data(), m_buffer.size());
         m_pos = 0;
+        if (m_inputLeft)
+            *m_inputLeft -= std::min<std::uint64_t>(*m_inputLeft, m_size);
         if (m_size == 0) {
             m_exhausted = true;
             return endOfInput;
@@ -140,6 +146,14 @@ int FieldReader::appendUntil(std::string& text, Stop stop)
         const char* begin = m_buffer.data() + m_pos;
         const char* end = m_buffer.data() + m_size;
         const char* found = std::find_if(begin, end, [&](char c) { return stop(static_cast<unsigned char>(c)); });
+        const auto n = static_cast<std::size_t>(found - begin);
+        // A long field outgrowing its memory takes at once all it can still need: copied to
+        // twice its size each time instead, a field of hundreds of MiB would stop the load for
+        // a copy of half of it, with no progress told meanwhile.
+        if (m_inputLeft && text.size() + n > text.capacity() && text.size() + n >= longField) {
+            text.reserve(text.size() + static_cast<std::size_t>(end - begin) + static_cast<std::size_t>(*m_inputLeft));
+            m_fieldReserved = true;
+        }
         text.append(begin, found);
         m_pos += static_cast<std::size_t>(found - begin);
         if (found != end)
@@ -162,6 +176,9 @@ EntryValue FieldReader::readField()
     }
     appendUntil(text, endsField);
     skipDelimiter();
+    // What the field did not need goes back, unless little: the file held more after it.
+    if (std::exchange(m_fieldReserved, false) && text.capacity() / 2 > text.size())
+        text.shrink_to_fit();
 
     if (text.empty() && !quoted)
         return std::nullopt;

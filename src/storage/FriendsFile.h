@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,9 @@ public:
     // It reports a failure by throwing.
     using Refill = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-    explicit FieldReader(Refill refill);
+    // `inputSize`, where known, is the most bytes the refill hands out: a long field then takes
+    // its memory once, rather than copied each time it outgrows it.
+    explicit FieldReader(Refill refill, std::optional<std::uint64_t> inputSize = std::nullopt);
 
     bool atEnd();
     EntryValue readField();
@@ -41,6 +44,8 @@ private:
     int appendUntil(std::string& text, Stop stop);
 
     Refill m_refill;
+    std::optional<std::uint64_t> m_inputLeft; // not yet handed out by the refill
+    bool m_fieldReserved = false;             // the field now read took the most it can need
     std::vector<char> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_size = 0;

@@ -147,6 +147,27 @@ TEST_CASE("the writer looks through and hands on a long name a piece at a time")
     CHECK(calls == 3);
 }
 
+// A long field whose input's size is known takes its memory once, so that it is never copied
+// to a place twice its size (a stop of the load with no progress told); what it did not need
+// goes back when the file held more after it.
+TEST_CASE("a long field takes the memory it needs once, where the input's size is known")
+{
+    const std::string longOne(8 * 1024 * 1024 + 5, 'a');
+    const std::string shorter(2 * 1024 * 1024, 'b');
+    const std::string file = shorter + "\r\n" + longOne + "\r\nBob";
+    FieldReader reader(readFromMemory(file), file.size());
+    const EntryValue first = reader.readField();
+    const EntryValue second = reader.readField();
+    REQUIRE(first);
+    REQUIRE(second);
+    CHECK(*first == shorter);
+    CHECK(*second == longOne);
+    CHECK(first->capacity() < 2 * shorter.size());
+    CHECK(second->capacity() <= file.size() - shorter.size());
+    CHECK(*reader.readField() == "Bob");
+    CHECK(reader.atEnd());
+}
+
 // Every byte but the delimiters comes back as the same byte after a write and a read.
 TEST_CASE("every byte value survives a save and a load")
 {
