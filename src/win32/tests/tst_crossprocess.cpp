@@ -47,7 +47,10 @@ public:
     Palkeep& operator=(const Palkeep&) = delete;
 
     // Its visible top-level window of that class, waited for up to 20 seconds.
-    HWND waitForWindow(const wchar_t* className) const { return test::waitForWindow(m_process.dwProcessId, className, 20); }
+    HWND waitForWindow(const wchar_t* className) const
+    {
+        return test::waitForWindow(m_process.dwProcessId, className, 20);
+    }
 
     // Closes the main window and checks that the program ends, and ends well.
     void close(HWND main)
@@ -222,7 +225,8 @@ TEST_CASE("the session does not end while SAVE's question is up: the save lands 
     CHECK(endSession() != 0); // refused
     REQUIRE(palkeep.running());
     REQUIRE(IsWindow(question));
-    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
     for (int tries = 0; tries < 2000 && readBytes(friendsFile) != "Ann\r\nBob\r\n"; ++tries)
         Sleep(10);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
@@ -231,8 +235,8 @@ TEST_CASE("the session does not end while SAVE's question is up: the save lands 
 
 TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
 {
-    const HMODULE exe
-        = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe = LoadLibraryExW(palkeepExe().c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     REQUIRE(exe);
 
     // The icon group lists each picture's size: a byte each for width and height, then more.
