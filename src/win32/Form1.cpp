@@ -19,11 +19,42 @@ namespace {
 // Delete on the list: what a double-click on its selected row does.
 constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
-// The list class's own procedure, which Form1::listProc hands messages on to: the class keeps
-// it, so the window needs no copy of it.
-WNDPROC listDefault(HWND list)
+// The list's own procedure, which listProc hands messages on to: kept in the list's
+// user data, the one slot the system leaves a window's user.
+WNDPROC listOwnProcedure(HWND list)
 {
-    return reinterpret_cast<WNDPROC>(GetClassLongPtrW(list, GCLP_WNDPROC));
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+}
+
+// The list: a double-click deletes the row it hit, Delete the selected row, both through the
+// list's double-click that its parent handles.
+LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC own = listOwnProcedure(list);
+    switch (message) {
+    case WM_LBUTTONDBLCLK: {
+        // The list tells only that a double-click happened, and its parent deletes the selected
+        // row: so the row hit is selected first, and a double-click below the last row is none.
+        const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) != 0)
+            return 0;
+        SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+        break;
+    }
+    case WM_KEYDOWN:
+        // Delete on the selected row does what a double-click does (whatever else is held).
+        if (wParam == virtualKey(deleteKey.key)) {
+            SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(list));
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
+        break;
+    }
+    return CallWindowProcW(own, list, message, wParam, lParam);
 }
 
 constexpr wchar_t progressClass[] = L"PalkeepProgress";
@@ -87,8 +118,8 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     SendMessageW(box, EM_SETLIMITTEXT, 0, 0); // no limit but the system's
     // Subclassed by its window procedure: SetWindowSubclass finds its data in a window
     // property at every message, a trip to the window server on Wine for each row added.
-    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc));
+    SetWindowLongPtrW(list, GWLP_USERDATA, GetWindowLongPtrW(list, GWLP_WNDPROC));
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&listProc));
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
 
@@ -328,35 +359,6 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return Window::HandleMessage(message, wParam, lParam);
-}
-
-LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(list, GWLP_USERDATA));
-    switch (message) {
-    case WM_LBUTTONDBLCLK: {
-        // The list tells only that a double-click happened, and its parent deletes the selected
-        // row: so the row hit is selected first, and a double-click below the last row is none.
-        const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam);
-        if (HIWORD(hit) != 0)
-            return 0;
-        SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
-        break;
-    }
-    case WM_KEYDOWN:
-        // Delete on the selected row does what a double-click does (whatever else is held).
-        if (wParam == virtualKey(deleteKey.key)) {
-            if (form)
-                form->deleteListRow(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault(list)));
-        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
-        break;
-    }
-    return CallWindowProcW(listDefault(list), list, message, wParam, lParam);
 }
 
 } // namespace palkeep::win32

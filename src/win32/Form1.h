@@ -56,7 +56,6 @@ private:
     void annotateListDescription();
     // The list's tooltip, and its description once annotated: both name the friends file in use.
     void showFileInUse();
-    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Does what the controller answered, step by step.
     void play(const Reply& reply);
