@@ -69,7 +69,10 @@ public:
     // program's boxes. The windows keep painting then, so a call may reach the controller from
     // inside that work or from behind that box: start, add, deleteRow and save refuse it with an
     // empty reply, and the table stays as it was.
-    bool busy() const { return m_busy > 0; }
+    bool busy() const { return m_busy > 0 || m_boxes > 0; }
+    // True while a load or a save runs, or a question is asked: the windows do not close then.
+    // (A box alone does not keep them open.)
+    bool working() const { return m_busy > 0; }
 
     // True from SAVE to the end of its save, its questions included (not its boxes after): the
     // windows refuse the end of the session meanwhile, so that it drops no save.
@@ -81,16 +84,16 @@ public:
     class BoxShown {
     public:
         explicit BoxShown(Controller& controller)
-            : m_busy(controller.m_busy)
+            : m_boxes(controller.m_boxes)
         {
-            ++m_busy;
+            ++m_boxes;
         }
-        ~BoxShown() { --m_busy; }
+        ~BoxShown() { --m_boxes; }
         BoxShown(const BoxShown&) = delete;
         BoxShown& operator=(const BoxShown&) = delete;
 
     private:
-        int& m_busy;
+        int& m_boxes;
     };
 
     int rowCount() const { return m_table.FriendCount; }
@@ -130,7 +133,8 @@ private:
     ProgressShown m_progressShown;
     std::chrono::milliseconds m_progressAfter = progressDelay;
     bool m_progressShowing = false;
-    int m_busy = 0; // how many of the work, the questions and the boxes are under way
+    int m_busy = 0;  // how many of the work and the questions are under way
+    int m_boxes = 0; // how many boxes the windows show
     bool m_saving = false;
     FriendsLocation m_location;
     FriendTable m_table;

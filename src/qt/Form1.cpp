@@ -273,7 +273,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // The window system may close Help although the progress blocks it: not until the work ends.
-    if (event->type() == QEvent::Close && m_controller.busy() && watched == m_help) {
+    if (event->type() == QEvent::Close && m_controller.working() && watched == m_help) {
         event->ignore();
         return true;
     }
@@ -292,7 +292,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Not while a load or a save runs: the work ends first, whatever slipped past its progress.
-    if (m_controller.busy()) {
+    if (m_controller.working()) {
         event->ignore();
         return;
     }

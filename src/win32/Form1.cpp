@@ -308,9 +308,10 @@ void Form1::showHelp()
 
 LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // While a load or a save runs, what gets past the disabled window (a message another
-    // program sends) neither changes the list, starts other work nor closes the window.
-    if (m_controller.busy() && (message == WM_COMMAND || message == WM_CLOSE))
+    // While a load or a save runs, or a box is up, what gets past the disabled window (a
+    // message another program sends) neither changes the list nor starts other work; nor,
+    // while work runs, closes the window.
+    if ((message == WM_COMMAND && m_controller.busy()) || (message == WM_CLOSE && m_controller.working()))
         return 0;
     switch (message) {
     case WM_COMMAND:
