@@ -251,8 +251,7 @@ void Form1::play(const Reply& reply)
             break;
         }
         case Step::Kind::AppendRow:
-            lstFriend->scrollToItem(
-                new QListWidgetItem(QString::fromStdU16String(m_controller.rowText(step.row)), lstFriend));
+            lstFriend->scrollToItem(new QListWidgetItem(QString::fromStdU16String(m_controller.rowText(step.row)), lstFriend));
             txtFriend->clear();
             txtFriend->setFocus();
             break;

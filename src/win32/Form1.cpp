@@ -107,8 +107,7 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     const layout::WindowTable& table = layout::mainWindow;
     HMENU menu = CreateMenu();
     for (std::size_t i = 0; i < table.menuCount; ++i)
-        AppendMenuW(menu, MF_STRING, controlId(table, firstId, table.menu[i].name),
-                    fromUtf8(table.menu[i].text).c_str());
+        AppendMenuW(menu, MF_STRING, controlId(table, firstId, table.menu[i].name), fromUtf8(table.menu[i].text).c_str());
     create(ClassName, fromUtf8(table.caption).c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
            nullptr, menu);
     addControls(table, firstId);
@@ -199,8 +198,7 @@ void Form1::showProgress(const std::string& what, int thousandths)
             EnableWindow(help, FALSE);
         ShowWindow(m_progress, SW_SHOW);
     }
-    SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS,
-                 static_cast<WPARAM>(thousandths), 0);
+    SendMessageW(FindWindowExW(m_progress, nullptr, PROGRESS_CLASSW, nullptr), PBM_SETPOS, static_cast<WPARAM>(thousandths), 0);
     processPendingMessages();
 }
 
@@ -251,8 +249,7 @@ void Form1::play(const Reply& reply)
             ShowWindow(list, SW_HIDE);
             SendMessageW(list, WM_SETREDRAW, FALSE, 0);
             for (int row = 0; row < m_controller.rowCount(); ++row)
-                SendMessageW(list, LB_ADDSTRING, 0,
-                             reinterpret_cast<LPARAM>(asWide(m_controller.rowText(row)).c_str()));
+                SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(asWide(m_controller.rowText(row)).c_str()));
             SendMessageW(list, WM_SETREDRAW, TRUE, 0);
             ShowWindow(list, SW_SHOWNA);
             break;
