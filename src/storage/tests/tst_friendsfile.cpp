@@ -137,7 +137,8 @@ TEST_CASE("the writer looks through and hands on a long name a piece at a time")
     CHECK(mostAtOnce <= scanPiece);
     CHECK(looked >= plain.size() + quoted.size()); // each long name looked at to its end
     CHECK(looked <= writingWork(table));
-    CHECK(written == "Ann\r\n" + plain + "\r\n\"" + quoted.substr(0, 2 * scanPiece) + "\"" + quoted.substr(2 * scanPiece)
+    CHECK(written
+          == "Ann\r\n" + plain + "\r\n\"" + quoted.substr(0, 2 * scanPiece) + "\"" + quoted.substr(2 * scanPiece)
               + "\r\nBob\r\n");
     CHECK(written.size() + looked <= writingWork(table));
 
