@@ -26,17 +26,17 @@ Step message(std::string text)
 // Marks the controller busy for as long as it lives.
 class Busy {
 public:
-    explicit Busy(bool& busy)
+    explicit Busy(int& busy)
         : m_busy(busy)
     {
-        m_busy = true;
+        ++m_busy;
     }
-    ~Busy() { m_busy = false; }
+    ~Busy() { --m_busy; }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
 private:
-    bool& m_busy;
+    int& m_busy;
 };
 
 // What a failure cannot tell: that the thing at the friends file's name is a folder.
@@ -56,7 +56,7 @@ Controller::Controller(FriendsLocation location, FileSystem& files)
 
 Reply Controller::start(const std::function<void()>& beforeFirstField)
 {
-    if (m_busy)
+    if (busy())
         return {};
     const Busy busy(m_busy);
     m_listThere = m_location.exists(); // else the load creates the file empty
@@ -80,7 +80,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
 
 Reply Controller::add(std::u16string_view typed)
 {
-    if (m_busy)
+    if (busy())
         return {};
     const AddOutcome outcome = AddFriend(m_table, typed);
     if (outcome != AddOutcome::Added)
@@ -90,31 +90,33 @@ Reply Controller::add(std::u16string_view typed)
 
 Reply Controller::deleteRow(int row)
 {
-    if (row < 0 || m_busy)
+    if (row < 0 || busy())
         return {};
-    Reply reply;
-    if (row < m_table.FriendCount) {
-        reply.push_back(message(deletingMessage(utf::toUtf8(text::nameForMessage(rowText(row))))));
-    }
-    if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow) {
-        reply.push_back(message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}})));
-        return reply;
-    }
-    reply.push_back({Step::Kind::RemoveRow, {}, row});
-    return reply;
+    // The name as the row shows it, read before the row goes.
+    const std::u16string shown = row < m_table.FriendCount ? rowText(row) : std::u16string();
+    if (DeleteFriend(m_table, row) == DeleteOutcome::NoSuchRow)
+        return {message(failureReport(Failure{FailureKind::InvalidArgument, {}, {}}))};
+    // The row leaves the list in the same step as the table, before any box: what reaches the
+    // window from behind the box then finds the two alike.
+    return {{Step::Kind::RemoveRow, {}, row}, message(deletingMessage(utf::toUtf8(text::nameForMessage(shown))))};
 }
 
 Reply Controller::save()
 {
-    if (m_busy)
+    if (busy())
         return {};
     if (!m_load.complete())
         return {message(saveRefusedText(m_load, m_location.path))};
+    m_saving = true;
+    struct SavingEnds {
+        bool& saving;
+        ~SavingEnds() { saving = false; }
+    } const savingEnds{m_saving};
     const SaveResult result = saveOnce();
     if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
         && !m_location.perUserCopy.empty())
         return offerPerUserCopy();
-    return saved(result);
+    return reportSave(result);
 }
 
 bool Controller::ask(const std::string& question)
@@ -153,6 +155,8 @@ std::string Controller::goneQuestion() const
 
 Reply Controller::offerPerUserCopy()
 {
+    // Work like the save itself: what reaches the window while the question is up is refused.
+    const Busy busy(m_busy);
     if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
         return {};
     const std::string copy = m_location.perUserCopy;
@@ -163,10 +167,10 @@ Reply Controller::offerPerUserCopy()
     m_location.path = copy;
     m_location.perUserCopy.clear();
     m_listThere = false;
-    return saved(saveOnce());
+    return reportSave(saveOnce());
 }
 
-Reply Controller::saved(const SaveResult& result)
+Reply Controller::reportSave(const SaveResult& result)
 {
     switch (result.outcome) {
     case SaveOutcome::Refused:
@@ -218,6 +222,11 @@ void Controller::endProgress()
 std::u16string Controller::rowText(int row) const
 {
     return text::fromFileText(textForm(m_table.slot(row + 1)), longestShownName);
+}
+
+std::string Controller::savingReason() const
+{
+    return "Palkeep is saving your friends list.";
 }
 
 std::string Controller::listDescription() const

@@ -44,7 +44,8 @@ public:
     // "Add New Friend" with `typed` in the name box.
     Reply add(std::u16string_view typed);
 
-    // A double-click (or Delete) on list row `row`; nothing for no row (-1).
+    // A double-click (or Delete) on list row `row`; nothing for no row (-1). The row leaves the
+    // table and the list before the box that says so, so that the two never differ.
     Reply deleteRow(int row);
 
     // SAVE. Its questions go to the asker, as the save comes to them.
@@ -64,10 +65,36 @@ public:
     static constexpr std::chrono::milliseconds progressDelay{500};
     void showProgressWith(ProgressShown shown, std::chrono::milliseconds after = progressDelay);
 
-    // True while a load or a save runs. The windows keep painting then, so a call may reach
-    // the controller from inside that work: start, add, deleteRow, save and answer refuse it
-    // with an empty reply, and the table stays as the work found it.
-    bool busy() const { return m_busy; }
+    // True while a load or a save runs, a question is asked, or a window shows one of the
+    // program's boxes. The windows keep painting then, so a call may reach the controller from
+    // inside that work or from behind that box: start, add, deleteRow and save refuse it with an
+    // empty reply, and the table stays as it was.
+    bool busy() const { return m_busy > 0 || m_boxes > 0; }
+    // True while a load or a save runs, or a question is asked: the windows do not close then.
+    // (A box alone does not keep them open.)
+    bool working() const { return m_busy > 0; }
+
+    // True from SAVE to the end of its save, its questions included (not its boxes after): the
+    // windows refuse the end of the session meanwhile, so that it drops no save.
+    bool saving() const { return m_saving; }
+    // Why the session must wait, for the system to show.
+    std::string savingReason() const;
+
+    // Held by a window for as long as it shows a box of a reply: busy meanwhile.
+    class BoxShown {
+    public:
+        explicit BoxShown(Controller& controller)
+            : m_boxes(controller.m_boxes)
+        {
+            ++m_boxes;
+        }
+        ~BoxShown() { --m_boxes; }
+        BoxShown(const BoxShown&) = delete;
+        BoxShown& operator=(const BoxShown&) = delete;
+
+    private:
+        int& m_boxes;
+    };
 
     int rowCount() const { return m_table.FriendCount; }
     // What list row `row` shows.
@@ -93,7 +120,8 @@ private:
     std::string goneQuestion() const;
     // A save refused for rights, offered to this user's own copy: on Yes the list goes there.
     Reply offerPerUserCopy();
-    Reply saved(const SaveResult& result);
+    // The boxes that tell how a save ended, if any.
+    Reply reportSave(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
 
@@ -105,7 +133,9 @@ private:
     ProgressShown m_progressShown;
     std::chrono::milliseconds m_progressAfter = progressDelay;
     bool m_progressShowing = false;
-    bool m_busy = false;
+    int m_busy = 0;  // how many of the work and the questions are under way
+    int m_boxes = 0; // how many boxes the windows show
+    bool m_saving = false;
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it

@@ -17,9 +17,12 @@
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QKeyEvent>
 
 #include <limits>
+#include <utility>
 
 namespace palkeep::qt {
 
@@ -158,16 +161,29 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     Q_UNUSED(menuItemRolesInstalled);
     bindKeys(this, table);
 
-    const auto AddFriend = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
-    const auto SaveFriends = [this] {
-        play(m_controller.save());
+    const auto addTypedName = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
+    const auto saveList = [this] {
+        const Reply reply = m_controller.save();
+        // The session ended while the save went on: it ends now, the save done.
+        if (std::exchange(m_quitAfterSave, false)) {
+            QCoreApplication::quit();
+            return;
+        }
+        play(reply);
         showFileInUse(); // the save may have moved the list to this user's own copy
     };
-    connect(cmdAddFriend, &QPushButton::clicked, this, AddFriend);
+    connect(cmdAddFriend, &QPushButton::clicked, this, addTypedName);
     connect(lstFriend, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { play(m_controller.deleteRow(lstFriend->row(item))); });
     lstFriend->installEventFilter(this);
-    connect(cmdExit, &QPushButton::clicked, this, SaveFriends);
+    // The end of the session waits for a save: the session manager is asked to cancel it, and
+    // where it ends the program all the same, the program ends once the save is done.
+    qApp->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (m_controller.saving())
+            session.cancel();
+    });
+    connect(cmdExit, &QPushButton::clicked, this, saveList);
     connect(Command2, &QPushButton::clicked, this, &Form1::close);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     showProgressAfter(Controller::progressDelay);
@@ -221,9 +237,12 @@ void Form1::play(const Reply& reply)
 {
     for (const Step& step : reply) {
         switch (step.kind) {
-        case Step::Kind::Message:
+        case Step::Kind::Message: {
+            // What reaches the window from behind the box (another program driving it) is refused.
+            const Controller::BoxShown shown(m_controller);
             showMessage(this, QString::fromStdString(step.text));
             break;
+        }
         case Step::Kind::FillList: {
             QStringList rows;
             for (int row = 0; row < m_controller.rowCount(); ++row)
@@ -245,8 +264,15 @@ void Form1::play(const Reply& reply)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The end of the program while a save or its question is under way: kept for after it.
+    // Passed on, it would first close every window, the question's box among them, which
+    // answers No.
+    if (watched == qApp && event->type() == QEvent::Quit && m_controller.saving()) {
+        m_quitAfterSave = true;
+        return true;
+    }
     // The window system may close Help although the progress blocks it: not until the work ends.
-    if (event->type() == QEvent::Close && m_controller.busy() && watched == m_help) {
+    if (event->type() == QEvent::Close && m_controller.working() && watched == m_help) {
         event->ignore();
         return true;
     }
@@ -265,7 +291,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Not while a load or a save runs: the work ends first, whatever slipped past its progress.
-    if (m_controller.busy()) {
+    if (m_controller.working()) {
         event->ignore();
         return;
     }

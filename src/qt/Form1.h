@@ -60,6 +60,7 @@ private:
     QPushButton* cmdExit;
     QPushButton* Command2;
     QPointer<Form2> m_help;
+    bool m_quitAfterSave = false; // the program was told to end while a save went on
 };
 
 } // namespace palkeep::qt

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace palkeep {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int endOfInput = -1;
 constexpr std::size_t bufferSize = 64 * 1024;
+// A field this long takes the memory it can need at once.
+constexpr std::size_t longField = 1024 * 1024;
 
 // A lambda rather than a function, so the scan over a buffer inlines it.
 constexpr auto endsField = [](int c) { return c == ',' || c == '\r' || c == '\n'; };
@@ -26,13 +29,32 @@ struct Line {
     std::string_view after;
 };
 
-Line lineOf(std::string_view text)
+// A comma or a line end somewhere in `piece`.
+bool holdsDelimiter(std::string_view piece)
 {
-    const bool plainLineReadsBack = text.find_first_of(",\r\n") == std::string_view::npos
-        && (text.empty() || (text.front() != ' ' && text.front() != '"'));
-    if (plainLineReadsBack)
+    for (const char c : {',', '\r', '\n'})
+        if (std::memchr(piece.data(), c, piece.size()))
+            return true;
+    return false;
+}
+
+// Looks through the name a piece of scanPiece at a time, each piece told.
+Line lineOf(std::string_view text, const Scanned& scanned)
+{
+    bool quoted = !text.empty() && (text.front() == ' ' || text.front() == '"');
+    std::size_t quote = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size() && !(quoted && quote != std::string_view::npos); at += scanPiece) {
+        const std::string_view piece = text.substr(at, scanPiece);
+        quoted = quoted || holdsDelimiter(piece);
+        if (quote == std::string_view::npos)
+            if (const void* found = std::memchr(piece.data(), '"', piece.size()))
+                quote = at + static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+        if (scanned)
+            scanned(piece.size());
+    }
+    if (!quoted)
         return {false, text, {}};
-    const std::size_t quote = std::min(text.find('"'), text.size());
+    quote = std::min(quote, text.size());
     return {true, text.substr(0, quote), text.substr(quote)};
 }
 
@@ -52,8 +74,13 @@ public:
         }
         if (!flush())
             return false;
-        if (bytes.size() >= bufferSize / 2)
-            return m_sink(bytes.data(), bytes.size());
+        // A long name goes to the sink straight from the table, a buffer's worth at a time.
+        while (bytes.size() >= bufferSize / 2) {
+            const std::size_t n = std::min(bytes.size(), bufferSize);
+            if (!m_sink(bytes.data(), n))
+                return false;
+            bytes.remove_prefix(n);
+        }
         m_buffer.append(bytes.data(), bytes.size());
         return true;
     }
@@ -71,8 +98,9 @@ private:
 
 } // namespace
 
-FieldReader::FieldReader(Refill refill)
+FieldReader::FieldReader(Refill refill, std::optional<std::uint64_t> inputSize)
     : m_refill(std::move(refill))
+    , m_inputLeft(inputSize)
     , m_buffer(bufferSize)
 {
 }
@@ -84,6 +112,8 @@ int FieldReader::peek()
             return endOfInput;
         m_size = m_refill(m_buffer.data(), m_buffer.size());
         m_pos = 0;
+        if (m_inputLeft)
+            *m_inputLeft -= std::min<std::uint64_t>(*m_inputLeft, m_size);
         if (m_size == 0) {
             m_exhausted = true;
             return endOfInput;
@@ -116,6 +146,14 @@ int FieldReader::appendUntil(std::string& text, Stop stop)
         const char* begin = m_buffer.data() + m_pos;
         const char* end = m_buffer.data() + m_size;
         const char* found = std::find_if(begin, end, [&](char c) { return stop(static_cast<unsigned char>(c)); });
+        const auto n = static_cast<std::size_t>(found - begin);
+        // A long field outgrowing its memory takes at once all it can still need: copied to
+        // twice its size each time instead, a field of hundreds of MiB would stop the load for
+        // a copy of half of it, with no progress told meanwhile.
+        if (m_inputLeft && text.size() + n > text.capacity() && text.size() + n >= longField) {
+            text.reserve(text.size() + static_cast<std::size_t>(end - begin) + static_cast<std::size_t>(*m_inputLeft));
+            m_fieldReserved = true;
+        }
         text.append(begin, found);
         m_pos += static_cast<std::size_t>(found - begin);
         if (found != end)
@@ -138,6 +176,9 @@ EntryValue FieldReader::readField()
     }
     appendUntil(text, endsField);
     skipDelimiter();
+    // What the field did not need goes back, unless little: the file held more after it.
+    if (std::exchange(m_fieldReserved, false) && text.capacity() / 2 > text.size())
+        text.shrink_to_fit();
 
     if (text.empty() && !quoted)
         return std::nullopt;
@@ -194,11 +235,11 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
     }
 }
 
-bool writeFriends(const FriendTable& table, const ByteSink& sink)
+bool writeFriends(const FriendTable& table, const Scanned& scanned, const ByteSink& sink)
 {
     Pieces pieces(sink);
     for (int k = 1; k <= table.FriendCount; ++k) {
-        const Line line = lineOf(textForm(table.slot(k)));
+        const Line line = lineOf(textForm(table.slot(k)), scanned);
         const bool ok = line.quoted ? pieces.add("\"") && pieces.add(line.inside) && pieces.add("\"") && pieces.add(line.after)
                                     : pieces.add(line.inside);
         if (!ok || !pieces.add("\r\n"))
@@ -210,21 +251,19 @@ bool writeFriends(const FriendTable& table, const ByteSink& sink)
 std::string writeFriends(const FriendTable& table)
 {
     std::string bytes;
-    writeFriends(table, [&](const char* piece, std::size_t size) {
+    writeFriends(table, {}, [&](const char* piece, std::size_t size) {
         bytes.append(piece, size);
         return true;
     });
     return bytes;
 }
 
-std::uint64_t writtenSize(const FriendTable& table)
+std::uint64_t writingWork(const FriendTable& table)
 {
-    std::uint64_t size = 0;
-    for (int k = 1; k <= table.FriendCount; ++k) {
-        const Line line = lineOf(textForm(table.slot(k)));
-        size += line.inside.size() + line.after.size() + (line.quoted ? 2 : 0) + 2;
-    }
-    return size;
+    std::uint64_t work = 0;
+    for (int k = 1; k <= table.FriendCount; ++k)
+        work += 2 * textForm(table.slot(k)).size() + 4;
+    return work;
 }
 
 } // namespace palkeep

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,9 @@ public:
     // It reports a failure by throwing.
     using Refill = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-    explicit FieldReader(Refill refill);
+    // `inputSize`, where known, is the most bytes the refill hands out: a long field then takes
+    // its memory once, rather than copied each time it outgrows it.
+    explicit FieldReader(Refill refill, std::optional<std::uint64_t> inputSize = std::nullopt);
 
     bool atEnd();
     EntryValue readField();
@@ -41,6 +44,8 @@ private:
     int appendUntil(std::string& text, Stop stop);
 
     Refill m_refill;
+    std::optional<std::uint64_t> m_inputLeft; // not yet handed out by the refill
+    bool m_fieldReserved = false;             // the field now read took the most it can need
     std::vector<char> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_size = 0;
@@ -64,12 +69,22 @@ void readFriends(FieldReader& reader, FriendTable& table, const std::function<vo
 // plain line would read back as something else.
 std::string writeFriends(const FriendTable& table);
 
-// The same bytes handed to `sink` piece by piece, never more than a small buffer at a time
-// beyond the names themselves; stops when the sink returns false. False then.
-using ByteSink = std::function<bool(const char* bytes, std::size_t size)>;
-bool writeFriends(const FriendTable& table, const ByteSink& sink);
+// How much of the names writeFriends looks through between two calls of `scanned`, at most. A
+// name goes in quotes only when it holds a comma or a line end, so each name is looked through
+// before its first byte goes out: a long one a piece at a time, each piece told, so that a
+// window kept painting from the progress goes on answering however long the name is.
+inline constexpr std::size_t scanPiece = 64 * 1024;
+using Scanned = std::function<void(std::uint64_t bytes)>;
 
-// How many bytes writeFriends gives for the table.
-std::uint64_t writtenSize(const FriendTable& table);
+// The same bytes handed to `sink` piece by piece, never more than a small buffer at a time;
+// `scanned` is told of each piece of a name looked through. Stops when the sink returns false.
+// False then.
+using ByteSink = std::function<bool(const char* bytes, std::size_t size)>;
+bool writeFriends(const FriendTable& table, const Scanned& scanned, const ByteSink& sink);
+
+// How many bytes writeFriends looks through and hands to the sink for the table, at most: each
+// name twice, and its quotes and line end. Counted from the names' lengths alone, so it costs
+// nothing however long they are; the bytes written may be up to 4 a line fewer.
+std::uint64_t writingWork(const FriendTable& table);
 
 } // namespace palkeep

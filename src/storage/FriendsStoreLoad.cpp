@@ -34,7 +34,7 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
             missing.reason += " (" + friendsPath + " is a link to it)";
             throw Failed{missing};
         }
-        FieldReader reader([&](char* buffer, std::size_t size) { return file->read(buffer, size); });
+        FieldReader reader([&](char* buffer, std::size_t size) { return file->read(buffer, size); }, file->info().size);
         readFriends(reader, table, beforeFirstField);
         file->close();
         result.size = file->fingerprint().size;

@@ -109,7 +109,9 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
     check(m_files.copyPermissions(m_file, like));
     Hash hash;
     Fingerprint written;
-    writeFriends(table, [&](const char* bytes, std::size_t size) {
+    std::uint64_t flushAt = flushEvery;
+    const Scanned lookedThrough = [&counter](std::uint64_t looked) { counter.add(looked); };
+    writeFriends(table, lookedThrough, [&](const char* bytes, std::size_t size) {
         // A long name is hashed and written a piece at a time, each piece told, so that the
         // windows keep painting within it.
         while (size > 0) {
@@ -127,6 +129,12 @@ Fingerprint Scratch::write(const FriendTable& table, const std::optional<fs::Fil
                 bytes += n;
                 left -= n;
                 counter.add(n);
+            }
+            // Flushed as it goes: the flush at the end, which nothing can tell of, then has
+            // no more than this much to write out.
+            if (written.size >= flushAt) {
+                check(m_files.sync(m_file));
+                flushAt = written.size + flushEvery;
             }
         }
         return true;

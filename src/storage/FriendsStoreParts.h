@@ -16,6 +16,8 @@
 namespace palkeep::store {
 
 inline constexpr std::size_t pieceSize = 64 * 1024;
+// A long new file is flushed each time this much more of it has been written.
+inline constexpr std::uint64_t flushEvery = 16 * 1024 * 1024;
 
 Failure outOfMemory(const std::string& path);
 

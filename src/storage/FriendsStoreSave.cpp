@@ -41,7 +41,7 @@ public:
         const std::optional<fs::FileInfo> old = currentFile(m_files, target);
         const std::uint64_t oldSize = old ? old->size : 0;
         Counter counter(m_questions ? m_questions->progress : Progress(),
-                        writtenSize(m_table) + (m_questions ? 3 * oldSize : 0));
+                        writingWork(m_table) + (m_questions ? 3 * oldSize : 0));
 
         // Put there since the load: it holds no list, and a save must not take its place.
         if (old && !old->regular && m_questions) {

@@ -19,8 +19,43 @@ namespace {
 // Delete on the list: what a double-click on its selected row does.
 constexpr const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
-// The list class's own procedure, which Form1::listProc hands messages on to.
-WNDPROC listDefault = nullptr;
+// The list's own procedure, which listProc hands messages on to: kept in the list's
+// user data, the one slot the system leaves a window's user.
+WNDPROC listOwnProcedure(HWND list)
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+}
+
+// The list: a double-click deletes the row it hit, Delete the selected row, both through the
+// list's double-click that its parent handles.
+LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC own = listOwnProcedure(list);
+    switch (message) {
+    case WM_LBUTTONDBLCLK: {
+        // The list tells only that a double-click happened, and its parent deletes the selected
+        // row: so the row hit is selected first, and a double-click below the last row is none.
+        const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam);
+        if (HIWORD(hit) != 0)
+            return 0;
+        SendMessageW(list, LB_SETCURSEL, LOWORD(hit), 0);
+        break;
+    }
+    case WM_KEYDOWN:
+        // Delete on the selected row does what a double-click does (whatever else is held).
+        if (wParam == virtualKey(deleteKey.key)) {
+            SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(list));
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
+        break;
+    }
+    return CallWindowProcW(own, list, message, wParam, lParam);
+}
 
 constexpr wchar_t progressClass[] = L"PalkeepProgress";
 
@@ -82,9 +117,8 @@ Form1::Form1(FriendsLocation location, FileSystem& files)
     SendMessageW(box, EM_SETLIMITTEXT, 0, 0); // no limit but the system's
     // Subclassed by its window procedure: SetWindowSubclass finds its data in a window
     // property at every message, a trip to the window server on Wine for each row added.
-    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    listDefault = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::listProc)));
+    SetWindowLongPtrW(list, GWLP_USERDATA, GetWindowLongPtrW(list, GWLP_WNDPROC));
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&listProc));
     m_focus = box;
     applyLayout(dpiOf(hwnd()));
 
@@ -202,9 +236,12 @@ void Form1::play(const Reply& reply)
     const HWND list = control(lstFriend);
     for (const Step& step : reply) {
         switch (step.kind) {
-        case Step::Kind::Message:
+        case Step::Kind::Message: {
+            // What reaches the window from behind the box (another program driving it) is refused.
+            const Controller::BoxShown shown(m_controller);
             showMessage(hwnd(), fromUtf8(step.text));
             break;
+        }
         case Step::Kind::FillList:
             // Filled hidden, and without redrawing at each row: a visible list draws its scroll
             // bar the moment it appears, dozens of trips to the window server on Wine. Nothing is
@@ -237,16 +274,26 @@ void Form1::play(const Reply& reply)
     }
 }
 
-void Form1::AddFriend()
+void Form1::addTypedName()
 {
     play(m_controller.add(asUtf16(windowText(control(txtFriend)))));
 }
 
-void Form1::DeleteFriend(int row)
+void Form1::deleteListRow(int row)
 {
     if (row < 0 || row >= SendMessageW(control(lstFriend), LB_GETCOUNT, 0, 0))
         return;
     play(m_controller.deleteRow(row));
+}
+
+void Form1::saveList()
+{
+    // The system names palkeep, and why, to a user who ends the session meanwhile.
+    ShutdownBlockReasonCreate(hwnd(), fromUtf8(m_controller.savingReason()).c_str());
+    const Reply reply = m_controller.save();
+    ShutdownBlockReasonDestroy(hwnd());
+    play(reply);
+    showFileInUse(); // the save may have moved the list to this user's own copy
 }
 
 void Form1::showHelp()
@@ -258,45 +305,37 @@ void Form1::showHelp()
 
 LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // While a load or a save runs, what gets past the disabled window (a message another
-    // program sends) neither changes the list, starts other work nor closes the window.
-    if (m_controller.busy() && (message == WM_COMMAND || message == WM_CLOSE))
+    // While a load or a save runs, or a box is up, what gets past the disabled window (a
+    // message another program sends) neither changes the list nor starts other work; nor,
+    // while work runs, closes the window.
+    if ((message == WM_COMMAND && m_controller.busy()) || (message == WM_CLOSE && m_controller.working()))
         return 0;
     switch (message) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case cmdAddFriend:
             if (HIWORD(wParam) == BN_CLICKED)
-                AddFriend();
+                addTypedName();
             return 0;
         case IDOK: { // Enter: does what the table says in its control, presses a focused button
             const HWND focus = GetFocus();
             if (const layout::KeyTable* key = keyIn(layout::mainWindow, hwnd(), firstId, focus, layout::Key::Enter))
-                return HandleMessage(WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
-                              reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
+                return HandleMessage(
+                    WM_COMMAND, MAKEWPARAM(controlId(layout::mainWindow, firstId, key->does), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(control(controlId(layout::mainWindow, firstId, key->does))));
             if (focus && GetParent(focus) == hwnd() && isPushButton(focus))
                 SendMessageW(focus, BM_CLICK, 0, 0);
             return 0;
         }
         case lstFriend:
-            if (HIWORD(wParam) == LBN_DBLCLK) {
-                const HWND list = control(lstFriend);
-                // Sent without a mouse double-click (by an automation tool): the selected row.
-                if (!m_inDoubleClick) {
-                    DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
-                    return 0;
-                }
-                const LRESULT hit
-                    = SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(m_doubleClickAt.x, m_doubleClickAt.y));
-                if (HIWORD(hit) == 0) // on a row, not below the last one
-                    DeleteFriend(LOWORD(hit));
-            }
+            // The selected row: the one a mouse double-click hit (listProc sees to that), or the
+            // one an automation tool selected before it sent the double-click.
+            if (HIWORD(wParam) == LBN_DBLCLK)
+                deleteListRow(static_cast<int>(SendMessageW(control(lstFriend), LB_GETCURSEL, 0, 0)));
             return 0;
         case cmdExit:
-            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) { // clicked, or Ctrl+S
-                play(m_controller.save());
-                showFileInUse(); // the save may have moved the list to this user's own copy
-            }
+            if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) // clicked, or Ctrl+S
+                saveList();
             return 0;
         case Command2:
             if (HIWORD(wParam) == BN_CLICKED)
@@ -307,39 +346,17 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_QUERYENDSESSION:
+        // Not while a save or its question is under way: the session would drop it.
+        if (m_controller.saving())
+            return FALSE;
+        break;
     case WM_DESTROY:
         removeAccelerators(hwnd());
         PostQuitMessage(0);
         return 0;
     }
     return Window::HandleMessage(message, wParam, lParam);
-}
-
-LRESULT CALLBACK Form1::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(list, GWLP_USERDATA));
-    switch (message) {
-    case WM_LBUTTONDBLCLK: {
-        // The list tells only that a double-click happened; the row is where it hit.
-        form->m_doubleClickAt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        form->m_inDoubleClick = true;
-        const LRESULT result = CallWindowProcW(listDefault, list, message, wParam, lParam);
-        form->m_inDoubleClick = false;
-        return result;
-    }
-    case WM_KEYDOWN:
-        // Delete on the selected row does what a double-click does (whatever else is held).
-        if (wParam == virtualKey(deleteKey.key)) {
-            form->DeleteFriend(static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)));
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listDefault));
-        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
-        break;
-    }
-    return CallWindowProcW(listDefault, list, message, wParam, lParam);
 }
 
 } // namespace palkeep::win32

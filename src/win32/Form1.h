@@ -56,12 +56,15 @@ private:
     void annotateListDescription();
     // The list's tooltip, and its description once annotated: both name the friends file in use.
     void showFileInUse();
-    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Does what the controller answered, step by step.
     void play(const Reply& reply);
-    void AddFriend();
-    void DeleteFriend(int row);
+    // Adds the name typed in the name box.
+    void addTypedName();
+    // Deletes list row `row`, if the list has one.
+    void deleteListRow(int row);
+    // SAVE, with the end of the session refused until the save is over.
+    void saveList();
     void showHelp();
     // A small window with what is being done and a progress bar, kept painted while the main
     // window takes no input; closed for thousandths -1.
@@ -70,9 +73,6 @@ private:
     Controller m_controller;
     HWND m_progress = nullptr;
     HFONT m_progressFont = nullptr; // its label's
-    // Where the double-click now being handled hit the list, in the list's client area.
-    POINT m_doubleClickAt{};
-    bool m_inDoubleClick = false;
     std::unique_ptr<Form2> m_help;
     HACCEL m_keys = nullptr; // Ctrl+S saves, F1 opens Help
 };

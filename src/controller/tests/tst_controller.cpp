@@ -295,17 +295,17 @@ TEST_CASE("adding a name, and every refusal")
     }
 }
 
-TEST_CASE("deleting a row announces it, named as the list shows it, then removes it")
+TEST_CASE("deleting a row removes it, then announces it, named as the list showed it")
 {
     const std::string longName(200, 'x');
     const std::string file = "A\r\nB\r\n\" Bob \"\r\n" + longName + "\r\n";
     Setup setup(&file);
     setup.controller.start({});
 
-    CHECK(describe(setup.controller.deleteRow(1)) == "message: Deleting 'B' from your friends list.\nremove 1\n");
-    CHECK(describe(setup.controller.deleteRow(1)) == "message: Deleting ' Bob ' from your friends list.\nremove 1\n");
+    CHECK(describe(setup.controller.deleteRow(1)) == "remove 1\nmessage: Deleting 'B' from your friends list.\n");
+    CHECK(describe(setup.controller.deleteRow(1)) == "remove 1\nmessage: Deleting ' Bob ' from your friends list.\n");
     CHECK(describe(setup.controller.deleteRow(1))
-          == "message: Deleting '" + std::string(63, 'x') + "\xE2\x80\xA6' from your friends list.\nremove 1\n");
+          == "remove 1\nmessage: Deleting '" + std::string(63, 'x') + "\xE2\x80\xA6' from your friends list.\n");
     CHECK(rowsOf(setup.controller) == "A|");
 
     // No row chosen is nothing; a row the table does not have is a failure.
@@ -657,6 +657,25 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(busy.find("Another program has the file open") != std::string::npos);
     CHECK(controller.location().path == setup.friends);
 #endif
+
+    // The question is work like the save's own: what reaches the controller while it is up
+    // (a SAVE or an edit another program sends the window) is refused.
+    bool busyWhileAsked = false;
+    std::string answeredWhileAsked;
+    controller.askWith([&](const std::string&) {
+        busyWhileAsked = controller.busy();
+        answeredWhileAsked = describe(controller.add(u"Eve")) + describe(controller.deleteRow(0))
+            + describe(controller.save());
+        return false;
+    });
+    files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
+    CHECK(describe(controller.save()).empty());
+    files.stop();
+    CHECK(busyWhileAsked);
+    CHECK(answeredWhileAsked.empty());
+    CHECK(rowsOf(controller) == "Ann|Bob|Cy|");
+    CHECK_FALSE(controller.busy());
+    controller.askWith([&setup](const std::string& asked) { return setup.answers(asked); });
 
     files.start(newFile + 1, fs::testing::Fault::Fail, accessDenied);
     CHECK(setup.save({{question, true}}).empty());

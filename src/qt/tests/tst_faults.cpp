@@ -7,7 +7,10 @@
 #include "controller/FileBoxes.h"
 #include "storage/FriendsStore.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -157,6 +160,44 @@ private slots:
             QCOMPARE(m_program->texts().value(1), words(palkeep::saveRefusedText(loaded, path.toStdString())));
             QCOMPARE(readBytes(path), oldFile);
         }
+    }
+
+    // The session ends (the program is told to quit) while SAVE's question is up. The question
+    // stays, its Yes lands, and only then does the program end.
+    void aSessionEndWaitsForTheSave()
+    {
+        startAndAddBob();
+        writeBytes(m_program->drive.friendsFile(), "Cy\r\n"); // changed since the load: the save asks
+        // The real box, which a quit would close.
+        palkeep::qt::setQuestionObserver(nullptr);
+        bool questionStayed = false;
+        QByteArray fileAtTheEnd;
+        const QMetaObject::Connection atTheEnd = connect(
+            qApp, &QCoreApplication::aboutToQuit, [&] { fileAtTheEnd = readBytes(m_program->drive.friendsFile()); });
+        QTimer boxShown; // looks for the question's box until it shows
+        connect(&boxShown, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxShown.stop();
+            QCoreApplication::quit(); // the session ends
+            questionStayed = box->isVisible();
+            if (questionStayed)
+                box->button(QMessageBox::Yes)->click();
+        });
+        QTimer programDidNotEnd;
+        connect(&programDidNotEnd, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        programDidNotEnd.start(10000);
+        QTimer::singleShot(0, m_program->form.get(), [this, &boxShown] {
+            boxShown.start(1);
+            m_program->save();
+        });
+        const int ended = QApplication::exec();
+        disconnect(atTheEnd);
+        QVERIFY(questionStayed);
+        QCOMPARE(ended, 0);
+        QCOMPARE(fileAtTheEnd, newFile);
+        QVERIFY(!m_program->form->isVisible());
     }
 
     void aMissingFolderSaysWhereAndWhatToDo()

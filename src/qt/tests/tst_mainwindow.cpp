@@ -435,9 +435,38 @@ private slots:
         m_program->messages.clear();
         doubleClickRow(row);
         QCOMPARE(texts(), QStringList{words(palkeep::deletingMessage(shownName.toStdString()))});
-        QCOMPARE(m_program->messages[0].rows, before);
+        QCOMPARE(m_program->messages[0].rows, after); // gone from the list before the box
         QCOMPARE(Program::rowsOf(list()), after);
         QCOMPARE(m_program->entries(), after);
+    }
+
+    // A program that drives the window gets in while the box of a delete is up: it selects a
+    // row and sends the list's double-click, adds a name and presses SAVE. All of it is refused:
+    // the list and the table stay alike, and a later SAVE writes what the window shows.
+    void nothingGetsInWhileABoxIsUp()
+    {
+        const QByteArray file("Ann\r\nBob\r\nCy\r\nDee\r\n");
+        start(file);
+        QList<QStringList> rowsAtBoxes;
+        palkeep::qt::setMessageObserver([&](const QString&) {
+            rowsAtBoxes << Program::rowsOf(list());
+            if (rowsAtBoxes.size() > 1)
+                return;
+            list()->setCurrentRow(1);
+            emit list()->itemDoubleClicked(list()->currentItem());
+            doubleClickRow(1);
+            typeAndAdd("Eve");
+            m_program->save();
+        });
+        doubleClickRow(0);
+        const QStringList left{"Bob", "Cy", "Dee"};
+        QCOMPARE(rowsAtBoxes, QList<QStringList>{left});
+        QCOMPARE(Program::rowsOf(list()), left);
+        QCOMPARE(m_program->entries(), left);
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), file);
+
+        m_program->save();
+        QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Bob\r\nCy\r\nDee\r\n"));
     }
 
     void doubleClickOutsideTheRowsDoesNothing()

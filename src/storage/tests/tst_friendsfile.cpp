@@ -115,6 +115,60 @@ TEST_CASE("the writer quotes only where the plain line would read back as someth
     CHECK(writeFriends(FriendTable()).empty());
 }
 
+// A long name is looked through for its quotes, then handed on, a piece at a time: between two
+// calls of the scan's or the sink's, no more than a piece of it is handled.
+TEST_CASE("the writer looks through and hands on a long name a piece at a time")
+{
+    const std::string plain(3 * scanPiece + 5, 'p');
+    const std::string quoted = std::string(2 * scanPiece, 'q') + "\"" + std::string(scanPiece, 'q') + ",";
+    const FriendTable table = tableOf({"Ann", plain, quoted, "Bob"});
+    std::uint64_t looked = 0;
+    std::size_t mostAtOnce = 0;
+    std::string written;
+    const Scanned lookedThrough = [&](std::uint64_t bytes) {
+        mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(bytes));
+        looked += bytes;
+    };
+    CHECK(writeFriends(table, lookedThrough, [&](const char* bytes, std::size_t size) {
+        mostAtOnce = std::max(mostAtOnce, size);
+        written.append(bytes, size);
+        return true;
+    }));
+    CHECK(mostAtOnce <= scanPiece);
+    CHECK(looked >= plain.size() + quoted.size()); // each long name looked at to its end
+    CHECK(looked <= writingWork(table));
+    CHECK(written
+          == "Ann\r\n" + plain + "\r\n\"" + quoted.substr(0, 2 * scanPiece) + "\"" + quoted.substr(2 * scanPiece)
+              + "\r\nBob\r\n");
+    CHECK(written.size() + looked <= writingWork(table));
+
+    // A sink that stops the writer stops it within the name.
+    std::size_t calls = 0;
+    CHECK_FALSE(writeFriends(table, {}, [&](const char*, std::size_t) { return ++calls < 3; }));
+    CHECK(calls == 3);
+}
+
+// A long field whose input's size is known takes its memory once, so that it is never copied
+// to a place twice its size (a stop of the load with no progress told); what it did not need
+// goes back when the file held more after it.
+TEST_CASE("a long field takes the memory it needs once, where the input's size is known")
+{
+    const std::string longOne(8 * 1024 * 1024 + 5, 'a');
+    const std::string shorter(2 * 1024 * 1024, 'b');
+    const std::string file = shorter + "\r\n" + longOne + "\r\nBob";
+    FieldReader reader(readFromMemory(file), file.size());
+    const EntryValue first = reader.readField();
+    const EntryValue second = reader.readField();
+    REQUIRE(first);
+    REQUIRE(second);
+    CHECK(*first == shorter);
+    CHECK(*second == longOne);
+    CHECK(first->capacity() < 2 * shorter.size());
+    CHECK(second->capacity() <= file.size() - shorter.size());
+    CHECK(*reader.readField() == "Bob");
+    CHECK(reader.atEnd());
+}
+
 // Every byte but the delimiters comes back as the same byte after a write and a read.
 TEST_CASE("every byte value survives a save and a load")
 {

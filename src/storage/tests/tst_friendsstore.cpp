@@ -1,9 +1,11 @@
 // Loading and saving the real friends file: what each call does, in which order and on
 // which file, and what a failure, a short write or an interruption of any one leaves behind.
 #include "StoreFixture.h"
+#include "storage/FriendsFile.h"
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -222,21 +224,21 @@ TEST_CASE("a load and a save tell how far they have come, up to the whole")
     checkTold(size);
 
     // A checked save reads the old file three times (before, just before the swap, and what the
-    // swap took out; where it cannot swap, the third is counted done at the end) and writes the
-    // new one once.
+    // swap took out; where it cannot swap, the third is counted done at the end), looks through
+    // the names and writes the new file once.
     told.clear();
     SaveQuestions questions;
     questions.progress = progress;
     REQUIRE(SaveFriends(loaded, drive.friends, result, questions, files()).outcome == SaveOutcome::Saved);
-    checkTold(4 * size);
+    checkTold(3 * size + writingWork(loaded));
 }
 
-TEST_CASE("one long name is hashed and written in pieces, each told, and reads back as saved")
+TEST_CASE("one long name is looked through, hashed and written in pieces, each told, and reads back as saved")
 {
     // A name far longer than any piece the windows can wait for between two paints.
     FriendsFolder drive;
     const std::string name = "Z" + std::string(1024 * 1024, 'n');
-    const std::uint64_t whole = name.size() + 2;
+    const std::uint64_t whole = writingWork(tableOf({name}));
     std::vector<std::uint64_t> told;
     SaveQuestions questions;
     questions.progress = [&](std::uint64_t done, std::uint64_t total) {
@@ -260,6 +262,46 @@ TEST_CASE("one long name is hashed and written in pieces, each told, and reads b
     CHECK(*again.slot(1) == name);
     CHECK(reread.size == loaded.size);
     CHECK(reread.hash == loaded.hash);
+}
+
+TEST_CASE("a long name is looked through before its first byte is written, a piece at a time, each told")
+{
+    // Only its last byte tells that it goes in quotes, so all of it is looked at before the
+    // first byte goes out: the windows, kept painting from the progress, must hear of that too.
+    FriendsFolder drive;
+    const std::string name = std::string(8 * 1024 * 1024, 'n') + ",";
+    struct CountingWrites : fstest::ProxyFileSystem {
+        using ProxyFileSystem::ProxyFileSystem;
+        std::uint64_t written = 0;
+        fs::Result<std::size_t> write(const fs::File& file, const char* data, std::size_t size) override
+        {
+            fs::Result<std::size_t> wrote = ProxyFileSystem::write(file, data, size);
+            if (wrote)
+                written += *wrote;
+            return wrote;
+        }
+    } counting(files());
+    struct Told {
+        std::uint64_t done;
+        std::uint64_t written; // by the file system, by then
+    };
+    std::vector<Told> told;
+    SaveQuestions questions;
+    questions.progress = [&](std::uint64_t done, std::uint64_t) { told.push_back({done, counting.written}); };
+    questions.writeWhereGone = [] { return true; };
+    LoadResult nothingThere;
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends, nothingThere, questions, counting).outcome
+            == SaveOutcome::Saved);
+    CHECK(readBytes(drive.friends) == "\"" + name + "\"\r\n");
+
+    const auto beforeFirstByte = std::count_if(told.begin(), told.end(), [](const Told& t) { return t.written == 0; });
+    CHECK(beforeFirstByte >= static_cast<std::ptrdiff_t>(name.size() / scanPiece));
+    // No more than a piece is looked through, or written, between two calls.
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        CAPTURE(i);
+        CHECK(told[i].done - told[i - 1].done <= scanPiece);
+        CHECK(told[i].written - told[i - 1].written <= scanPiece);
+    }
 }
 
 TEST_CASE("every byte but the delimiters survives a save and a load")

@@ -47,7 +47,10 @@ public:
     Palkeep& operator=(const Palkeep&) = delete;
 
     // Its visible top-level window of that class, waited for up to 20 seconds.
-    HWND waitForWindow(const wchar_t* className) const { return test::waitForWindow(m_process.dwProcessId, className, 20); }
+    HWND waitForWindow(const wchar_t* className) const
+    {
+        return test::waitForWindow(m_process.dwProcessId, className, 20);
+    }
 
     // Closes the main window and checks that the program ends, and ends well.
     void close(HWND main)
@@ -58,6 +61,8 @@ public:
         GetExitCodeProcess(m_process.hProcess, &exitCode);
         CHECK(exitCode == 0);
     }
+
+    bool running() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
 
     // How the program ended, waited for up to 20 seconds; STILL_ACTIVE if it did not.
     DWORD exitStatus() const
@@ -181,10 +186,57 @@ TEST_CASE("palkeep.exe FILE loads and saves that file")
     RemoveDirectoryW(folder.c_str());
 }
 
+// Ends the session as Wine does (wineboot --end-session): every program is asked, and the
+// session ends only if all agree. Returns wineboot's exit status.
+DWORD endSession()
+{
+    std::wstring command = L"wineboot.exe --end-session";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION wineboot{};
+    REQUIRE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &wineboot));
+    WaitForSingleObject(wineboot.hProcess, 60000);
+    DWORD status = STILL_ACTIVE;
+    GetExitCodeProcess(wineboot.hProcess, &status);
+    CloseHandle(wineboot.hThread);
+    CloseHandle(wineboot.hProcess);
+    return status;
+}
+
+TEST_CASE("the session does not end while SAVE's question is up: the save lands once answered")
+{
+    removeFriendsFolder();
+    makeFriendsFolder();
+    writeBytes(friendsFile, "Ann\r\n");
+    Palkeep palkeep;
+    pressOk(palkeep.waitForWindow(L"#32770"));
+    const HWND main = palkeep.waitForWindow(Form1::ClassName);
+    REQUIRE(main);
+    const HWND name = GetDlgItem(main, Form1::txtFriend);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Bob"));
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::cmdAddFriend, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, Form1::cmdAddFriend)));
+    writeBytes(friendsFile, "Cy\r\n"); // changed since the load: SAVE asks
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(Form1::cmdExit, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, Form1::cmdExit)));
+    const HWND question = palkeep.waitForWindow(L"#32770");
+    REQUIRE(question);
+
+    CHECK(endSession() != 0); // refused
+    REQUIRE(palkeep.running());
+    REQUIRE(IsWindow(question));
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+    for (int tries = 0; tries < 2000 && readBytes(friendsFile) != "Ann\r\nBob\r\n"; ++tries)
+        Sleep(10);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    palkeep.close(main);
+}
+
 TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
 {
-    const HMODULE exe
-        = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe = LoadLibraryExW(palkeepExe().c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     REQUIRE(exe);
 
     // The icon group lists each picture's size: a byte each for width and height, then more.

@@ -413,7 +413,7 @@ TEST_CASE("a full list refuses more until a name is deleted")
     CHECK(saved.find("Friend51\r\n") == std::string::npos);
 }
 
-TEST_CASE("a double-click deletes exactly that row, after one message shown while it is still listed")
+TEST_CASE("a double-click deletes exactly that row, gone from the list before the one message that says so")
 {
     struct Case {
         const char* name;
@@ -445,10 +445,62 @@ TEST_CASE("a double-click deletes exactly that row, after one message shown whil
         CHECK(program.texts()
             == Rows{words(palkeep::deletingMessage(utf8(before[static_cast<std::size_t>(c.row)])))});
         REQUIRE(!program.messages.empty());
-        CHECK(program.messages[0].rows == before);
+        CHECK(program.messages[0].rows == after); // gone from the list before the box
         CHECK(program.rows() == after);
         CHECK(program.entries() == after);
     }
+}
+
+TEST_CASE("nothing gets in while a box is up: the list and the table stay alike, and SAVE writes what the window shows")
+{
+    // A program that drives the window, while the box of a delete is up, selects a row and sends
+    // the list's double-click, presses Delete, adds a name and presses SAVE.
+    Program program;
+    const std::string file = "Ann\r\nBob\r\nCy\r\nDee\r\n";
+    program.start(file);
+    std::vector<Rows> rowsAtBoxes;
+    palkeep::win32::setMessageObserver([&](const std::wstring&, palkeep::win32::MessageKind) {
+        rowsAtBoxes.push_back(program.rows());
+        if (rowsAtBoxes.size() > 1)
+            return false;
+        SendMessageW(program.list(), LB_SETCURSEL, 1, 0);
+        SendMessageW(program.form->hwnd(), WM_COMMAND, MAKEWPARAM(Form1::lstFriend, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(program.list()));
+        program.doubleClickRow(1);
+        SendMessageW(program.list(), LB_SETCURSEL, 1, 0);
+        pressKey(program.list(), VK_DELETE);
+        program.typeAndAdd(L"Eve");
+        program.save();
+        return false;
+    });
+    program.doubleClickRow(0);
+    const Rows left{L"Bob", L"Cy", L"Dee"};
+    CHECK(rowsAtBoxes == std::vector<Rows>{left});
+    CHECK(program.rows() == left);
+    CHECK(program.entries() == left);
+    CHECK(readBytes(friendsFile) == file);
+
+    program.save();
+    CHECK(readBytes(friendsFile) == "Bob\r\nCy\r\nDee\r\n");
+}
+
+TEST_CASE("the session may not end while SAVE's question is up, and may once the save is done")
+{
+    Program program;
+    program.start("Ann\r\n");
+    program.typeAndAdd(L"Bob");
+    writeBytes(friendsFile, "Cy\r\n"); // changed since the load: the save asks
+    const HWND window = program.form->hwnd();
+    LRESULT endWhileAsked = TRUE;
+    palkeep::win32::setMessageObserver([&](const std::wstring&, palkeep::win32::MessageKind kind) {
+        if (kind == palkeep::win32::MessageKind::Question)
+            endWhileAsked = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        return true;
+    });
+    program.save();
+    CHECK(endWhileAsked == FALSE);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == TRUE);
 }
 
 TEST_CASE("the delete message cuts a long name, as on Linux, so that its box fits the screen")
