@@ -508,3 +508,39 @@ TEST_CASE("where the help window cannot fit its free area, its texts stay whole"
     };
     CHECK(detail::grownBy(helpWindow, dpi, placement.scale - 1.0 / 256, least).places.empty());
 }
+
+TEST_CASE("the fit never shrinks a control below its even place, nor the layout below its table")
+{
+    struct Case {
+        const char* what;
+        int dpi;
+        double text;
+        PixelSize area;
+    };
+    const Case cases[] = {
+        // Labels wrap; OK, the author and the lines need less than their places.
+        {"1280 x 720 at 200 %", 192, 1, {1280, 720}},
+        // The rows scroll, given what height is left.
+        {"1280 x 720 at 200 %, text at 150 %", 192, 1.5, {1280, 720}},
+        // Smaller than the table at 100 %: nothing fits, and the window stays at least as drawn.
+        {"a screen smaller than the table", 96, 1, {200, 150}},
+        {"a screen smaller than the table, text at 50 %", 96, 0.5, {200, 150}},
+        {"a screen smaller than the table at 200 %", 192, 1, {300, 200}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        const PixelSize frame{c.dpi / 6, c.dpi / 3};
+        const std::vector<HeightNeed> needs = helpNeeds(c.text * c.dpi / 96);
+        const Placement placement = fitWithinArea(helpWindow, needs, c.dpi, evenTextScale(needs, c.dpi), frame, c.area);
+        REQUIRE(placement.places.size() == helpWindow.controlCount);
+        CHECK(placement.scale >= 1);
+        const Placement even = placedEvenly(helpWindow, c.dpi, placement.scale);
+        CHECK(placement.client.width >= even.client.width);
+        CHECK(placement.client.height >= even.client.height);
+        for (std::size_t i = 0; i < helpWindow.controlCount; ++i) {
+            CAPTURE(helpControls[i].name);
+            CHECK(placement.places[i].height >= even.places[i].height);
+            CHECK(placement.places[i].width == even.places[i].width);
+        }
+    }
+}
