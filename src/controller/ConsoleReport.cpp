@@ -90,8 +90,10 @@ std::string usedText(const FriendsLocation& location)
 
 } // namespace
 
-std::string whereText(const FriendsLocation& location)
+std::string whereText(const FriendsLocation& found)
 {
+    // Paths are the system's: their control characters never reach the console as they are.
+    const FriendsLocation location = shownPaths(found);
     std::string text = usedText(location) + "\n";
     // A relative WINEPREFIX has been said in full: there is no drive C to have looked in.
     if (location.path.empty() && location.drive.why == DriveC::Why::RelativeWinePrefix)

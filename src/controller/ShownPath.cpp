@@ -2,14 +2,16 @@
 
 namespace palkeep {
 
-std::string shownPath(const std::string& path)
+namespace {
+
+std::string escaped(const std::string& path, bool keepLineBreaks)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(path.size());
     for (std::string::size_type i = 0; i < path.size(); ++i) {
         const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte < 0x20 || byte == 0x7F) {
+        if ((byte < 0x20 && !(keepLineBreaks && path[i] == '\r')) || byte == 0x7F) {
             shown += "\\x";
             shown += hex[byte >> 4];
             shown += hex[byte & 0xF];
@@ -24,6 +26,33 @@ std::string shownPath(const std::string& path)
         }
     }
     return shown;
+}
+
+} // namespace
+
+std::string shownPath(const std::string& path)
+{
+    return escaped(path, false);
+}
+
+std::string shownBoxText(const std::string& text)
+{
+    return escaped(text, true);
+}
+
+FriendsLocation shownPaths(FriendsLocation location)
+{
+    for (std::string* path :
+         {&location.path, &location.serviceFolder, &location.perUserCopy, &location.relativeLocalAppData,
+          &location.drive.prefix, &location.drive.winePrefix, &location.drive.usualPrefix})
+        *path = shownPath(*path);
+    for (LookedAt& place : location.lookedAt) {
+        place.path = shownPath(place.path);
+        place.shutFolder = shownPath(place.shutFolder);
+    }
+    for (OtherList& other : location.otherLists)
+        other.path = shownPath(other.path);
+    return location;
 }
 
 } // namespace palkeep
