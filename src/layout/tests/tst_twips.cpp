@@ -256,6 +256,15 @@ TEST_CASE("the window tables hold each window's words, places and properties")
     CHECK(helpWindow.menuCount == 0);
 
     CHECK(std::string(messageTitle) == "MS-Palkeep");
+    // The progress window: titled as the boxes are, counting in thousandths, 300 pixels wide at
+    // least at 96 DPI, 10 about its label and bar, each 20 high at least, 4 below the text.
+    CHECK(std::string(progressWindow.name) == "PalkeepProgress");
+    CHECK(progressWindow.caption == messageTitle);
+    CHECK(progressWindow.steps == 1000);
+    CHECK(twipsToPixels(progressWindow.width, 96) == 300);
+    CHECK(twipsToPixels(progressWindow.margin, 96) == 10);
+    CHECK(twipsToPixels(progressWindow.line, 96) == 20);
+    CHECK(twipsToPixels(progressWindow.textPadding, 96) == 4);
 
     const std::vector<std::string> rows(std::begin(helpRows), std::end(helpRows));
     CHECK(rows == std::vector<std::string>{
