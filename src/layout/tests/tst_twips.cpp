@@ -553,3 +553,66 @@ TEST_CASE("the fit never shrinks a control below its even place, nor the layout 
         }
     }
 }
+
+TEST_CASE("the help box lies whole on its free area: its text wraps narrower, then scrolls")
+{
+    // The help's text at k times 100 %: 60 lines of 16 pixels at 450 pixels wide, as many more
+    // lines as it is made narrower.
+    struct Case {
+        const char* what;
+        double k;
+        PixelSize area;
+        bool scrolls, narrower;
+    };
+    const Case cases[] = {
+        {"100 % on 1280 x 720: too tall, it scrolls", 1, {1280, 720}, true, false},
+        {"100 % on 1920 x 1200", 1, {1920, 1200}, false, false},
+        {"150 % on 1280 x 720", 1.5, {1280, 720}, true, false},
+        {"200 % on 1280 x 720", 2, {1280, 720}, true, false},
+        {"200 % on a screen narrower than the text", 2, {640, 480}, true, true},
+        {"100 % on a screen narrower than the text, tall enough", 1, {400, 4000}, false, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        const auto px = [&](int pixels) { return static_cast<int>(std::lround(pixels * c.k)); };
+        TextBoxNeed need;
+        need.width = px(450);
+        need.height = [&](int width) { return px(16) * static_cast<int>(std::ceil(60.0 * px(450) / width)); };
+        need.line = px(16);
+        need.button = {px(88), px(26)};
+        need.margin = px(11);
+        need.scrollBar = px(17);
+        const PixelSize frame{px(16), px(39)};
+        const TextBoxPlacement box = textBoxWithinArea(need, frame, c.area);
+        CHECK(box.scrolls == c.scrolls);
+        CHECK(box.client.width + frame.width <= c.area.width);
+        CHECK(box.client.height + frame.height <= c.area.height);
+        // The text inside the client area, the button below it, both whole.
+        CHECK(box.text.left >= 0);
+        CHECK(box.text.top >= 0);
+        CHECK(box.text.left + box.text.width <= box.client.width);
+        CHECK(box.button.left >= 0);
+        CHECK(box.button.top >= box.text.top + box.text.height);
+        CHECK(box.button.left + box.button.width <= box.client.width);
+        CHECK(box.button.top + box.button.height <= box.client.height);
+        CHECK(box.button.width == need.button.width);
+        CHECK(box.button.height == need.button.height);
+        const int textWidth = box.text.width - (box.scrolls ? need.scrollBar : 0);
+        CHECK((textWidth < need.width) == c.narrower);
+        if (box.scrolls)
+            CHECK(box.text.height >= need.line);
+        else // all of it shows
+            CHECK(box.text.height >= need.height(textWidth));
+    }
+    // Where a line alone is taller than the area, the box shows one, and is larger than the area.
+    TextBoxNeed need;
+    need.width = 450;
+    need.height = [](int) { return 960; };
+    need.line = 16;
+    need.button = {88, 26};
+    need.margin = 11;
+    need.scrollBar = 17;
+    const TextBoxPlacement box = textBoxWithinArea(need, {16, 39}, {1280, 60});
+    CHECK(box.scrolls);
+    CHECK(box.text.height == 16);
+}
