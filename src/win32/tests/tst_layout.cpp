@@ -491,3 +491,91 @@ TEST_CASE("on a 1280 x 720 free area the help window lies whole, OK and every la
     }
     palkeep::win32::setWorkAreaForTesting(nullptr);
 }
+
+namespace {
+
+// The desktop's status font, which tooltips take, grown by a factor for the test's length.
+class BiggerToolTips {
+public:
+    explicit BiggerToolTips(double factor)
+    {
+        m_saved.cbSize = sizeof m_saved;
+        REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0));
+        NONCLIENTMETRICSW bigger = m_saved;
+        bigger.lfStatusFont.lfHeight = static_cast<LONG>(std::lround(bigger.lfStatusFont.lfHeight * factor));
+        REQUIRE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, 0));
+    }
+    ~BiggerToolTips() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0); }
+    BiggerToolTips(const BiggerToolTips&) = delete;
+    BiggerToolTips& operator=(const BiggerToolTips&) = delete;
+
+private:
+    NONCLIENTMETRICSW m_saved{};
+};
+
+int widthIn(HWND window, const std::wstring& text)
+{
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+} // namespace
+
+// The list's tooltip names the friends file. A tooltip wraps only at spaces and is cut at the
+// screen's edge: the path is broken after its separators, each line within the work area.
+TEST_CASE("the list's tooltip shows a long path whole within the work area, broken at its separators")
+{
+    struct Case {
+        int width;   // of the work area
+        double text; // the tooltips' text size, 1 for 100 %
+        bool breaks; // the path is broken
+    };
+    const Case cases[] = {{1280, 1.0, false}, {360, 1.0, true}, {240, 1.0, true}, {700, 2.0, true}, {400, 2.0, true}};
+    for (const Case& c : cases) {
+        CAPTURE(c.width);
+        CAPTURE(c.text);
+        const RECT area{0, 0, c.width, 720};
+        palkeep::win32::setWorkAreaForTesting(&area);
+        BiggerToolTips bigger(c.text);
+        Program program;
+        Form1& form = program.start("Ann\r\n");
+        const HWND tips = form.toolTipWindow();
+        REQUIRE(tips);
+        const std::wstring said = form.toolTip(program.list());
+        const std::wstring whole = L"Friends file: " + friendsFile;
+        std::vector<std::wstring> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = said.find(L"\r\n", from);
+            lines.push_back(said.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from));
+            if (end == std::wstring::npos)
+                break;
+            from = end + 2;
+        }
+        std::wstring joined;
+        for (const std::wstring& line : lines)
+            joined += line;
+        CHECK(joined == whole);
+        CHECK((lines.size() > 1) == c.breaks);
+        RECT frame{};
+        SendMessageW(tips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
+        for (const std::wstring& line : lines) {
+            CAPTURE(palkeep::win32::toUtf8(line));
+            CHECK(widthIn(tips, line) + (frame.right - frame.left) <= c.width);
+            // Broken only after a separator or a space, where the path has one within reach.
+            if (&line != &lines.back())
+                CHECK((line.back() == L'\\' || line.back() == L' '));
+        }
+        // As shown: no wider than the work area.
+        SendMessageW(tips, TTM_POPUP, 0, 0);
+        RECT shown{};
+        GetWindowRect(tips, &shown);
+        CHECK(shown.right - shown.left <= c.width);
+        SendMessageW(tips, TTM_POP, 0, 0);
+    }
+    palkeep::win32::setWorkAreaForTesting(nullptr);
+}
