@@ -5,6 +5,7 @@
 #include "qt/Controls.h"
 #include "qt/Form2.h"
 #include "qt/MessageBox.h"
+#include "qt/ToolTip.h"
 #include "qt/Twips.h"
 
 #include <QAction>
@@ -138,7 +139,7 @@ void Form1::load()
 void Form1::showFileInUse()
 {
     lstFriend->setAccessibleDescription(QString::fromStdString(m_controller.listDescription()));
-    lstFriend->setToolTip(QString::fromStdString(m_controller.listToolTip()));
+    lstFriend->setToolTip(toolTipLines(QString::fromStdString(m_controller.listToolTip()), lstFriend));
 }
 
 void Form1::play(const Reply& reply)
