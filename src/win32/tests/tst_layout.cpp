@@ -3,6 +3,7 @@
 // sizes, grown with the whole window where the desktop's font needs more room, nothing
 // overlapping, and no control's text cut off in the font it is drawn with.
 #include "Program.h"
+#include "win32/HelpBox.h"
 
 #include <uxtheme.h>
 #include <vssym32.h>
@@ -576,6 +577,59 @@ TEST_CASE("the list's tooltip shows a long path whole within the work area, brok
         GetWindowRect(tips, &shown);
         CHECK(shown.right - shown.left <= c.width);
         SendMessageW(tips, TTM_POP, 0, 0);
+    }
+    palkeep::win32::setWorkAreaForTesting(nullptr);
+}
+
+// The help box's text shows whole where the free area has room, and scrolls where it has not;
+// OK stays inside the box, and the box inside the area.
+TEST_CASE("the help box scrolls its text only where the free area is too small for it")
+{
+    std::string help;
+    for (int line = 1; line <= 20; ++line)
+        help += "Line " + std::to_string(line)
+            + " of the help, long enough to be wrapped somewhere on a narrow screen\n";
+    struct Case {
+        RECT area;
+        double text;
+        int dpi;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1200}, 1.0, 96, false}, {{0, 0, 1280, 720}, 1.0, 96, false}, {{0, 0, 1280, 720}, 1.5, 144, true},
+        {{0, 0, 1280, 720}, 2.0, 192, true},  {{0, 0, 640, 2000}, 1.0, 96, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.area.right);
+        CAPTURE(c.area.bottom);
+        CAPTURE(c.text);
+        CAPTURE(c.dpi);
+        palkeep::win32::setWorkAreaForTesting(&c.area);
+        BiggerText bigger(c.text);
+        palkeep::win32::HelpBox box(palkeep::win32::fromUtf8(help));
+        moveToDpi(box.hwnd(), c.dpi);
+        CHECK(box.scrolls() == c.scrolls);
+        RECT outer{};
+        GetWindowRect(box.hwnd(), &outer);
+        CHECK(outer.left >= c.area.left);
+        CHECK(outer.top >= c.area.top);
+        CHECK(outer.right <= c.area.right);
+        CHECK(outer.bottom <= c.area.bottom);
+        RECT client{};
+        GetClientRect(box.hwnd(), &client);
+        const RECT ok = placeIn(box.hwnd(), box.ok());
+        const RECT text = placeIn(box.hwnd(), box.text());
+        CHECK(ok.bottom <= client.bottom);
+        CHECK(ok.right <= client.right);
+        CHECK(ok.top >= text.bottom);
+        // Every line shows at once, or the text scrolls to those that do not.
+        // Scrolled to its end, the text shows its first line only where all of it shows at once.
+        const LRESULT length = SendMessageW(box.text(), WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(box.text(), EM_SETSEL, static_cast<WPARAM>(length), length);
+        SendMessageW(box.text(), EM_SCROLLCARET, 0, 0);
+        CAPTURE(SendMessageW(box.text(), EM_GETLINECOUNT, 0, 0));
+        CHECK((SendMessageW(box.text(), EM_GETFIRSTVISIBLELINE, 0, 0) > 0) == c.scrolls);
+        CHECK(((GetWindowLongPtrW(box.text(), GWL_STYLE) & WS_VSCROLL) != 0) == c.scrolls);
     }
     palkeep::win32::setWorkAreaForTesting(nullptr);
 }
