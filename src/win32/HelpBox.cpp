@@ -46,6 +46,9 @@ HelpBox::HelpBox(const std::wstring& text)
 
 HelpBox::~HelpBox()
 {
+    // The controls go before the font they are drawn in.
+    if (hwnd())
+        DestroyWindow(hwnd());
     if (m_font)
         DeleteObject(m_font);
 }

@@ -1167,13 +1167,14 @@ TEST_CASE("control characters in paths are shown escaped in --where, the boxes, 
         CAPTURE(std::string(c.name));
         TempFolder temp;
         // A folder that is not there: the start reports it, with the path, in a box.
-        const std::string folder = temp / ("common" + c.raw);
+        // Joined as bytes: the system's path type would take them in its own code page.
+        const std::string folder = temp / "common" + c.raw;
         FriendsLocation location;
         location.path = folder + "/Friends.txt";
         LookedAt place;
         place.path = location.path;
         location.lookedAt = {place};
-        location.otherLists = {{temp / ("other" + c.raw + "/Friends.txt"), OtherList::Why::EarlierPlace}};
+        location.otherLists = {{temp / "other" + c.raw + "/Friends.txt", OtherList::Why::EarlierPlace}};
 
         const std::string where = whereText(location);
         CHECK(controlsIn(where, '\n') == 0);
