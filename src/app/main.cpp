@@ -64,9 +64,13 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QtMessageHandler before = qInstallMessageHandler(whileOpeningDisplay);
+    // Only a display palkeep named is said to be the cause; a platform the user chose keeps
+    // Qt's own words.
+    const bool named = !displayTried.x11.empty() || !displayTried.wayland.empty();
+    const QtMessageHandler before = named ? qInstallMessageHandler(whileOpeningDisplay) : nullptr;
     QApplication app(argc, argv);
-    qInstallMessageHandler(before);
+    if (named)
+        qInstallMessageHandler(before);
     for (const HeldMessage& held : heldMessages) {
         const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
         qt_message_output(held.type, context, held.text);
