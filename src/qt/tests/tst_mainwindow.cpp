@@ -201,15 +201,13 @@ private slots:
     void longToolTipStaysOnScreen_data()
     {
         QTest::addColumn<double>("size");
-        QTest::addColumn<bool>("breaks");
-        QTest::newRow("as the desktop has it") << 1.0 << false;
-        QTest::newRow("three times as large") << 3.0 << true;
-        QTest::newRow("five times as large") << 5.0 << true;
+        QTest::newRow("as the desktop has it") << 1.0;
+        QTest::newRow("three times as large") << 3.0;
+        QTest::newRow("five times as large") << 5.0;
     }
     void longToolTipStaysOnScreen()
     {
         QFETCH(double, size);
-        QFETCH(bool, breaks);
         const QFont before = QToolTip::font();
         QFont bigger = before;
         bigger.setPointSizeF(before.pointSizeF() * size);
@@ -230,9 +228,13 @@ private slots:
         QToolTip::hideText();
         QToolTip::setFont(before);
 
-        QCOMPARE(lines.join(QString()), words(controller.listToolTip()));
-        QCOMPARE(lines.size() > 1, breaks);
+        const QString whole = words(controller.listToolTip());
+        QCOMPARE(lines.join(QString()), whole);
+        // Broken only where the whole is wider than the screen, as it is at three times the size.
         const QFontMetrics metrics(bigger);
+        const bool wider = metrics.horizontalAdvance(whole) > palkeep::qt::toolTipTextWidth(list());
+        QVERIFY(wider || size < 3);
+        QCOMPARE(lines.size() > 1, wider);
         for (const QString& line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= palkeep::qt::toolTipTextWidth(list()), qPrintable(line));
         QVERIFY(tip);
