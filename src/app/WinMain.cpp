@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "win32/Form1.h"
+#include "win32/HelpBox.h"
 #include "win32/MessageBox.h"
 #include "win32/MessageLoop.h"
 #include "win32/Text.h"
@@ -33,9 +34,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (!start.openWindows) {
         // A window program has no console to print to: what it has to say goes in its box,
         // the help laid out for a box rather than for a console's columns.
-        const bool help = palkeep::parseCommandLine(arguments).action == palkeep::CommandLine::Action::Help;
-        const std::string text = help ? palkeep::helpBoxText() : start.output + start.errors;
-        palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(text));
+        // The help is too long for a message box on a small screen: its own box scrolls.
+        if (palkeep::parseCommandLine(arguments).action == palkeep::CommandLine::Action::Help)
+            palkeep::win32::showHelpBox(palkeep::helpBoxText());
+        else
+            palkeep::win32::showMessage(nullptr, palkeep::win32::fromUtf8(start.output + start.errors));
         return start.exitStatus;
     }
 

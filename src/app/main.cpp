@@ -1,3 +1,4 @@
+#include "app/DisplayCheck.h"
 #include "cli/CommandLine.h"
 #include "controller/ConsoleReport.h"
 #include "qt/Form1.h"
@@ -5,17 +6,38 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-bool isSet(const char* name)
+// While Qt opens the display, what it says is held back: a display that answered may still
+// refuse (another user's, a lost authorization), and Qt would then abort, advising a reinstall.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+palkeep::NoDisplay displayTried;
+std::vector<HeldMessage> heldMessages;
+
+void whileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const char* value = std::getenv(name);
-    return value && *value;
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, context.category, text});
+        return;
+    }
+    palkeep::NoDisplay display = displayTried;
+    display.why = palkeep::NoDisplay::Why::Refused;
+    const QString& first = heldMessages.empty() ? text : heldMessages.front().text;
+    display.detail = first.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
+    std::fputs(palkeep::noDisplayText(display).c_str(), stderr);
+    std::fflush(stderr);
+    _exit(1);
 }
 
 } // namespace
@@ -37,12 +59,23 @@ int main(int argc, char* argv[])
 
     // Without a display Qt would abort and advise reinstalling, which never helps. A platform
     // the user chose (offscreen, vnc, ...) is left to Qt.
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        std::fputs(palkeep::noDisplayText().c_str(), stderr);
+    if (const auto missing = palkeep::app::missingDisplay(displayTried)) {
+        std::fputs(palkeep::noDisplayText(*missing).c_str(), stderr);
         return 1;
     }
 
+    // Only a display palkeep named is said to be the cause; a platform the user chose keeps
+    // Qt's own words.
+    const bool named = !displayTried.x11.empty() || !displayTried.wayland.empty();
+    const QtMessageHandler before = named ? qInstallMessageHandler(whileOpeningDisplay) : nullptr;
     QApplication app(argc, argv);
+    if (named)
+        qInstallMessageHandler(before);
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        qt_message_output(held.type, context, held.text);
+    }
+    heldMessages.clear();
     QApplication::setStyle(new palkeep::qt::StartupStyle);
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));

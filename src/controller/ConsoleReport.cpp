@@ -1,6 +1,7 @@
 #include "controller/ConsoleReport.h"
 
 #include "controller/PlaceTexts.h"
+#include "controller/ShownPath.h"
 
 #include <ctime>
 
@@ -157,8 +158,10 @@ std::vector<DeadEnd> otherDeadEnds(const FriendsLocation& location)
 
 } // namespace
 
-std::string whereText(const FriendsLocation& location)
+std::string whereText(const FriendsLocation& found)
 {
+    // Paths are the system's: their control characters never reach the console as they are.
+    const FriendsLocation location = shownPaths(found);
     std::string text = usedText(location) + "\n";
     // A relative WINEPREFIX has been said in full: there is no drive C to have looked in.
     if (location.path.empty() && location.drive.why == DriveC::Why::RelativeWinePrefix)
@@ -184,11 +187,31 @@ std::string whereText(const FriendsLocation& location)
     return text;
 }
 
-std::string noDisplayText()
+std::string noDisplayText(const NoDisplay& display)
 {
     const std::string name = programName;
-    return name + ": no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start " + name
-        + " on a desktop, or run '" + name + " --where' from a console to see the friends file\n";
+    const std::string whatToDo = "start " + name + " on a desktop, or run '" + name
+        + " --where' from a console to see the friends file\n";
+    const auto named = [](const char* variable, const std::string& value) {
+        return std::string(variable) + " '" + shownPath(value) + "'";
+    };
+    std::string where;
+    if (!display.x11.empty())
+        where = named("DISPLAY", display.x11);
+    if (!display.wayland.empty())
+        where += (where.empty() ? "" : " or ") + named("WAYLAND_DISPLAY", display.wayland);
+    switch (display.why) {
+    case NoDisplay::Why::NoAnswer:
+        return name + ": no display to open a window on: nothing answers at " + where
+            + " (an SSH connection's X forwarding may have ended, or sudo may have kept another user's display); "
+            + whatToDo;
+    case NoDisplay::Why::Refused:
+        return name + ": no display to open a window on: the one at " + where + " could not be opened ("
+            + shownPath(display.detail) + "); " + whatToDo;
+    case NoDisplay::Why::Unset:
+        break;
+    }
+    return name + ": no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); " + whatToDo;
 }
 
 } // namespace palkeep

@@ -22,7 +22,20 @@ std::vector<std::string> otherListLines(const FriendsLocation& location);
 // Where a way stops short: the link and where it leads, or the file where a folder should be.
 std::string deadEndText(const DeadEnd& deadEnd);
 
+// Why there is no display to open the windows on.
+struct NoDisplay {
+    enum class Why {
+        Unset,    // neither DISPLAY nor WAYLAND_DISPLAY is set
+        NoAnswer, // nothing answers where they lead
+        Refused,  // the window system there would not be opened
+    };
+    Why why = Why::Unset;
+    std::string x11;     // DISPLAY as set, empty when unset
+    std::string wayland; // WAYLAND_DISPLAY as set, empty when unset
+    std::string detail;  // for Refused: what the window system said, on one line
+};
+
 // The one line on standard error when there is no display to open the windows on.
-std::string noDisplayText();
+std::string noDisplayText(const NoDisplay& display = {});
 
 } // namespace palkeep

@@ -4,6 +4,7 @@
 #include "controller/FileBoxes.h"
 #include "controller/PlaceTexts.h"
 #include "controller/Questions.h"
+#include "controller/ShownPath.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
 #include "friends/Utf.h"
@@ -20,7 +21,7 @@ constexpr std::size_t longestShownName = 1000;
 
 Step message(std::string text)
 {
-    return {Step::Kind::Message, std::move(text)};
+    return {Step::Kind::Message, shownBoxText(text)};
 }
 
 // Marks the controller busy for as long as it lives.
@@ -122,7 +123,7 @@ Reply Controller::save()
 bool Controller::ask(const std::string& question)
 {
     endProgress();
-    return m_asker && m_asker(question);
+    return m_asker && m_asker(shownBoxText(question));
 }
 
 SaveResult Controller::saveOnce()
@@ -231,13 +232,13 @@ std::string Controller::savingReason() const
 
 std::string Controller::listDescription() const
 {
-    return "Your friends, as kept in " + m_location.path
+    return "Your friends, as kept in " + shownPath(m_location.path)
         + ". Double-click a friend, or select one and press Delete, to remove the selected friend.";
 }
 
 std::string Controller::listToolTip() const
 {
-    return "Friends file: " + m_location.path;
+    return "Friends file: " + shownPath(m_location.path);
 }
 
 std::string Controller::failureReport(const Failure& failure, Moment moment) const

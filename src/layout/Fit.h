@@ -166,4 +166,45 @@ inline Placement fitWithinArea(const WindowTable& table, const std::vector<Heigh
     return onArea(placement) ? placement : least;
 }
 
+// What a box of text and one button needs, as the front-end measures it: the help box.
+struct TextBoxNeed {
+    int width = 0;                  // the text's width as the box would lay it out given room
+    std::function<int(int)> height; // the text's height wrapped at a width
+    int line = 0;                   // one line's height: the least a text that scrolls shows
+    PixelSize button{};             // the button below the text
+    int margin = 0;                 // around the text and the button, and between them
+    int scrollBar = 0;              // a vertical scroll bar's width
+};
+
+struct TextBoxPlacement {
+    PixelSize client{};
+    PixelRect text{};   // the text's control, its scroll bar inside it where it scrolls
+    PixelRect button{}; // centred below the text
+    bool scrolls = false;
+};
+
+// Where a box's text and button go for the box to lie whole on the free area `area`, its frame
+// adding `frame` around the client area. The text keeps its width where the area has room for
+// it, else is as wide as the area allows and wraps; where it is then too tall, it scrolls, its
+// control as tall as the area allows and a line high at least.
+inline TextBoxPlacement textBoxWithinArea(const TextBoxNeed& need, PixelSize frame, PixelSize area)
+{
+    const int m = need.margin;
+    const int widest = std::max(area.width - frame.width - 2 * m, need.line);
+    int width = std::min(need.width, widest);
+    int height = need.height(width);
+    const int room = area.height - frame.height - 3 * m - need.button.height;
+    TextBoxPlacement box;
+    if (height > room) {
+        box.scrolls = true;
+        width = std::min(need.width, widest - need.scrollBar);
+        height = std::max(room, need.line);
+    }
+    const int control = width + (box.scrolls ? need.scrollBar : 0);
+    box.client = {std::max(control, need.button.width) + 2 * m, 3 * m + height + need.button.height};
+    box.text = {m, m, box.client.width - 2 * m, height};
+    box.button = {(box.client.width - need.button.width) / 2, 2 * m + height, need.button.width, need.button.height};
+    return box;
+}
+
 } // namespace palkeep::layout

@@ -5,7 +5,10 @@
 #include "layout/WindowTables.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Whether a window's texts fit its layout, and how far the layout must grow for them to, over
@@ -104,6 +107,65 @@ inline RowsHeight rowsHeight(const std::vector<int>& textHeights, int padding, i
         tallest = std::max(tallest, height);
     }
     return {all, tallest + edges};
+}
+
+namespace detail {
+
+// Whether a line may start at `at`: not inside a character (a UTF-8 continuation byte, the
+// second half of a UTF-16 surrogate pair).
+template <class Char> bool characterStartsAt(std::basic_string_view<Char> text, std::size_t at)
+{
+    if (at == 0 || at >= text.size())
+        return true;
+    const auto unit = static_cast<unsigned long>(static_cast<std::make_unsigned_t<Char>>(text[at]));
+    return sizeof(Char) == 1 ? (unit & 0xC0) != 0x80 : !(unit >= 0xDC00 && unit <= 0xDFFF);
+}
+
+} // namespace detail
+
+// Where a text on one line is broken so that no line is wider than `width` pixels, as
+// `widthOf` measures a part of it: after the last path separator ('\\' or '/') or space
+// that keeps the line within the width, else, in a name longer than the width, between two
+// characters. A line holds one character at least. The start of each line after the first.
+// A tooltip wraps only at spaces, and a path has none.
+template <class Char>
+std::vector<std::size_t> lineStarts(std::basic_string_view<Char> text, int width,
+                                    const std::function<int(std::basic_string_view<Char>)>& widthOf)
+{
+    std::vector<std::size_t> starts;
+    std::size_t start = 0;
+    while (start < text.size() && widthOf(text.substr(start)) > width) {
+        // The longest part from `start` that fits, found by halving: widths only grow.
+        std::size_t fits = start; // its end
+        std::size_t low = start + 1;
+        std::size_t high = text.size();
+        while (low <= high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (widthOf(text.substr(start, middle - start)) <= width) {
+                fits = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        while (fits > start && !detail::characterStartsAt(text, fits))
+            --fits;
+        std::size_t end = fits;
+        while (end > start && text[end - 1] != Char('\\') && text[end - 1] != Char('/') && text[end - 1] != Char(' '))
+            --end;
+        if (end == start)
+            end = fits;
+        if (end == start) { // not even one character fits: it has a line of its own
+            end = start + 1;
+            while (!detail::characterStartsAt(text, end))
+                ++end;
+        }
+        if (end >= text.size())
+            break;
+        starts.push_back(end);
+        start = end;
+    }
+    return starts;
 }
 
 } // namespace palkeep::layout

@@ -206,6 +206,20 @@ inline constexpr KeyTable helpKeys[] = {{Key::Escape, false, nullptr, "Command1"
 inline constexpr WindowTable helpWindow{
     "Form2", "Help", {3648, 3300, 5784, 3324}, helpControls, std::size(helpControls), helpKeys, std::size(helpKeys)};
 
+// The progress window of a long load or save: a caption over a label and a bar, centred on
+// the main window, no Cancel. The label's text comes from the controller, in the main window's
+// font; the window is as wide as that text needs, and no narrower than `width`.
+struct ProgressTable {
+    const char* name; // what finds it: its object name on Qt, its window class on Win32
+    const char* caption;
+    int steps;       // the bar's range, from 0: the controller counts in thousandths
+    int width;       // the least client width, in twips
+    int margin;      // around the label and the bar and between them, in twips
+    int line;        // the least height of the label and of the bar, in twips
+    int textPadding; // what the label keeps below its text, in twips
+};
+inline constexpr ProgressTable progressWindow{"PalkeepProgress", messageTitle, 1000, 4500, 150, 300, 60};
+
 // The rows of the help window's list, in order.
 inline constexpr const char* helpRows[] = {
     "To begin adding friends, simply type in a friends name in the blank box provided",

@@ -1,12 +1,13 @@
 #include "qt/Form1.h"
 
+#include "qt/Accessibility.h"
 #include "qt/AppIcon.h"
 #include "qt/Controls.h"
 #include "qt/Form2.h"
 #include "qt/MessageBox.h"
+#include "qt/ToolTip.h"
 #include "qt/Twips.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
@@ -28,74 +29,6 @@ namespace palkeep::qt {
 
 namespace {
 
-// A menu bar item as a screen reader sees it, with what it does as its description (the one
-// Qt gives a menu item has none): its status tip.
-class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    MenuItemAccessible(QMenuBar* menuBar, QAction* action)
-        : m_menuBar(menuBar)
-        , m_action(action)
-    {
-    }
-
-    bool isValid() const override { return m_menuBar && m_action; }
-    QObject* object() const override { return m_action; }
-    QWindow* window() const override { return m_menuBar ? m_menuBar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menuBar.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        switch (t) {
-        case QAccessible::Name:
-            return QString(m_action->text()).remove(QLatin1Char('&'));
-        case QAccessible::Description:
-            return m_action->statusTip();
-        case QAccessible::Accelerator:
-            return m_action->shortcut().toString(QKeySequence::NativeText);
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect at = m_menuBar->actionGeometry(m_action);
-        return QRect(m_menuBar->mapToGlobal(at.topLeft()), at.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::MenuItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        state.disabled = !isValid() || !m_action->isEnabled();
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction() && isValid())
-            m_action->trigger();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {text(QAccessible::Accelerator)}; }
-
-private:
-    QPointer<QMenuBar> m_menuBar;
-    QPointer<QAction> m_action;
-};
-
 // Not constexpr: under the sanitizers GCC cannot compare the table's addresses at compile time.
 const layout::KeyTable& deleteKey = layout::mainWindow.keyOf("lstFriend", "lstFriend");
 
@@ -105,7 +38,7 @@ class ProgressDialog : public QProgressDialog {
 public:
     // No Cancel: a save stopped halfway must not be offered as if it were undone.
     explicit ProgressDialog(QWidget* parent)
-        : QProgressDialog(QString(), QString(), 0, 1000, parent,
+        : QProgressDialog(QString(), QString(), 0, layout::progressWindow.steps, parent,
                           Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
     }
@@ -116,15 +49,6 @@ protected:
     // Not QProgressDialog's, which hides the dialog as if cancelled.
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
-
-QAccessibleInterface* menuItemRoles(const QString&, QObject* object)
-{
-    auto* action = qobject_cast<QAction*>(object);
-    auto* menuBar = action ? qobject_cast<QMenuBar*>(action->parent()) : nullptr;
-    if (menuBar && !action->statusTip().isEmpty())
-        return new MenuItemAccessible(menuBar, action);
-    return nullptr;
-}
 
 } // namespace
 
@@ -157,8 +81,7 @@ Form1::Form1(FriendsLocation location, QWidget* parent, FileSystem& files)
     QAction* help = menuBar()->addAction(QString::fromUtf8(layout::helpMenuItem.text));
     help->setObjectName(QString::fromUtf8(layout::helpMenuItem.name));
     help->setStatusTip(QString::fromUtf8(layout::helpMenuItem.description));
-    static const bool menuItemRolesInstalled = (QAccessible::installFactory(menuItemRoles), true);
-    Q_UNUSED(menuItemRolesInstalled);
+    describeMenuItems();
     bindKeys(this, table);
 
     const auto addTypedName = [this] { play(m_controller.add(txtFriend->text().toStdU16String())); };
@@ -205,8 +128,10 @@ void Form1::showProgress(const std::string& what, int thousandths)
     }
     if (!m_progress) {
         m_progress = new ProgressDialog(isVisible() ? this : nullptr);
-        m_progress->setObjectName(QStringLiteral("progress"));
-        m_progress->setWindowTitle(QString::fromUtf8(layout::messageTitle));
+        const layout::ProgressTable& table = layout::progressWindow;
+        m_progress->setObjectName(QString::fromUtf8(table.name));
+        m_progress->setWindowTitle(QString::fromUtf8(table.caption));
+        m_progress->setMinimumWidth(layout::twipsToPixels(table.width, m_progress->logicalDpiX()));
         m_progress->setWindowModality(Qt::ApplicationModal);
         m_progress->setMinimumDuration(0);
         m_progress->setAutoClose(false);
@@ -230,7 +155,7 @@ void Form1::load()
 void Form1::showFileInUse()
 {
     lstFriend->setAccessibleDescription(QString::fromStdString(m_controller.listDescription()));
-    lstFriend->setToolTip(QString::fromStdString(m_controller.listToolTip()));
+    lstFriend->setToolTip(toolTipLines(QString::fromStdString(m_controller.listToolTip()), lstFriend));
 }
 
 void Form1::play(const Reply& reply)

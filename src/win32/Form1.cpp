@@ -57,7 +57,11 @@ LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(own, list, message, wParam, lParam);
 }
 
-constexpr wchar_t progressClass[] = L"PalkeepProgress";
+const std::wstring& progressClass()
+{
+    static const std::wstring name = fromUtf8(layout::progressWindow.name);
+    return name;
+}
 
 // The progress window paints only its background and its controls, and nothing takes it away
 // before the work ends: not Escape (IDCANCEL), Alt+F4 or a close another program sends.
@@ -80,13 +84,13 @@ void registerProgressClass()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(instance, progressClass, &windowClass))
+    if (GetClassInfoExW(instance, progressClass().c_str(), &windowClass))
         return;
     windowClass.lpfnWndProc = progressProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = progressClass;
+    windowClass.lpszClassName = progressClass().c_str();
     RegisterClassExW(&windowClass);
 }
 
@@ -173,24 +177,28 @@ void Form1::showProgress(const std::string& what, int thousandths)
         m_progressFont = copyOfFont(reinterpret_cast<HFONT>(SendMessageW(control(txtFriend), WM_GETFONT, 0, 0)), dpi);
         const std::wstring said = fromUtf8(what);
         const SIZE text = textExtent(m_progressFont, said.c_str(), static_cast<int>(said.size()));
-        const int margin = MulDiv(10, dpi, 96);
-        const int line = std::max<int>(MulDiv(20, dpi, 96), text.cy + MulDiv(4, dpi, 96));
-        const SIZE client{std::max<int>(MulDiv(300, dpi, 96), text.cx + 2 * margin), 3 * margin + 2 * line};
+        const layout::ProgressTable& table = layout::progressWindow;
+        const int margin = layout::twipsToPixels(table.margin, dpi);
+        const int line = std::max<int>(layout::twipsToPixels(table.line, dpi),
+                                       text.cy + layout::twipsToPixels(table.textPadding, dpi));
+        const SIZE client{std::max<int>(layout::twipsToPixels(table.width, dpi), text.cx + 2 * margin),
+                          3 * margin + 2 * line};
         const DWORD style = WS_POPUP | WS_CAPTION;
         const SIZE outer = windowSizeFor(client, style, WS_EX_DLGMODALFRAME, false, dpi);
         RECT main{};
         GetWindowRect(hwnd(), &main);
         registerProgressClass();
-        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, progressClass, MessageTitle, style,
-                                     (main.left + main.right - outer.cx) / 2, (main.top + main.bottom - outer.cy) / 2,
-                                     outer.cx, outer.cy, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_progress = CreateWindowExW(WS_EX_DLGMODALFRAME, progressClass().c_str(), fromUtf8(table.caption).c_str(),
+                                     style, (main.left + main.right - outer.cx) / 2,
+                                     (main.top + main.bottom - outer.cy) / 2, outer.cx, outer.cy, hwnd(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
         const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin,
                                            margin, client.cx - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
         const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin, 2 * margin + line,
                                          client.cx - 2 * margin, line, m_progress, nullptr, nullptr, nullptr);
         SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(m_progressFont), FALSE);
         SetWindowTextW(label, said.c_str()); // the same all through the work
-        SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+        SendMessageW(bar, PBM_SETRANGE32, 0, table.steps);
         // The other windows take no input while the work goes on, as a modal dialog's owner
         // takes none: the progress window is all there is.
         EnableWindow(hwnd(), FALSE);

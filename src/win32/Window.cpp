@@ -10,6 +10,7 @@
 #include <optional>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace palkeep::win32 {
 
@@ -43,6 +44,28 @@ HWND Window::addControl(const ControlDescription& wanted)
     return control;
 }
 
+std::wstring toolTipLines(const std::wstring& text, HFONT font, int width)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    const std::function<int(std::wstring_view)> widthOf = [dc](std::wstring_view part) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, part.data(), static_cast<int>(part.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const std::wstring_view all = text;
+    std::wstring lines;
+    std::size_t from = 0;
+    for (const std::size_t start : layout::lineStarts(all, width, widthOf)) {
+        lines.append(all.substr(from, start - from)).append(L"\r\n");
+        from = start;
+    }
+    lines.append(all.substr(from));
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+    return lines;
+}
+
 void Window::setToolTip(HWND control, const std::wstring& text)
 {
     if (!m_toolTips) {
@@ -50,12 +73,21 @@ void Window::setToolTip(HWND control, const std::wstring& text)
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
     }
+    // A tooltip wraps only at spaces, within the width it is given, and is cut at the screen's
+    // edge past that: a long path is broken at its separators into lines within the work area.
+    const RECT area = workAreaOf(control);
+    RECT frame{};
+    SendMessageW(m_toolTips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
+    const int width = std::max<int>(1, (area.right - area.left) - (frame.right - frame.left));
+    const std::wstring lines = toolTipLines(text, reinterpret_cast<HFONT>(SendMessageW(m_toolTips, WM_GETFONT, 0, 0)),
+                                            width);
+    SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, width);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    tool.lpszText = const_cast<wchar_t*>(lines.c_str());
     SendMessageW(m_toolTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool)); // none the first time
     SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
@@ -64,7 +96,7 @@ std::wstring Window::toolTip(HWND control) const
 {
     if (!m_toolTips)
         return {};
-    wchar_t text[1024] = L"";
+    wchar_t text[8192] = L"";
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = hwnd();

@@ -38,6 +38,13 @@ bool isPushButton(HWND control);
 // for a test, `area` (null: the monitor's again).
 void setWorkAreaForTesting(const RECT* area);
 
+// The free area of the screen `window` is on: its monitor's work area, or the test's.
+RECT workAreaOf(HWND window);
+
+// `text` broken into lines ("\r\n") no wider than `width` pixels in `font` (null: the
+// tooltip's default): after its path separators and spaces, else between characters.
+std::wstring toolTipLines(const std::wstring& text, HFONT font, int width);
+
 // A window made from its window table, as the two windows are: its controls, laid out in
 // twips at the window's DPI (again when the DPI changes; WindowLayout.cpp), their fonts,
 // tooltips and what screen readers say of them, and the focus kept while the window is
@@ -53,6 +60,8 @@ public:
 
     // The tooltip Windows shows over `control`, empty without one.
     std::wstring toolTip(HWND control) const;
+    // The window that shows the tooltips, null before the first.
+    HWND toolTipWindow() const { return m_toolTips; }
 
 protected:
     // Registers the class on first use; the window starts hidden, in its frame's place at the

@@ -135,15 +135,20 @@ void setWorkAreaForTesting(const RECT* area)
     workAreaForTesting = area ? std::optional<RECT>(*area) : std::nullopt;
 }
 
-RECT Window::workArea() const
+RECT workAreaOf(HWND window)
 {
     if (workAreaForTesting)
         return *workAreaForTesting;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor))
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
         return {0, 0, INT_MAX / 4, INT_MAX / 4};
     return monitor.rcWork;
+}
+
+RECT Window::workArea() const
+{
+    return workAreaOf(hwnd());
 }
 
 void Window::keepOnWorkArea()

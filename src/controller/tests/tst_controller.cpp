@@ -6,6 +6,7 @@
 #include "controller/FileBoxes.h"
 #include "controller/PlaceTexts.h"
 #include "controller/Questions.h"
+#include "controller/ShownPath.h"
 #include "storage/FriendsPlaces.h"
 #include "controller/NameText.h"
 #include "friends/Utf.h"
@@ -1349,4 +1350,65 @@ TEST_CASE("the lists found but not used are named below the count and by --where
         unsetenv("TZ");
     tzset();
 #endif
+}
+
+TEST_CASE("control characters in paths are shown escaped in --where, the boxes, the tooltip and the description")
+{
+    // Characters that move a console's cursor, clear it, colour it or break a line, in the
+    // C0 set, DEL and the C1 set (U+009B, a console's one-byte escape, as UTF-8).
+    // A box's own line break is a carriage return, so one inside a path still breaks the
+    // box's line there; it is escaped everywhere else.
+    const struct {
+        const char* name;
+        std::string raw, shown;
+        bool inBoxes;
+    } cases[] = {
+        {"an escape sequence", "\x1b[2J", "\\x1B[2J", true},
+        {"a line break and a tab", "a\nb\tc", "a\\x0Ab\\x09c", true},
+        {"a carriage return", "a\rb", "a\\x0Db", false},
+        {"DEL", "a\x7f", "a\\x7F", true},
+        {"a C1 control",
+         "a\xc2\x9b"
+         "31m",
+         "a\\u009B31m", true},
+    };
+    const auto controlsIn = [](const std::string& text, char lineBreak) {
+        return std::count_if(text.begin(), text.end(),
+                             [&](char c) {
+                                 const auto byte = static_cast<unsigned char>(c);
+                                 return (byte < 0x20 && c != lineBreak) || byte == 0x7F;
+                             })
+            + static_cast<long>(text.find("\xc2\x9b") != std::string::npos);
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        TempFolder temp;
+        // A folder that is not there: the start reports it, with the path, in a box.
+        // Joined as bytes: the system's path type would take them in its own code page.
+        const std::string folder = temp / "common" + c.raw;
+        FriendsLocation location;
+        location.path = folder + "/Friends.txt";
+        LookedAt place;
+        place.path = location.path;
+        location.lookedAt = {place};
+        location.otherLists = {{temp / "other" + c.raw + "/Friends.txt", OtherList::Why::EarlierPlace}};
+
+        const std::string where = whereText(location);
+        CHECK(controlsIn(where, '\n') == 0);
+        CHECK(where.find("common" + c.shown + "/Friends.txt") != std::string::npos);
+        CHECK(where.find("other" + c.shown + "/Friends.txt") != std::string::npos);
+
+        Controller controller(location);
+        const Reply start = controller.start({});
+        REQUIRE(!start.empty());
+        for (const Step& step : start) {
+            CHECK(controlsIn(step.text, '\r') == 0);
+            if (step.kind == Kind::Message && c.inBoxes)
+                CHECK(step.text.find("common" + c.shown) != std::string::npos);
+        }
+        CHECK(controller.listToolTip() == "Friends file: " + shownPath(location.path));
+        CHECK(controlsIn(controller.listToolTip(), 0) == 0);
+        CHECK(controlsIn(controller.listDescription(), 0) == 0);
+        CHECK(controller.listDescription().find("common" + c.shown) != std::string::npos);
+    }
 }

@@ -4,7 +4,10 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace palkeep::layout;
@@ -126,4 +129,79 @@ TEST_CASE("a one-line text needs its height where it fits the width, and never w
     // A box or a list with no text of its own asks nothing.
     CHECK_FALSE(oneLineNeed({{0, 13}, {}, {}}).whole);
     CHECK_FALSE(oneLineNeed({}).whole);
+}
+
+namespace {
+
+// A text broken at `starts`, one line each.
+template <class Char>
+std::vector<std::basic_string<Char>> linesOf(std::basic_string_view<Char> text, const std::vector<std::size_t>& starts)
+{
+    std::vector<std::basic_string<Char>> lines;
+    std::size_t from = 0;
+    for (const std::size_t start : starts) {
+        lines.emplace_back(text.substr(from, start - from));
+        from = start;
+    }
+    lines.emplace_back(text.substr(from));
+    return lines;
+}
+
+// 7 pixels a character, as a UTF-8 text's code points count.
+int utf8Width(std::string_view text)
+{
+    return 7 * static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+TEST_CASE("a long path is broken after its separators into lines within the width")
+{
+    const std::function<int(std::string_view)> widthOf = utf8Width;
+    const struct {
+        const char* name;
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fits: one line", "Friends file: C:\\a\\Friends.txt", 7 * 31, {"Friends file: C:\\a\\Friends.txt"}},
+        {"after backslashes and spaces",
+         "Friends file: C:\\Program Files (x86)\\Microsoft Internet Gaming Zone\\common\\Friends.txt",
+         7 * 24,
+         {"Friends file: C:\\", "Program Files (x86)\\", "Microsoft Internet ", "Gaming Zone\\common\\",
+          "Friends.txt"}},
+        {"after slashes",
+         "/home/ann/.wine/drive_c/Program Files/common/Friends.txt",
+         7 * 20,
+         {"/home/ann/.wine/", "drive_c/Program ", "Files/common/", "Friends.txt"}},
+        {"a name longer than a line is cut between characters",
+         "C:\\abcdefghijklmnopqrstuvwxyz\\x",
+         7 * 10,
+         {"C:\\", "abcdefghij", "klmnopqrst", "uvwxyz\\x"}},
+        {"narrower than a character: one a line", "a\\b", 3, {"a", "\\", "b"}},
+        {"never inside a character",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xe2\x82\xac\xe2\x82\xac",
+         7 * 2,
+         {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xe2\x82\xac", "\xe2\x82\xac"}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        const std::string_view text = c.text;
+        const std::vector<std::size_t> starts = lineStarts(text, c.width, widthOf);
+        CHECK(linesOf(text, starts) == c.lines);
+    }
+}
+
+TEST_CASE("a UTF-16 path is broken within the width, never inside a surrogate pair")
+{
+    const std::function<int(std::u16string_view)> widthOf = [](std::u16string_view text) {
+        return 5 * static_cast<int>(std::count_if(text.begin(), text.end(), [](char16_t c) {
+                   return c < 0xDC00 || c > 0xDFFF;
+               }));
+    };
+    // U+1F600 is two units: "a" and three of them, then "\b".
+    const std::u16string text = u"a\U0001F600\U0001F600\U0001F600\\b";
+    const std::vector<std::size_t> starts = lineStarts(std::u16string_view(text), 10, widthOf);
+    CHECK(linesOf(std::u16string_view(text), starts)
+          == std::vector<std::u16string>{u"a\U0001F600", u"\U0001F600\U0001F600", u"\\b"});
 }

@@ -256,6 +256,15 @@ TEST_CASE("the window tables hold each window's words, places and properties")
     CHECK(helpWindow.menuCount == 0);
 
     CHECK(std::string(messageTitle) == "MS-Palkeep");
+    // The progress window: titled as the boxes are, counting in thousandths, 300 pixels wide at
+    // least at 96 DPI, 10 about its label and bar, each 20 high at least, 4 below the text.
+    CHECK(std::string(progressWindow.name) == "PalkeepProgress");
+    CHECK(progressWindow.caption == messageTitle);
+    CHECK(progressWindow.steps == 1000);
+    CHECK(twipsToPixels(progressWindow.width, 96) == 300);
+    CHECK(twipsToPixels(progressWindow.margin, 96) == 10);
+    CHECK(twipsToPixels(progressWindow.line, 96) == 20);
+    CHECK(twipsToPixels(progressWindow.textPadding, 96) == 4);
 
     const std::vector<std::string> rows(std::begin(helpRows), std::end(helpRows));
     CHECK(rows == std::vector<std::string>{
@@ -507,4 +516,103 @@ TEST_CASE("where the help window cannot fit its free area, its texts stay whole"
         return needs[i].scrolled ? needs[i].scrolled(width) : needs[i].whole ? needs[i].whole(width) : 0;
     };
     CHECK(detail::grownBy(helpWindow, dpi, placement.scale - 1.0 / 256, least).places.empty());
+}
+
+TEST_CASE("the fit never shrinks a control below its even place, nor the layout below its table")
+{
+    struct Case {
+        const char* what;
+        int dpi;
+        double text;
+        PixelSize area;
+    };
+    const Case cases[] = {
+        // Labels wrap; OK, the author and the lines need less than their places.
+        {"1280 x 720 at 200 %", 192, 1, {1280, 720}},
+        // The rows scroll, given what height is left.
+        {"1280 x 720 at 200 %, text at 150 %", 192, 1.5, {1280, 720}},
+        // Smaller than the table at 100 %: nothing fits, and the window stays at least as drawn.
+        {"a screen smaller than the table", 96, 1, {200, 150}},
+        {"a screen smaller than the table, text at 50 %", 96, 0.5, {200, 150}},
+        {"a screen smaller than the table at 200 %", 192, 1, {300, 200}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        const PixelSize frame{c.dpi / 6, c.dpi / 3};
+        const std::vector<HeightNeed> needs = helpNeeds(c.text * c.dpi / 96);
+        const Placement placement = fitWithinArea(helpWindow, needs, c.dpi, evenTextScale(needs, c.dpi), frame, c.area);
+        REQUIRE(placement.places.size() == helpWindow.controlCount);
+        CHECK(placement.scale >= 1);
+        const Placement even = placedEvenly(helpWindow, c.dpi, placement.scale);
+        CHECK(placement.client.width >= even.client.width);
+        CHECK(placement.client.height >= even.client.height);
+        for (std::size_t i = 0; i < helpWindow.controlCount; ++i) {
+            CAPTURE(helpControls[i].name);
+            CHECK(placement.places[i].height >= even.places[i].height);
+            CHECK(placement.places[i].width == even.places[i].width);
+        }
+    }
+}
+
+TEST_CASE("the help box lies whole on its free area: its text wraps narrower, then scrolls")
+{
+    // The help's text at k times 100 %: 60 lines of 16 pixels at 450 pixels wide, as many more
+    // lines as it is made narrower.
+    struct Case {
+        const char* what;
+        double k;
+        PixelSize area;
+        bool scrolls, narrower;
+    };
+    const Case cases[] = {
+        {"100 % on 1280 x 720: too tall, it scrolls", 1, {1280, 720}, true, false},
+        {"100 % on 1920 x 1200", 1, {1920, 1200}, false, false},
+        {"150 % on 1280 x 720", 1.5, {1280, 720}, true, false},
+        {"200 % on 1280 x 720", 2, {1280, 720}, true, false},
+        {"200 % on a screen narrower than the text", 2, {640, 480}, true, true},
+        {"100 % on a screen narrower than the text, tall enough", 1, {400, 4000}, false, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        const auto px = [&](int pixels) { return static_cast<int>(std::lround(pixels * c.k)); };
+        TextBoxNeed need;
+        need.width = px(450);
+        need.height = [&](int width) { return px(16) * static_cast<int>(std::ceil(60.0 * px(450) / width)); };
+        need.line = px(16);
+        need.button = {px(88), px(26)};
+        need.margin = px(11);
+        need.scrollBar = px(17);
+        const PixelSize frame{px(16), px(39)};
+        const TextBoxPlacement box = textBoxWithinArea(need, frame, c.area);
+        CHECK(box.scrolls == c.scrolls);
+        CHECK(box.client.width + frame.width <= c.area.width);
+        CHECK(box.client.height + frame.height <= c.area.height);
+        // The text inside the client area, the button below it, both whole.
+        CHECK(box.text.left >= 0);
+        CHECK(box.text.top >= 0);
+        CHECK(box.text.left + box.text.width <= box.client.width);
+        CHECK(box.button.left >= 0);
+        CHECK(box.button.top >= box.text.top + box.text.height);
+        CHECK(box.button.left + box.button.width <= box.client.width);
+        CHECK(box.button.top + box.button.height <= box.client.height);
+        CHECK(box.button.width == need.button.width);
+        CHECK(box.button.height == need.button.height);
+        const int textWidth = box.text.width - (box.scrolls ? need.scrollBar : 0);
+        CHECK((textWidth < need.width) == c.narrower);
+        if (box.scrolls)
+            CHECK(box.text.height >= need.line);
+        else // all of it shows
+            CHECK(box.text.height >= need.height(textWidth));
+    }
+    // Where a line alone is taller than the area, the box shows one, and is larger than the area.
+    TextBoxNeed need;
+    need.width = 450;
+    need.height = [](int) { return 960; };
+    need.line = 16;
+    need.button = {88, 26};
+    need.margin = 11;
+    need.scrollBar = 17;
+    const TextBoxPlacement box = textBoxWithinArea(need, {16, 39}, {1280, 60});
+    CHECK(box.scrolls);
+    CHECK(box.text.height == 16);
 }

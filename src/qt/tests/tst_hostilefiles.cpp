@@ -101,13 +101,23 @@ private slots:
         // What the progress says while the file is read and written, looked at between the
         // load's and the save's own calls.
         QStringList seen;
+        QStringList made; // its name, caption, range and least width, as its table has them
         fstest::setCallHook([&](const fstest::Call& call) {
             if (call.op == fstest::Op::Read || call.op == fstest::Op::Write)
                 seen << QString::fromLatin1(fstest::nameOf(call.op)) + QStringLiteral(": ") + progressShown();
+            if (QProgressDialog* progress = shownProgress()) {
+                const int least = palkeep::layout::twipsToPixels(palkeep::layout::progressWindow.width,
+                                                                 progress->logicalDpiX());
+                made << progress->objectName() + QLatin1Char(' ') + progress->windowTitle() + QLatin1Char(' ')
+                        + QString::number(progress->minimum()) + QLatin1Char('-') + QString::number(progress->maximum())
+                        + (progress->width() >= least ? QString() : QStringLiteral(" (narrower)"));
+            }
         });
         fstest::startRecording();
         m_program->start(name + "\r\n" + name + "\r\n");
         QVERIFY2(seen.contains(QStringLiteral("read: Reading the friends list\u2026")), qPrintable(seen.join('\n')));
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(made.front(), QStringLiteral("PalkeepProgress MS-Palkeep 0-1000"));
         QCOMPARE(progressShown(), QString()); // gone before the count box
         QCOMPARE(messages(), QStringList{QString::fromStdString(palkeep::countMessage(2))});
 

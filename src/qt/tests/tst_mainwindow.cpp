@@ -4,6 +4,7 @@
 #include "controller/EditMessages.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
+#include "qt/ToolTip.h"
 #include "storage/Host.h"
 #include "controller/FailureText.h"
 
@@ -194,6 +195,51 @@ private slots:
         QCOMPARE(child<QAction>(helpItem.name)->text(), tableText(helpItem.text));
         QCOMPARE(box()->maxLength(), std::numeric_limits<int>::max());
         QVERIFY(!form.windowIcon().isNull());
+    }
+
+    // A tooltip's plain text is wrapped nowhere and a path has no spaces: at a text size where
+    // the path is wider than the screen, it is broken after its separators, each line on screen.
+    void longToolTipStaysOnScreen_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::newRow("as the desktop has it") << 1.0;
+        QTest::newRow("three times as large") << 3.0;
+        QTest::newRow("five times as large") << 5.0;
+    }
+    void longToolTipStaysOnScreen()
+    {
+        QFETCH(double, size);
+        const QFont before = QToolTip::font();
+        QFont bigger = before;
+        bigger.setPointSizeF(before.pointSizeF() * size);
+        QToolTip::setFont(bigger);
+        start();
+        const palkeep::Controller controller(palkeep::locateFriendsFile());
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), list()->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list()->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
+        QWidget* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        }
+        const QRect screen = list()->screen()->availableGeometry();
+        const int tipWidth = tip ? tip->width() : -1;
+        QToolTip::hideText();
+        QToolTip::setFont(before);
+
+        const QString whole = words(controller.listToolTip());
+        QCOMPARE(lines.join(QString()), whole);
+        // Broken only where the whole is wider than the screen, as it is at three times the size.
+        const QFontMetrics metrics(bigger);
+        const bool wider = metrics.horizontalAdvance(whole) > palkeep::qt::toolTipTextWidth(list());
+        QVERIFY(wider || size < 3);
+        QCOMPARE(lines.size() > 1, wider);
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= palkeep::qt::toolTipTextWidth(list()), qPrintable(line));
+        QVERIFY(tip);
+        QVERIFY2(tipWidth <= screen.width(), qPrintable(QString::number(tipWidth)));
     }
 
     // What a screen reader says of each control: its name, and what it is for.

@@ -2,6 +2,7 @@
 // automation script) do: find the message box by its title, read it, press OK, read the list.
 #include "Program.h"
 #include "WindowSearch.h"
+#include "win32/HelpBox.h"
 #include "layout/WindowTables.h"
 #include "controller/EditMessages.h"
 
@@ -77,6 +78,18 @@ private:
     PROCESS_INFORMATION m_process{};
 };
 
+// The window class of palkeep.exe's help box.
+constexpr const wchar_t* helpBoxClass = L"PalkeepHelpBox";
+
+// An edit control's text, which another process asks the control itself for.
+std::wstring editText(HWND edit)
+{
+    std::wstring text(static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 void pressOk(HWND box)
 {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
@@ -145,12 +158,15 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
         const std::wstring arguments = c.arguments;
         CAPTURE(arguments);
         Palkeep palkeep(c.arguments);
-        const HWND box = palkeep.waitForWindow(L"#32770");
+        // The help in its own box, which scrolls on a small screen; the rest in a message box.
+        const bool help = arguments == L"/?" || arguments == L"--help";
+        const HWND box = palkeep.waitForWindow(help ? helpBoxClass : L"#32770");
         REQUIRE(box);
         CHECK(textOf(box) == tableText(palkeep::layout::messageTitle));
-        const std::wstring text = textOf(GetDlgItem(box, 0xFFFF));
+        const std::wstring text = help ? editText(GetDlgItem(box, palkeep::win32::HelpBox::textId))
+                                       : textOf(GetDlgItem(box, 0xFFFF));
         CHECK(text.rfind(c.textStart, 0) == 0);
-        if (arguments == L"/?" || arguments == L"--help") {
+        if (help) {
             // Laid out for the box: one option a line, no console columns.
             CHECK(text.find(L"  ") == std::wstring::npos);
             CHECK(text.find(L"\n/version \u2013 show the version") != std::wstring::npos);
@@ -299,4 +315,69 @@ TEST_CASE("palkeep.exe started on a desktop at 150 percent lays itself out at 15
     CHECK(button.bottom - button.top == 49);
     palkeep.close(main);
     removeFriendsFolder();
+}
+
+namespace {
+
+// The desktop's "Make text bigger" as Windows keeps it for the user: the message font grown by
+// a factor, seen by programs started from now on.
+class BiggerText {
+public:
+    explicit BiggerText(double factor)
+    {
+        m_saved.cbSize = sizeof m_saved;
+        REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0));
+        NONCLIENTMETRICSW bigger = m_saved;
+        bigger.lfMessageFont.lfHeight = static_cast<LONG>(std::lround(bigger.lfMessageFont.lfHeight * factor));
+        REQUIRE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, SPIF_UPDATEINIFILE));
+    }
+    ~BiggerText() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, SPIF_UPDATEINIFILE); }
+    BiggerText(const BiggerText&) = delete;
+    BiggerText& operator=(const BiggerText&) = delete;
+
+private:
+    NONCLIENTMETRICSW m_saved{};
+};
+
+} // namespace
+
+// A message box grows with its text past the bottom of a small screen, OK out of reach: the
+// help box lies whole on the screen's free area, its text scrolling where it must.
+TEST_CASE("palkeep.exe /? fits the screen's free area at any DPI and text size, OK within reach")
+{
+    removeFriendsFolder();
+    struct Case {
+        DWORD dpi;
+        double text;
+    };
+    const Case cases[] = {{96, 1.0}, {144, 1.5}, {192, 1.0}, {192, 2.0}};
+    for (const Case& c : cases) {
+        CAPTURE(c.dpi);
+        CAPTURE(c.text);
+        SystemScale scale(c.dpi);
+        BiggerText bigger(c.text);
+        Palkeep palkeep(L"/?");
+        const HWND box = palkeep.waitForWindow(helpBoxClass);
+        REQUIRE(box);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        REQUIRE(GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT& area = monitor.rcWork;
+        RECT outer{};
+        GetWindowRect(box, &outer);
+        CHECK(outer.left >= area.left);
+        CHECK(outer.top >= area.top);
+        CHECK(outer.right <= area.right);
+        CHECK(outer.bottom <= area.bottom);
+        RECT ok{};
+        GetWindowRect(GetDlgItem(box, IDOK), &ok);
+        CHECK(ok.bottom <= outer.bottom);
+        CHECK(ok.right <= outer.right);
+        CHECK(IsWindowVisible(GetDlgItem(box, IDOK)));
+        // The text is all there, to be scrolled to where it does not show at once.
+        const HWND text = GetDlgItem(box, palkeep::win32::HelpBox::textId);
+        CHECK(editText(text).rfind(L"Usage: palkeep.exe [FILE]", 0) == 0);
+        pressOk(box);
+        CHECK(palkeep.exitStatus() == 0);
+    }
 }

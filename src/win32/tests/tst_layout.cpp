@@ -3,6 +3,7 @@
 // sizes, grown with the whole window where the desktop's font needs more room, nothing
 // overlapping, and no control's text cut off in the font it is drawn with.
 #include "Program.h"
+#include "win32/HelpBox.h"
 
 #include <uxtheme.h>
 #include <vssym32.h>
@@ -488,6 +489,147 @@ TEST_CASE("on a 1280 x 720 free area the help window lies whole, OK and every la
             CHECK(item.top >= 0);
             CHECK(item.bottom <= inside.bottom);
         }
+    }
+    palkeep::win32::setWorkAreaForTesting(nullptr);
+}
+
+namespace {
+
+// The desktop's status font, which tooltips take, grown by a factor for the test's length.
+class BiggerToolTips {
+public:
+    explicit BiggerToolTips(double factor)
+    {
+        m_saved.cbSize = sizeof m_saved;
+        REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0));
+        NONCLIENTMETRICSW bigger = m_saved;
+        bigger.lfStatusFont.lfHeight = static_cast<LONG>(std::lround(bigger.lfStatusFont.lfHeight * factor));
+        REQUIRE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, 0));
+    }
+    ~BiggerToolTips() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0); }
+    BiggerToolTips(const BiggerToolTips&) = delete;
+    BiggerToolTips& operator=(const BiggerToolTips&) = delete;
+
+private:
+    NONCLIENTMETRICSW m_saved{};
+};
+
+int widthIn(HWND window, const std::wstring& text)
+{
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+} // namespace
+
+// The list's tooltip names the friends file. A tooltip wraps only at spaces and is cut at the
+// screen's edge: the path is broken after its separators, each line within the work area.
+TEST_CASE("the list's tooltip shows a long path whole within the work area, broken at its separators")
+{
+    struct Case {
+        int width;   // of the work area
+        double text; // the tooltips' text size, 1 for 100 %
+        bool breaks; // the path is broken
+    };
+    const Case cases[] = {{1280, 1.0, false}, {360, 1.0, true}, {240, 1.0, true}, {700, 2.0, true}, {400, 2.0, true}};
+    for (const Case& c : cases) {
+        CAPTURE(c.width);
+        CAPTURE(c.text);
+        const RECT area{0, 0, c.width, 720};
+        palkeep::win32::setWorkAreaForTesting(&area);
+        BiggerToolTips bigger(c.text);
+        Program program;
+        Form1& form = program.start("Ann\r\n");
+        const HWND tips = form.toolTipWindow();
+        REQUIRE(tips);
+        const std::wstring said = form.toolTip(program.list());
+        const std::wstring whole = L"Friends file: " + friendsFile;
+        std::vector<std::wstring> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = said.find(L"\r\n", from);
+            lines.push_back(said.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from));
+            if (end == std::wstring::npos)
+                break;
+            from = end + 2;
+        }
+        std::wstring joined;
+        for (const std::wstring& line : lines)
+            joined += line;
+        CHECK(joined == whole);
+        CHECK((lines.size() > 1) == c.breaks);
+        RECT frame{};
+        SendMessageW(tips, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&frame));
+        for (const std::wstring& line : lines) {
+            CAPTURE(palkeep::win32::toUtf8(line));
+            CHECK(widthIn(tips, line) + (frame.right - frame.left) <= c.width);
+            // Broken only after a separator or a space, where the path has one within reach.
+            if (&line != &lines.back())
+                CHECK((line.back() == L'\\' || line.back() == L' '));
+        }
+        // As shown: no wider than the work area.
+        SendMessageW(tips, TTM_POPUP, 0, 0);
+        RECT shown{};
+        GetWindowRect(tips, &shown);
+        CHECK(shown.right - shown.left <= c.width);
+        SendMessageW(tips, TTM_POP, 0, 0);
+    }
+    palkeep::win32::setWorkAreaForTesting(nullptr);
+}
+
+// The help box's text shows whole where the free area has room, and scrolls where it has not;
+// OK stays inside the box, and the box inside the area.
+TEST_CASE("the help box scrolls its text only where the free area is too small for it")
+{
+    std::string help;
+    for (int line = 1; line <= 20; ++line)
+        help += "Line " + std::to_string(line)
+            + " of the help, long enough to be wrapped somewhere on a narrow screen\n";
+    struct Case {
+        RECT area;
+        double text;
+        int dpi;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1200}, 1.0, 96, false}, {{0, 0, 1280, 720}, 1.0, 96, false}, {{0, 0, 1280, 720}, 1.5, 144, true},
+        {{0, 0, 1280, 720}, 2.0, 192, true},  {{0, 0, 640, 2000}, 1.0, 96, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.area.right);
+        CAPTURE(c.area.bottom);
+        CAPTURE(c.text);
+        CAPTURE(c.dpi);
+        palkeep::win32::setWorkAreaForTesting(&c.area);
+        BiggerText bigger(c.text);
+        palkeep::win32::HelpBox box(palkeep::win32::fromUtf8(help));
+        moveToDpi(box.hwnd(), c.dpi);
+        CHECK(box.scrolls() == c.scrolls);
+        RECT outer{};
+        GetWindowRect(box.hwnd(), &outer);
+        CHECK(outer.left >= c.area.left);
+        CHECK(outer.top >= c.area.top);
+        CHECK(outer.right <= c.area.right);
+        CHECK(outer.bottom <= c.area.bottom);
+        RECT client{};
+        GetClientRect(box.hwnd(), &client);
+        const RECT ok = placeIn(box.hwnd(), box.ok());
+        const RECT text = placeIn(box.hwnd(), box.text());
+        CHECK(ok.bottom <= client.bottom);
+        CHECK(ok.right <= client.right);
+        CHECK(ok.top >= text.bottom);
+        // Every line shows at once, or the text scrolls to those that do not.
+        // Scrolled to its end, the text shows its first line only where all of it shows at once.
+        const LRESULT length = SendMessageW(box.text(), WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(box.text(), EM_SETSEL, static_cast<WPARAM>(length), length);
+        SendMessageW(box.text(), EM_SCROLLCARET, 0, 0);
+        CAPTURE(SendMessageW(box.text(), EM_GETLINECOUNT, 0, 0));
+        CHECK((SendMessageW(box.text(), EM_GETFIRSTVISIBLELINE, 0, 0) > 0) == c.scrolls);
+        CHECK(((GetWindowLongPtrW(box.text(), GWL_STYLE) & WS_VSCROLL) != 0) == c.scrolls);
     }
     palkeep::win32::setWorkAreaForTesting(nullptr);
 }

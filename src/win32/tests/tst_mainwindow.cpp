@@ -820,15 +820,32 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     program.progressAfter = std::chrono::milliseconds(0); // as if the work had taken long already
     const std::string name(300 * 1024, 'a');
     std::vector<std::wstring> seen; // what the progress window said at each read or write
+    std::vector<std::wstring> made; // its class and caption, and whether it was as its table has it
     fstest::setCallHook([&](const fstest::Call& call) {
         const HWND progress = program.form ? program.form->progressWindow() : nullptr;
         if ((call.op == fstest::Op::Read || call.op == fstest::Op::Write) && progress && IsWindowVisible(progress)
-            && !IsWindowEnabled(program.form->hwnd()))
+            && !IsWindowEnabled(program.form->hwnd())) {
             seen.push_back(palkeep::win32::windowText(GetWindow(progress, GW_CHILD)));
+            wchar_t className[64] = L"";
+            GetClassNameW(progress, className, 64);
+            RECT client{};
+            GetClientRect(progress, &client);
+            const HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+            const int dpi = palkeep::win32::dpiOf(progress);
+            const bool sized = client.right
+                    >= palkeep::layout::twipsToPixels(palkeep::layout::progressWindow.width, dpi)
+                && SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == palkeep::layout::progressWindow.steps;
+            made.push_back(std::wstring(className) + L" " + palkeep::win32::windowText(progress)
+                           + (sized ? L"" : L" (not sized)"));
+        }
     });
     fstest::startRecording();
     program.start(name + "\r\n" + name + "\r\n");
     CHECK(std::count(seen.begin(), seen.end(), L"Reading the friends list\u2026") > 0);
+    REQUIRE(!made.empty());
+    CHECK(made.front()
+          == palkeep::win32::fromUtf8(palkeep::layout::progressWindow.name) + L" "
+              + palkeep::win32::fromUtf8(palkeep::layout::progressWindow.caption));
     CHECK(program.form->progressWindow() == nullptr); // gone before the count box
     CHECK(IsWindowEnabled(program.form->hwnd()));
     CHECK(program.texts() == Rows{count(2)});
