@@ -7,36 +7,31 @@
 #include "storage/FileSystem.h"
 #include "storage/Host.h"
 
+#include "friends/Utf.h"
+
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <initializer_list>
+#include <optional>
 
 namespace palkeep {
 
 namespace {
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+// A path that is not UTF-8 names nothing here (empty): a name guessed at would be another file's.
 std::wstring toWide(const std::string& text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
+    return utf16 ? std::wstring(utf16->begin(), utf16->end()) : std::wstring();
 }
 
 std::string toUtf8(const std::wstring& text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 bool isSeparator(wchar_t c)
@@ -225,14 +220,18 @@ bool search::isFolder(const std::string& path)
 
 std::string search::absolutePath(const std::string& argument)
 {
-    return toUtf8(fullPath(toWide(argument)));
+    const std::wstring wide = toWide(argument);
+    // Not UTF-8: kept as given, for the file calls to refuse by name.
+    return wide.empty() ? argument : toUtf8(fullPath(wide));
 }
 
 std::vector<std::string> search::namesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::wstring pattern = toWide(folder);
-    if (!pattern.empty() && !isSeparator(pattern.back()))
+    if (pattern.empty())
+        return names; // never the current folder's
+    if (!isSeparator(pattern.back()))
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
@@ -285,8 +284,8 @@ FriendsLocation locateFriendsFile()
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
     // Wine keeps no per-user copies: the service there reads Program Files only.
-    std::wstring localAppData
-        = currentHost() == Host::Wine ? std::wstring() : systemFolder(L"LOCALAPPDATA", LocalAppDataId);
+    std::wstring localAppData = currentHost() == Host::Wine ? std::wstring()
+                                                            : systemFolder(L"LOCALAPPDATA", LocalAppDataId);
     if (!localAppData.empty() && !isAbsolute(localAppData)) {
         location.relativeLocalAppData = toUtf8(localAppData);
         localAppData.clear();

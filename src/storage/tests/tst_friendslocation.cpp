@@ -90,6 +90,12 @@ TEST_CASE("on Windows what is at a place is told in any spelling of its path")
     }
     CHECK(lookAt("").found == Found::Nothing);
     CHECK(givenFriendsFile(base + "\\Zo\xc3\xab\\Friends.txt").exists());
+    // Not UTF-8: no guess at another file, whose name a lenient converter would make of it.
+    writeList(base + "\\Zo\xef\xbf\xbd\\Friends.txt", "Ann\r\n");
+    const FriendsLocation notUtf8 = givenFriendsFile(base + "\\Zo\xeb\\Friends.txt");
+    CHECK(notUtf8.path == base + "\\Zo\xeb\\Friends.txt");
+    CHECK_FALSE(notUtf8.exists());
+    CHECK(notUtf8.lookedAt.at(0).found == Found::Nothing);
 }
 
 TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
@@ -429,11 +435,13 @@ TEST_CASE("a prefix that holds the friends file only under Program Files (x86) c
 {
     FakeHome home;
     fs::create_directories(home.path() / ".wine/drive_c/Program Files (x86)");
-    const fs::path prefix = home.addPrefix("Games/zone", 0, "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt");
+    const fs::path prefix = home.addPrefix("Games/zone", 0,
+                                           "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt");
     home.addPrefix(".PlayOnLinux/wineprefix/older", -100);
 
     const FriendsLocation location = locateFriendsFile();
-    CHECK(location.path == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
+    CHECK(location.path
+          == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
     CHECK(location.drive.why == DriveC::Why::LauncherHoldsList);
 
     // In ~/.wine as well, where it wins over the launchers.
@@ -454,11 +462,14 @@ TEST_CASE("with no folder found, the search says where the service is installed,
     };
     const Case cases[] = {
         {"an empty drive C", {}, "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
-        {"a 64-bit prefix", {"Program Files", "Program Files (x86)"},
-         "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
+        {"a 64-bit prefix",
+         {"Program Files", "Program Files (x86)"},
+         "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt",
+         ""},
         {"the service installed without its common folder",
          {"Program Files (x86)", "Program Files/microsoft internet gaming zone"},
-         "Program Files/microsoft internet gaming zone/common/Friends.txt", "Program Files/microsoft internet gaming zone"},
+         "Program Files/microsoft internet gaming zone/common/Friends.txt",
+         "Program Files/microsoft internet gaming zone"},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
