@@ -111,8 +111,8 @@ Error folderInPlace(const std::string& path)
 Error replaceDenied(const std::string& path, const std::wstring& name)
 {
     Error error = errorFor(ERROR_ACCESS_DENIED, path);
-    const HANDLE probe
-        = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE probe = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
         error.refusal = Refusal::InUse;
@@ -148,7 +148,7 @@ Result<std::wstring> wide(const std::string& path)
 
 bool infoFromHandle(HANDLE file, FileInfo& info)
 {
-    BY_HANDLE_FILE_INFORMATION st {};
+    BY_HANDLE_FILE_INFORMATION st{};
     if (!::GetFileInformationByHandle(file, &st))
         return false;
     info = FileInfo();
@@ -186,9 +186,17 @@ bool sameFile(const std::wstring& final, const std::wstring& given)
 
 class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
 
-WindowsFileSystem::WindowsFileSystem()
+WindowsFileSystem::WindowsFileSystem(std::function<void()> beforeScratchLock, std::vector<std::string> scratchSuffixes)
     : m_locks(std::make_unique<Locks>())
+    , m_suffixes(scratchSuffixes.begin(), scratchSuffixes.end())
+    , m_beforeLock(std::move(beforeScratchLock))
 {
+}
+
+std::unique_ptr<FileSystem> windowsFileSystem(std::function<void()> beforeScratchLock,
+                                              std::vector<std::string> scratchSuffixes)
+{
+    return std::make_unique<WindowsFileSystem>(std::move(beforeScratchLock), std::move(scratchSuffixes));
 }
 
 WindowsFileSystem::~WindowsFileSystem() = default;
@@ -216,14 +224,16 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     if (!converted)
         return converted.error();
     const std::wstring& name = *converted;
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
         return {};
     }
     const DWORD code = ::GetLastError();
     // Whatever is there already (a file, a folder) is left for the open to judge.
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+        || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return {};
     return errorFor(code, path);
 }
@@ -235,7 +245,8 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
         return converted.error();
     const std::wstring& name = *converted;
     // Others may go on reading, writing, even replacing the file while it is read.
-    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_ACCESS_DENIED && isFolder(name))
@@ -263,7 +274,8 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
         return converted.error();
     const std::wstring& name = *converted;
     // No access asked for, so no one's sharing stands in the way; folders open too.
-    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return failed(path);
     FileInfo info;
@@ -288,7 +300,8 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
-    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return path;
     std::wstring target(MAX_PATH, L'\0');
@@ -369,7 +382,8 @@ void WindowsFileSystem::removeStaleScratch(const std::string& target)
         return;
     std::vector<std::wstring> names;
     do {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
+        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
             names.push_back(base + entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
@@ -392,13 +406,15 @@ Result<File> WindowsFileSystem::createScratch(const std::string& target)
         if (!converted)
             return converted.error();
         const std::wstring& name = *converted;
-        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             if (m_beforeLock)
                 m_beforeLock();
             // A second handle holds the file until it is renamed or removed: another save's
             // clean-up cannot open it for deletion meanwhile, and this save's own rename can.
-            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
             if (lock == INVALID_HANDLE_VALUE) {
                 const Error error = errorFor(::GetLastError(), folder);
                 ::CloseHandle(created);
@@ -514,16 +530,6 @@ Status WindowsFileSystem::syncFolder(const std::string&)
 Error systemError(int code, const std::string& path, About)
 {
     return errorFor(static_cast<DWORD>(code), path);
-}
-
-void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)
-{
-    m_suffixes.assign(suffixes.begin(), suffixes.end());
-}
-
-void WindowsFileSystem::pauseBeforeScratchLock(std::function<void()> pause)
-{
-    m_beforeLock = std::move(pause);
 }
 
 } // namespace palkeep::fs

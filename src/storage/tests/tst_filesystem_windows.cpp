@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -146,7 +147,7 @@ TEST_CASE("(run by HoldingProcess) another program holds the friends file"
 {
     const std::string how = std::getenv("PALKEEP_HOLD");
     const DWORD share = how == "sharing all" || how == "locked" ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                                                                 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+                                                                : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const HANDLE file = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     REQUIRE(file != INVALID_HANDLE_VALUE);
@@ -258,7 +259,8 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
     // A pipe with no one writing to it is refused at once rather than waited on.
-    const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0,
+                                           0, nullptr);
     REQUIRE(pipe != INVALID_HANDLE_VALUE);
     const fs::Result<fs::OpenedFile> pipeOpened = files.openForReading("//./pipe/palkeep-test");
     REQUIRE_FALSE(pipeOpened);
@@ -296,7 +298,8 @@ TEST_CASE("a load reads the file while another program has it open for writing")
 {
     TestFolder folder;
     writeBytes(FriendsFile, "Ann\r\nBob");
-    const HANDLE writer = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE writer = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
     REQUIRE(writer != INVALID_HANDLE_VALUE);
     FriendTable table;
     CHECK(LoadFriends(table, FriendsFile, {}).complete());
@@ -343,8 +346,8 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     TestFolder folder;
     const std::string taken = Folder + "/.Friends.txt.palkeep-taken";
     writeBytes(taken, "someone else's");
-    fs::WindowsFileSystem windows;
-    windows.useScratchSuffixes({"taken", "free"});
+    const std::unique_ptr<FileSystem> made = fs::windowsFileSystem({}, {"taken", "free"});
+    FileSystem& windows = *made;
 
     fs::Result<fs::File> file = windows.createScratch(FriendsFile);
     REQUIRE(file.ok());
@@ -411,19 +414,20 @@ TEST_CASE("a save held between creating and locking its scratch file keeps it fr
     const std::string other = Folder + "/Other.txt";
     const std::string staleOwn = Folder + "/.Friends.txt.palkeep-AbCd1234";
     const std::string staleOther = Folder + "/.Other.txt.palkeep-AbCd1234";
-    fs::WindowsFileSystem held;
     int paused = 0;
-    held.pauseBeforeScratchLock([&] {
-        ++paused;
-        writeBytes(staleOwn, "stale");
-        writeBytes(staleOther, "stale");
-        CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
-        CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
-        CHECK(readBytes(staleOther) == "<unreadable>");
-        CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
-        CHECK(readBytes(staleOwn) == "<unreadable>");
-    });
-    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, held).outcome == SaveOutcome::Saved);
+    const std::unique_ptr<FileSystem> held = fs::windowsFileSystem(
+        [&] {
+            ++paused;
+            writeBytes(staleOwn, "stale");
+            writeBytes(staleOther, "stale");
+            CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
+            CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
+            CHECK(readBytes(staleOther) == "<unreadable>");
+            CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
+            CHECK(readBytes(staleOwn) == "<unreadable>");
+        },
+        {});
+    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, *held).outcome == SaveOutcome::Saved);
     CHECK(paused == 1);
     CHECK(readBytes(FriendsFile) == "Held\r\n");
     CHECK(readBytes(other) == "Other\r\n");
@@ -451,10 +455,11 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     REQUIRE(unixFolder);
     std::wstring command = L"ln -s elsewhere/list " + wide(std::string(unixFolder) + "/Friends.txt");
     ::HeapFree(::GetProcessHeap(), 0, unixFolder);
-    STARTUPINFOW startup {};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION ln {};
-    REQUIRE(::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
+    PROCESS_INFORMATION ln{};
+    REQUIRE(
+        ::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
     ::WaitForSingleObject(ln.hProcess, INFINITE);
     ::CloseHandle(ln.hThread);
     ::CloseHandle(ln.hProcess);
