@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -349,7 +350,9 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
 
 std::string WindowsFileSystem::scratchName(const std::string& target)
 {
-    std::string name = folderOf(target) + "/" + scratchStem(std::string_view(nameOf(target)));
+    // Named the Windows way throughout, as the messages that may name it show paths.
+    std::string name = folderOf(target) + "\\" + scratchStem(std::string_view(nameOf(target)));
+    std::replace(name.begin(), name.end(), '/', '\\');
     if (!m_suffixes.empty()) {
         name += m_suffixes.front();
         m_suffixes.pop_front();

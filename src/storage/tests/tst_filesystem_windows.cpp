@@ -349,16 +349,28 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     const std::unique_ptr<FileSystem> made = fs::windowsFileSystem({}, {"taken", "free"});
     FileSystem& windows = *made;
 
+    // Named with backslashes only, as a message may show it, whichever slashes the list's path has.
+    const std::string free = "C:\\palkeep-test\\common\\.Friends.txt.palkeep-free";
     fs::Result<fs::File> file = windows.createScratch(FriendsFile);
     REQUIRE(file.ok());
-    CHECK(file->path() == Folder + "/.Friends.txt.palkeep-free");
+    CHECK(file->path() == free);
     const fs::Result<std::size_t> moved = windows.write(*file, "x", 1);
     REQUIRE(moved.ok());
     CHECK(*moved == 1);
     CHECK(file->close().ok());
     CHECK(readBytes(taken) == "someone else's");
-    CHECK(readBytes(Folder + "/.Friends.txt.palkeep-free") == "x");
-    CHECK(windows.remove(Folder + "/.Friends.txt.palkeep-free").ok());
+    CHECK(readBytes(free) == "x");
+    CHECK(windows.remove(free).ok());
+
+    for (const std::string target : {"C:\\palkeep-test\\common\\Friends.txt", "C:/palkeep-test\\common/Friends.txt"}) {
+        CAPTURE(target);
+        fs::Result<fs::File> other = windows.createScratch(target);
+        REQUIRE(other.ok());
+        CHECK(other->path().rfind("C:\\palkeep-test\\common\\.Friends.txt.palkeep-", 0) == 0);
+        CHECK(other->path().find('/') == std::string::npos);
+        CHECK(other->close().ok());
+        CHECK(windows.remove(other->path()).ok());
+    }
 }
 
 // Wine does not enforce the attribute, and Windows lets a rename replace such a file: only
