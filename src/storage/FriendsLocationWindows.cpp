@@ -172,12 +172,17 @@ bool sameFolder(const std::wstring& a, const std::wstring& b)
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// The service's installer spells its folder so. Windows finds it in any spelling; Wine opens
+// the exact one first, so under Wine this is the one the service reads, not a hand-made copy
+// in another spelling beside it.
+constexpr std::string_view InstalledBelowProgramFiles = WineFriendsPath.substr(WineFriendsPath.find('/', 3) + 1);
+
 std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
 {
     std::wstring file = programFilesFolder;
     if (!file.empty() && file.back() != L'\\')
         file += L'\\';
-    for (const char c : FriendsInProgramFiles)
+    for (const char c : InstalledBelowProgramFiles)
         file += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return file;
 }

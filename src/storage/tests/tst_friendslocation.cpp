@@ -14,6 +14,7 @@ using namespace palkeep;
 #ifdef _WIN32
 
 #include "TempFolder.h"
+#include "WineUnix.h"
 
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ std::string fromEnvironment(const wchar_t* name)
     return stdfs::path(value).u8string();
 }
 
-const std::string inProgramFiles = "\\microsoft internet gaming zone\\common\\Friends.txt";
+const std::string inProgramFiles = "\\Microsoft Internet Gaming Zone\\common\\Friends.txt";
 
 void writeList(const std::string& path, const std::string& bytes)
 {
@@ -219,6 +220,47 @@ TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the se
 
     stdfs::remove_all(stdfs::u8path(fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore"));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
+// Wine opens the exact spelling of a path first, so palkeep.exe asks for the spelling the
+// service's installer made, which is the one the service reads.
+TEST_CASE("under Wine the installer's spelling of the service's folder is used, not a hand-made copy beside it")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    const PretendHost wine(Host::Wine);
+    const std::string programFiles = fromEnvironment(L"ProgramFiles");
+    const std::string unixFolder = wineunix::unixPath(stdfs::u8path(programFiles).wstring());
+    const std::string installed = programFiles + inProgramFiles;
+    const std::string handMade = programFiles + "\\microsoft internet gaming zone\\common\\Friends.txt";
+    const auto clear = [&] {
+        CHECK(wineunix::shell("rm -rf '" + unixFolder + "/Microsoft Internet Gaming Zone' '" + unixFolder
+                              + "/microsoft internet gaming zone'")
+              == 0);
+    };
+    clear();
+    REQUIRE(wineunix::shell("mkdir -p '" + unixFolder + "/Microsoft Internet Gaming Zone/common' '" + unixFolder
+                            + "/microsoft internet gaming zone/common' && printf 'Ann\\r\\n' >'" + unixFolder
+                            + "/Microsoft Internet Gaming Zone/common/Friends.txt' && printf 'Hand\\r\\n' >'"
+                            + unixFolder + "/microsoft internet gaming zone/common/Friends.txt'")
+            == 0);
+    REQUIRE(bytesOf(handMade) == "Hand\r\n"); // two trees: each spelling opens its own
+
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == installed);
+    FriendTable table;
+    REQUIRE(LoadFriends(table, location.path, [] {}).complete());
+    CHECK(table.FriendCount == 1);
+    CHECK(*table.slot(1) == "Ann");
+
+    // With the hand-made tree alone, Wine takes it for any spelling, and so does the service.
+    CHECK(wineunix::shell("rm -rf '" + unixFolder + "/Microsoft Internet Gaming Zone'") == 0);
+    location = locateFriendsFile();
+    CHECK(location.exists());
+    CHECK(bytesOf(location.path) == "Hand\r\n");
+    clear();
 }
 
 #else
