@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -107,13 +109,46 @@ Error folderInPlace(const std::string& path)
     return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
 }
 
+// What FileInfo::owner holds on Windows: 0, or this under Wine for a file another Unix user
+// owns, which no Windows call can give back to them.
+constexpr std::uint32_t anotherUnixUser = 1;
+
+// Under Wine, whether another Unix user than the one running Wine owns the file: Wine shows
+// the owner as this user's SID only for this user's files (Wine 8 shows others' as S-1-5-7).
+bool ownedByAnotherUnixUser(const std::wstring& name)
+{
+    if (currentHost() != Host::Wine)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    bool other = false;
+    HANDLE token = nullptr;
+    if (owner && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        alignas(TOKEN_USER) char buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+        DWORD size = 0;
+        if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+            other = !::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return other;
+}
+
 // A rename over a file that another program holds open is refused as access denied, as is
-// one the user has no right to: a file this user may still open for writing is only busy.
+// one the user has no right to replace: a file this user may delete is only busy. Under Wine
+// every open may ask for deletion, but a sticky folder keeps another user's file from being
+// replaced, as it keeps root's list in a shared folder under Program Files from a standard user.
 Error replaceDenied(const std::string& path, const std::wstring& name)
 {
     Error error = errorFor(ERROR_ACCESS_DENIED, path);
-    const HANDLE probe = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ownedByAnotherUnixUser(name))
+        return error;
+    const HANDLE probe = ::CreateFileW(name.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
         error.refusal = Refusal::InUse;
@@ -285,6 +320,8 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
     ::CloseHandle(file);
     if (!known)
         return error;
+    if (ownedByAnotherUnixUser(name))
+        info.owner = anotherUnixUser;
     return info;
 }
 
@@ -325,9 +362,13 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
-std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo&)
+std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo& info)
 {
-    return std::nullopt; // the new file takes the folder's inherited ACL, as the old one did
+    // Under Wine the new file is the Unix user's running Wine, and no Windows call gives it
+    // back to the owner. On Windows it takes the folder's inherited ACL, as the old one did.
+    if (info.owner == anotherUnixUser)
+        return std::string("another Linux user");
+    return std::nullopt;
 }
 
 Status WindowsFileSystem::checkWritable(const std::string& path)

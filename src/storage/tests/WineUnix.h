@@ -31,7 +31,7 @@ inline std::string unixPath(const std::wstring& windowsPath)
     return path;
 }
 
-// Runs the shell's command line (quote with ' inside it) and gives its exit status. Wine may
+// Runs the shell's command line and gives its exit status. Wine may
 // report a Unix program ended before it has, so the status is waited for in a file.
 inline int shell(const std::string& command)
 {
@@ -40,7 +40,10 @@ inline int shell(const std::string& command)
         + std::to_string(++count);
     const std::wstring doneWindows = L"Z:" + std::wstring(done.begin(), done.end());
     const std::string script = "(" + command + "); echo $? >" + done + ".new; mv " + done + ".new " + done;
-    std::wstring line = L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    std::wstring line = L"/bin/sh -c \"";
+    for (const char c : script)
+        line += c == '"' ? std::wstring(L"\\\"") : std::wstring(1, static_cast<wchar_t>(c)); // Windows' quoting
+    line += L'"';
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -3,6 +3,7 @@
 #include "storage/FriendsStore.h"
 
 #include "TempFolder.h"
+#include "WineUnix.h"
 
 #include <doctest/doctest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace palkeep;
 
@@ -490,9 +492,63 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     // Still a link: what the file it leads to holds shows through it.
     writeBytes(elsewhere + "/list", "Other\r\n");
     CHECK(readBytes(FriendsFile) == "Other\r\n");
-    CHECK(::DeleteFileW(wide(FriendsFile).c_str()));
+    // Wine's DeleteFile through a Unix link removes the file it leads to: the link goes by rm.
+    CHECK(wineunix::shell("rm '" + wineunix::unixPath(wide(FriendsFile)) + "'") == 0);
     ::DeleteFileW(wide(elsewhere + "/list").c_str());
     ::RemoveDirectoryW(wide(elsewhere).c_str());
+}
+
+// Wine shows a file another Unix user owns with an owner SID other than this user's, and a
+// new file in its place would be the saver's, which no Windows call gives back: asked first,
+// as the Linux program does.
+TEST_CASE("under Wine a list another Unix user owns is asked for before it is taken, and kept theirs on No")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    writeBytes(FriendsFile, "Ann\r\n");
+    const std::string unixFile = wineunix::unixPath(wide(FriendsFile));
+    const std::string unixFolder = wineunix::unixPath(wide(Folder));
+    REQUIRE(wineunix::shell("chown 4321 '" + unixFile + "' && chmod 666 '" + unixFile + "' && chmod 777 '" + unixFolder
+                            + "'")
+            == 0);
+    const auto ownedBy4321 = [&] { return wineunix::shell("test \"$(stat -c %u '" + unixFile + "')\" = 4321") == 0; };
+    REQUIRE(ownedBy4321());
+
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, FriendsFile, {});
+    REQUIRE(loaded.complete());
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    std::vector<std::string> asked;
+    bool answer = false;
+    SaveQuestions questions;
+    questions.takeFromOwner = [&](const std::string& owner) {
+        asked.push_back(owner);
+        return answer;
+    };
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::KeptOwned);
+    CHECK(asked == std::vector<std::string>{"another Linux user"});
+    CHECK(readBytes(FriendsFile) == "Ann\r\n");
+    CHECK(ownedBy4321());
+
+    // Without the question the save is refused, naming the owner.
+    const SaveResult refused = SaveFriends(table, FriendsFile, loaded, SaveQuestions{});
+    CHECK(refused.step == SaveStep::Owned);
+    CHECK(refused.owner == std::optional<std::string>("another Linux user"));
+    CHECK(ownedBy4321());
+
+    answer = true;
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::Saved);
+    CHECK(asked.size() == 2);
+    CHECK(readBytes(FriendsFile) == "Ann\r\nBob\r\n");
+    CHECK_FALSE(ownedBy4321());
+
+    // The saver's own list is saved without a question.
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::Saved);
+    CHECK(asked.size() == 2);
 }
 
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
@@ -503,10 +559,19 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     const std::string common = "C:/program files/microsoft internet gaming zone/common";
     const std::string friendsFile = common + "/Friends.txt";
     FriendTable table;
-    REQUIRE(LoadFriends(table, friendsFile, {}).complete());
+    LoadResult loaded = LoadFriends(table, friendsFile, {});
+    REQUIRE(loaded.complete());
     CHECK(table.FriendCount == 2);
 
-    const auto failure = SaveFriends(tableOf({"New"}), friendsFile).failure;
+    // Root's list is asked for first, as another user's; on Yes the folder refuses the new file.
+    std::vector<std::string> asked;
+    SaveQuestions questions;
+    questions.takeFromOwner = [&](const std::string& owner) {
+        asked.push_back(owner);
+        return true;
+    };
+    const auto failure = SaveFriends(tableOf({"New"}), friendsFile, loaded, questions).failure;
+    CHECK(asked == std::vector<std::string>{"another Linux user"});
     REQUIRE(failure);
     CHECK(failure->kind == FailureKind::AccessRefused);
     CHECK(failure->refusal == Refusal::Rights);
@@ -517,4 +582,29 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     const fs::Status created = files.createIfMissing(common + "/Other.txt");
     REQUIRE_FALSE(created);
     CHECK(created.error().kind == FailureKind::AccessRefused);
+}
+
+// scripts/wine.sh makes this folder under Program Files for the standard user: anyone may add
+// files, sticky as /tmp is, with root's list in it (mode 666). The user may write the list but
+// not rename over it, and no program holds it: a refusal of rights, not a busy file.
+TEST_CASE("a standard user's rename refused over root's list in a sticky folder is a matter of rights"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    const std::string shared = "C:\\Program Files\\palkeep-shared";
+    const std::string friendsFile = shared + "\\Friends.txt";
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, friendsFile, {});
+    REQUIRE(loaded.complete());
+    REQUIRE(table.FriendCount == 2);
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    SaveQuestions questions;
+    questions.takeFromOwner = [](const std::string&) { return true; };
+    const SaveResult result = SaveFriends(table, friendsFile, loaded, questions);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::AccessRefused);
+    CHECK(result.failure->refusal == Refusal::Rights);
+    CHECK(result.failure->path == friendsFile);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(entriesIn(shared) == 1);
 }
