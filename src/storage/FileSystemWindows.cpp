@@ -218,6 +218,27 @@ bool sameFile(const std::wstring& final, const std::wstring& given)
         == CSTR_EQUAL;
 }
 
+// The final path of what `name` leads to, as Windows gives it (\\?\C:\..., \\?\UNC\...,
+// under Wine \\?\unix\... outside every drive); empty when it cannot be opened.
+std::wstring finalPathOf(const std::wstring& name)
+{
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    if (n >= target.size()) {
+        target.resize(n);
+        n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(file);
+    if (n == 0 || n >= target.size())
+        return {};
+    target.resize(n);
+    return target;
+}
+
 } // namespace
 
 class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
@@ -338,24 +359,33 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
-    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                      nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    std::wstring target = finalPathOf(name);
+    if (target.empty())
         return path;
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
-    if (n >= target.size()) {
-        target.resize(n);
-        n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    if (wineLink) {
+        // No link at the file itself when it is where its folder leads (a share, or a folder
+        // link, which the save follows as well): the path as given, not Wine's name for it.
+        const std::string folder = folderOf(path);
+        std::wstring folderName;
+        if (toWide(folder, folderName)) {
+            std::wstring there = finalPathOf(folderName);
+            std::wstring file;
+            if (!there.empty() && toWide(nameOf(path), file)) {
+                if (there.back() != L'\\')
+                    there += L'\\';
+                there += file;
+                if (::CompareStringOrdinal(there.c_str(), static_cast<int>(there.size()), target.c_str(),
+                                           static_cast<int>(target.size()), TRUE)
+                    == CSTR_EQUAL)
+                    return path;
+            }
+        }
     }
-    ::CloseHandle(file);
-    if (n == 0 || n >= target.size())
-        return path;
-    target.resize(n);
     // The answer comes as \\?\C:\...; the plain form is the one the rest of the program uses.
+    // A file outside every drive keeps Wine's own full name, \\?\unix\..., which Wine opens.
     if (target.rfind(L"\\\\?\\UNC\\", 0) == 0)
         target.replace(0, 8, L"\\\\");
-    else if (target.rfind(L"\\\\?\\", 0) == 0)
+    else if (target.rfind(L"\\\\?\\", 0) == 0 && target.size() > 5 && target[5] == L':')
         target.erase(0, 4);
     if (wineLink && sameFile(target, name))
         return path; // no link: the path as given, not Wine's spelling of it

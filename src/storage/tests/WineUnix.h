@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -38,7 +39,9 @@ inline int shell(const std::string& command)
     static int count = 0;
     const std::string done = "/tmp/palkeep-shell-" + std::to_string(::GetCurrentProcessId()) + "-"
         + std::to_string(++count);
-    const std::wstring doneWindows = L"Z:" + std::wstring(done.begin(), done.end());
+    // By Wine's own Unix names, which need no drive Z:.
+    std::wstring doneWindows = L"\\\\?\\unix" + std::wstring(done.begin(), done.end());
+    std::replace(doneWindows.begin(), doneWindows.end(), L'/', L'\\');
     const std::string script = "(" + command + "); echo $? >" + done + ".new; mv " + done + ".new " + done;
     std::wstring line = L"/bin/sh -c \"";
     for (const char c : script)
@@ -47,8 +50,8 @@ inline int shell(const std::string& command)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    REQUIRE(::CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &process));
+    REQUIRE(::CreateProcessW(L"\\\\?\\unix\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -496,6 +497,92 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     CHECK(wineunix::shell("rm '" + wineunix::unixPath(wide(FriendsFile)) + "'") == 0);
     ::DeleteFileW(wide(elsewhere + "/list").c_str());
     ::RemoveDirectoryW(wide(elsewhere).c_str());
+}
+
+namespace {
+
+// Wine's own final name for what `path` leads to.
+std::wstring finalPath(const std::string& path)
+{
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    wchar_t name[MAX_PATH] = {};
+    const DWORD n = ::GetFinalPathNameByHandleW(file, name, MAX_PATH, FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    return std::wstring(name, n < MAX_PATH ? n : 0);
+}
+
+// The prefix without its drive Z:, as a prefix made without one is: a file outside drive C
+// then has no drive letter, only Wine's \\?\unix\ name. Z: is put back at the end.
+class NoDriveZ {
+public:
+    explicit NoDriveZ(const std::string& devices)
+        : m_devices(devices)
+    {
+        REQUIRE(wineunix::shell("mv '" + m_devices + "/z:' '" + m_devices + "/palkeep-z-away'") == 0);
+    }
+    ~NoDriveZ() { CHECK(wineunix::shell("mv '" + m_devices + "/palkeep-z-away' '" + m_devices + "/z:'") == 0); }
+    NoDriveZ(const NoDriveZ&) = delete;
+    NoDriveZ& operator=(const NoDriveZ&) = delete;
+
+private:
+    std::string m_devices;
+};
+
+} // namespace
+
+// A list outside every drive, through a Unix link at the friends file or a share Wine serves
+// from dosdevices\unc: Wine names it \\?\unix\..., which the save writes, keeping the link.
+TEST_CASE("under Wine a list outside the drives, through a link or a share, is saved and the link kept")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    const std::string driveC = wineunix::unixPath(L"C:\\");
+    const std::string devices = driveC.substr(0, driveC.find("/c:"));
+    const std::string outside = "/tmp/palkeep-outside-" + std::to_string(::GetCurrentProcessId());
+    const std::string share = "\\\\palkeep-server\\games\\Friends.txt";
+    REQUIRE(wineunix::shell("rm -rf '" + outside + "' && mkdir -p '" + outside + "/games' && printf 'Ann\\r\\n' >'"
+                            + outside + "/list' && printf 'Bob\\r\\n' >'" + outside + "/games/Friends.txt' && ln -s '"
+                            + outside + "/list' '" + wineunix::unixPath(wide(FriendsFile)) + "' && mkdir -p '" + devices
+                            + "/unc/palkeep-server' && ln -sfn '" + outside + "/games' '" + devices
+                            + "/unc/palkeep-server/games'")
+            == 0);
+    {
+        const NoDriveZ noZ(devices);
+        // Wine looks at its drives again after a moment.
+        while (finalPath(FriendsFile).rfind(L"\\\\?\\unix\\", 0) != 0)
+            ::Sleep(10);
+        for (const std::string& path : {FriendsFile, share}) {
+            CAPTURE(path);
+            FriendTable table;
+            LoadResult loaded = LoadFriends(table, path, {});
+            REQUIRE(loaded.complete());
+            REQUIRE(table.FriendCount == 1);
+            table.setSlot(++table.FriendCount, std::string("New"));
+            const SaveResult saved = SaveFriends(table, path, loaded, SaveQuestions{});
+            CHECK(saved.outcome == SaveOutcome::Saved);
+            CHECK_FALSE(saved.failure);
+            CHECK(readBytes(path) == *table.slot(1) + "\r\nNew\r\n");
+        }
+        CHECK(files.resolveLinks(share) == share); // no link: the path the user gave
+        const std::string target = files.resolveLinks(FriendsFile);
+        CHECK(target == "\\\\?\\unix" + [&] {
+            std::string name = outside + "/list";
+            std::replace(name.begin(), name.end(), '/', '\\');
+            return name;
+        }());
+    }
+    // Still a link, and no scratch file left beside either list.
+    CHECK(wineunix::shell("test -L '" + wineunix::unixPath(wide(FriendsFile)) + "' && test $(ls -A '" + outside
+                          + "' | wc -l) = 2 && test $(ls -A '" + outside + "/games' | wc -l) = 1")
+          == 0);
+    CHECK(wineunix::shell("rm -rf '" + outside + "' '" + devices + "/unc/palkeep-server' '"
+                          + wineunix::unixPath(wide(FriendsFile)) + "'")
+          == 0);
 }
 
 // Wine shows a file another Unix user owns with an owner SID other than this user's, and a
