@@ -39,6 +39,8 @@ std::string foundText(const LookedAt& place)
     case LookedAt::Found::Shut:
         return "palkeep may not enter the folder " + place.shutFolder;
     case LookedAt::Found::Nothing:
+        if (!place.fileInTheWay.empty())
+            return fileInTheWayText(place.fileInTheWay);
         break;
     }
     return "no such folder";
@@ -55,6 +57,8 @@ std::string whyNotUsed(const FriendsLocation& location, OtherList::Why why)
         return "an earlier place holds a friends file";
     case OtherList::Why::UserCopyFirst:
         return "this Windows user's copy is the list the gaming service shows this user";
+    case OtherList::Why::UnreadCopy:
+        return unreadCopyText();
     }
     return {};
 }

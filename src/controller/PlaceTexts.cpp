@@ -4,6 +4,8 @@
 #include "controller/FileBoxes.h"
 #include "storage/FileSystem.h"
 
+#include <algorithm>
+
 namespace palkeep {
 
 namespace {
@@ -92,10 +94,24 @@ std::string originText(const FriendsLocation& location)
     return drive.empty() || choice.empty() ? drive + choice : drive + " " + choice;
 }
 
+std::string fileInTheWayText(const std::string& file)
+{
+    return file + " is a file, where a folder should be";
+}
+
+std::string unreadCopyText()
+{
+    return "a copy Windows keeps for one user under VirtualStore; under Wine nobody reads that copy";
+}
+
 Advice missingFolder(const FriendsLocation& location, Moment moment)
 {
     const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName
         + " FILE";
+    // No folder can be made where a file stands.
+    if (const LookedAt* used = location.used(); used && !used->fileInTheWay.empty())
+        return {{"The folder of the friends file cannot be made: " + fileInTheWayText(used->fileInTheWay) + "."},
+                {"move or rename that file, then " + again(moment), fileWay}};
     const std::string createFolder = "create the folder " + fs::folderOf(location.path) + ", then " + again(moment);
     if (location.source == FriendsLocation::Source::Named)
         return {{"Palkeep was started with that friends file, but its folder does not exist."},
@@ -107,10 +123,15 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
             {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed", fileWay}};
 
     // Beside an installed service, a missing folder is one the service reads.
-    if (location.serviceInstalled())
-        return {{"The gaming service is installed in\r" + location.serviceFolder
-                 + "\rbut the folder it keeps its friends list in is missing."},
-                {createFolder, fileWay}};
+    if (location.serviceInstalled()) {
+        Advice advice{{"The gaming service is installed in\r" + location.serviceFolder
+                       + "\rbut the folder it keeps its friends list in is missing."},
+                      {createFolder, fileWay}};
+        // A list found elsewhere may be the one the user means to keep.
+        if (const std::string others = otherListsLine(location); !others.empty())
+            advice.said.push_back(others);
+        return advice;
+    }
 
     std::string looked = "Palkeep looked for the gaming service and its friends list in\r";
     if (drive.why == DriveC::Why::ThisSystem) {
@@ -136,7 +157,14 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
 
 std::string countBoxText(int count, const FriendsLocation& location)
 {
-    Advice below{{otherListsLine(location)}, {}};
+    // A copy nobody reads is worth a word only beside an empty list, which it may explain.
+    FriendsLocation named = location;
+    if (count > 0)
+        named.otherLists.erase(
+            std::remove_if(named.otherLists.begin(), named.otherLists.end(),
+                           [](const OtherList& other) { return other.why == OtherList::Why::UnreadCopy; }),
+            named.otherLists.end());
+    Advice below{{otherListsLine(named)}, {}};
     if (!location.relativeLocalAppData.empty())
         below += relativeLocalAppData(location.relativeLocalAppData);
     return laidOut(countMessage(count), below);

@@ -24,6 +24,7 @@ struct LookedAt {
     Found found = Found::Nothing;
     Thing thing = Thing::None;
     std::string shutFolder;
+    std::string fileInTheWay; // for Nothing: a file where a folder on the way should be
     bool perUserCopy = false; // this Windows user's VirtualStore copy of the place after it
     int programFiles = 0;     // which Program Files folder the place is below, in looking order
 
@@ -37,6 +38,7 @@ struct OtherList {
         LookAlike,        // another spelling of the same place, which Wine does not read through
         EarlierPlace,     // no service is installed, and an earlier place holds a list
         UserCopyFirst,    // this Windows user's copy is the list the service shows this user
+        UnreadCopy,       // a VirtualStore copy under Wine, which nobody reads there
     };
     std::string path;
     Why why = Why::EarlierPlace;

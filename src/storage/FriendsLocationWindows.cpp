@@ -116,6 +116,20 @@ std::wstring shutFolderOn(const std::wstring& file)
     return parent;
 }
 
+// The file that stands where a folder on the way to `file` should be, if one does: no folder
+// can be made there.
+std::wstring fileOnTheWay(const std::wstring& file)
+{
+    const std::size_t root = rootLength(file);
+    for (std::wstring folder = parentOf(file); folder.size() > root; folder = parentOf(folder)) {
+        DWORD error;
+        const DWORD attributes = attributesOf(folder, error);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return attributes & FILE_ATTRIBUTE_DIRECTORY ? std::wstring() : folder;
+    }
+    return {};
+}
+
 // The known folders asked for, as knownfolders.h spells them: taken from the uuid library
 // instead, they would bring all 40 KB of its ids into the program.
 constexpr KNOWNFOLDERID ProgramFilesId = {0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
@@ -277,6 +291,8 @@ LookedAt lookAt(const std::string& file)
     }
     if (isFolderAt(parentOf(path)))
         place.found = LookedAt::Found::Folder;
+    else
+        place.fileInTheWay = toUtf8(fileOnTheWay(path));
     return place;
 }
 
@@ -288,13 +304,16 @@ FriendsLocation locateFriendsFile()
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", ProgramFilesX86Id);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    // Wine keeps no per-user copies: the service there reads Program Files only.
-    std::wstring localAppData = currentHost() == Host::Wine ? std::wstring()
-                                                            : systemFolder(L"LOCALAPPDATA", LocalAppDataId);
+    // Wine keeps no per-user copies: the service there reads Program Files only. A copy an
+    // older palkeep or another program left there is only named, as a list nobody reads.
+    const bool wine = currentHost() == Host::Wine;
+    std::wstring localAppData = systemFolder(L"LOCALAPPDATA", LocalAppDataId);
     if (!localAppData.empty() && !isAbsolute(localAppData)) {
-        location.relativeLocalAppData = toUtf8(localAppData);
+        if (!wine)
+            location.relativeLocalAppData = toUtf8(localAppData);
         localAppData.clear();
     }
+    std::vector<std::string> unreadCopies;
 
     // Each place's copy, where there is one, just before the place itself.
     int service = -1;
@@ -302,7 +321,10 @@ FriendsLocation locateFriendsFile()
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const int group = static_cast<int>(i);
         const std::wstring file = friendsFileBelow(folders[i]);
-        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty()) {
+        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty() && wine) {
+            if (lookAt(copy).holdsList())
+                unreadCopies.push_back(copy);
+        } else if (!copy.empty()) {
             LookedAt place = lookAt(copy);
             place.perUserCopy = true;
             place.programFiles = group;
@@ -327,6 +349,8 @@ FriendsLocation locateFriendsFile()
     if (chosen > 0 && !location.lookedAt[chosen].perUserCopy && location.lookedAt[chosen - 1].perUserCopy)
         location.perUserCopy = location.lookedAt[chosen - 1].path;
     search::noteOtherLists(location, lists, service);
+    for (const std::string& copy : unreadCopies)
+        location.otherLists.push_back({copy, OtherList::Why::UnreadCopy});
     return location;
 }
 

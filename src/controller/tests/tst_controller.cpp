@@ -1133,3 +1133,54 @@ TEST_CASE("a list found but not used is told in one line below the count, and --
     location.otherLists.clear();
     CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
 }
+
+TEST_CASE("the start box names lists found elsewhere beside a missing folder, a copy nobody reads only beside an empty "
+          "list, and a file in a folder's way")
+{
+    TempFolder temp;
+    const std::string common = temp / "common";
+    const std::string file = common + (currentHost() == Host::Posix ? "/" : "\\") + "Friends.txt";
+    const std::string elsewhere = temp / "elsewhere.txt";
+    const std::string found = "Palkeep does not use another friends list it found, " + elsewhere;
+
+    // The service's folder has no common yet, and a list with names was found elsewhere.
+    FriendsLocation location;
+    location.path = file;
+    location.lookedAt = {lookAt(file)};
+    location.serviceFolder = temp.path().u8string();
+    location.otherLists = {{elsewhere, OtherList::Why::ServiceElsewhere}};
+    std::string box = describe(Controller(location).start({}));
+    CHECK(box.find("but the folder it keeps its friends list in is missing.") != std::string::npos);
+    CHECK(box.find(found) != std::string::npos);
+
+    // A file where that folder should be: said to be a file, never to be made a folder.
+    writeBytes(common, "not a folder");
+    location.lookedAt = {lookAt(file)};
+#ifdef _WIN32
+    CHECK(location.lookedAt[0].fileInTheWay == common);
+#endif
+    location.lookedAt[0].fileInTheWay = common; // as the Windows search finds it
+    box = describe(Controller(location).start({}));
+    CHECK(box.find(common + " is a file, where a folder should be.") != std::string::npos);
+    CHECK(box.find("move or rename that file") != std::string::npos);
+    CHECK(box.find("create the folder") == std::string::npos);
+    CHECK(whereText(location).find(file + ": " + common + " is a file, where a folder should be") != std::string::npos);
+
+    // Under Wine a VirtualStore copy is named in every --where, in the start box only when the
+    // list in use is empty.
+    stdfs::remove(stdfs::u8path(common));
+    const std::string copy = "C:\\users\\me\\AppData\\Local\\VirtualStore\\Program Files\\common\\Friends.txt";
+    stdfs::create_directories(stdfs::u8path(common));
+    writeBytes(file, "Ann\r\n");
+    location.lookedAt = {lookAt(file)};
+    location.otherLists = {{copy, OtherList::Why::UnreadCopy}};
+    const std::string why = copy
+        + ": a copy Windows keeps for one user under VirtualStore; under Wine nobody reads that copy\n";
+    CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
+    CHECK(whereText(location).find("Other friends lists, not used:\n  " + why) != std::string::npos);
+    writeBytes(file, "");
+    box = describe(Controller(location).start({}));
+    CHECK(box.find("You currently have 0 friends.") != std::string::npos);
+    CHECK(box.find("Palkeep does not use another friends list it found, " + copy) != std::string::npos);
+    CHECK(whereText(location).find("  " + why) != std::string::npos);
+}

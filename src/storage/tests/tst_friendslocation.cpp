@@ -88,7 +88,11 @@ TEST_CASE("on Windows what is at a place is told in any spelling of its path")
         CHECK(place.found == c.found);
         CHECK(place.thing == (c.found == Found::NotAFile ? LookedAt::Thing::Folder : LookedAt::Thing::None));
         CHECK(place.shutFolder.empty());
+        // Its "folder" is a file, which stands in the way of any folder made there.
+        CHECK(place.fileInTheWay
+              == (c.path == base + "\\list\\Friends.txt\\Friends.txt" ? base + "\\list\\Friends.txt" : ""));
     }
+    CHECK(lookAt(base + "\\list\\Friends.txt\\more\\Friends.txt").fileInTheWay == base + "\\list\\Friends.txt");
     CHECK(lookAt("").found == Found::Nothing);
     CHECK(givenFriendsFile(base + "\\Zo\xc3\xab\\Friends.txt").exists());
     // Not UTF-8: no guess at another file, whose name a lenient converter would make of it.
@@ -202,7 +206,7 @@ TEST_CASE("a relative LOCALAPPDATA is refused: no copy is looked for under the c
     CHECK(locateFriendsFile().relativeLocalAppData.empty()); // set back as it was
 }
 
-TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the service there reads Program Files only")
+TEST_CASE("under Wine no VirtualStore copy is offered or used, only named: the service there reads Program Files only")
 {
     const PretendHost wine(Host::Wine);
     const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
@@ -217,6 +221,10 @@ TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the se
     CHECK(location.lookedAt[1].path == x86);
     CHECK(location.path == x86);
     CHECK(location.perUserCopy.empty());
+    // Named as a list nobody reads there, with no copy of the other place, which holds none.
+    REQUIRE(location.otherLists.size() == 1);
+    CHECK(location.otherLists[0].path == x86Copy);
+    CHECK(location.otherLists[0].why == OtherList::Why::UnreadCopy);
 
     stdfs::remove_all(stdfs::u8path(fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore"));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
@@ -477,13 +485,11 @@ TEST_CASE("a prefix that holds the friends file only under Program Files (x86) c
 {
     FakeHome home;
     fs::create_directories(home.path() / ".wine/drive_c/Program Files (x86)");
-    const fs::path prefix = home.addPrefix("Games/zone", 0,
-                                           "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt");
+    const fs::path prefix = home.addPrefix("Games/zone", 0, "Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt");
     home.addPrefix(".PlayOnLinux/wineprefix/older", -100);
 
     const FriendsLocation location = locateFriendsFile();
-    CHECK(location.path
-          == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
+    CHECK(location.path == (prefix / "drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt").string());
     CHECK(location.drive.why == DriveC::Why::LauncherHoldsList);
 
     // In ~/.wine as well, where it wins over the launchers.
@@ -504,14 +510,11 @@ TEST_CASE("with no folder found, the search says where the service is installed,
     };
     const Case cases[] = {
         {"an empty drive C", {}, "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
-        {"a 64-bit prefix",
-         {"Program Files", "Program Files (x86)"},
-         "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt",
-         ""},
+        {"a 64-bit prefix", {"Program Files", "Program Files (x86)"},
+         "Program Files/Microsoft Internet Gaming Zone/common/Friends.txt", ""},
         {"the service installed without its common folder",
          {"Program Files (x86)", "Program Files/microsoft internet gaming zone"},
-         "Program Files/microsoft internet gaming zone/common/Friends.txt",
-         "Program Files/microsoft internet gaming zone"},
+         "Program Files/microsoft internet gaming zone/common/Friends.txt", "Program Files/microsoft internet gaming zone"},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
