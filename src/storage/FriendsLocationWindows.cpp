@@ -284,6 +284,18 @@ LookedAt lookAt(const std::string& file)
         }
         return place;
     }
+    // Under Wine a Unix link whose target is gone has a name in its folder, yet no attributes:
+    // the folder is searched for the name, but Wine finds nothing it leads to.
+    if (error == ERROR_FILE_NOT_FOUND && currentHost() == Host::Wine) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE)
+            ::FindClose(find);
+        else if (::GetLastError() == ERROR_NO_MORE_FILES) {
+            place.found = LookedAt::Found::BrokenLink;
+            return place;
+        }
+    }
     if (refused(error)) {
         place.found = LookedAt::Found::Shut;
         place.shutFolder = toUtf8(shutFolderOn(path));

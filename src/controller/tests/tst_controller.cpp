@@ -1184,3 +1184,33 @@ TEST_CASE("the start box names lists found elsewhere beside a missing folder, a 
     CHECK(box.find("Palkeep does not use another friends list it found, " + copy) != std::string::npos);
     CHECK(whereText(location).find("  " + why) != std::string::npos);
 }
+
+#ifdef _WIN32
+#include "WineUnix.h"
+
+// Under Wine palkeep.exe sees a Unix link whose target is gone as no file at all: it is named
+// as a link that leads nowhere, where it is, never as a file whose names would be lost.
+TEST_CASE("under Wine a friends file that is a link leading nowhere is said to be one at start and in --where")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TempFolder temp;
+    const std::string link = temp.path().u8string() + "\\Friends.txt";
+    const std::string unixLink = wineunix::unixPath(stdfs::u8path(link).wstring());
+    REQUIRE(wineunix::shell("ln -s gone/list '" + unixLink + "'") == 0);
+    const FriendsLocation location = givenFriendsFile(link);
+    REQUIRE(location.lookedAt.size() == 1);
+    CHECK(location.lookedAt[0].found == LookedAt::Found::BrokenLink);
+    CHECK(lookAt(temp.path().u8string() + "\\Missing.txt").found == LookedAt::Found::Folder);
+
+    Controller controller(location);
+    const std::string box = describe(controller.start({}));
+    CHECK(box.find(link + " is a link to a file that is not there") != std::string::npos);
+    CHECK(box.find("would be lost") == std::string::npos);
+    CHECK(whereText(location).find("No friends file: " + link + " is a link to a file that is gone.")
+          != std::string::npos);
+    CHECK(wineunix::shell("rm '" + unixLink + "'") == 0);
+}
+#endif
