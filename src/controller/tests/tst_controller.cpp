@@ -752,8 +752,8 @@ TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side
     controller.add(u"Cy");
     for (int save = 0; save < 2; ++save) {
         // Root's list is another user's: asked for first, as on Linux; then the folder refuses.
-        const std::string reply
-            = saveAnswering(controller, answers, {{takeFileQuestion(shared, "another Linux user"), true}});
+        const std::string reply = saveAnswering(controller, answers,
+                                                {{takeFileQuestion(shared, "another Linux user"), true}});
         CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
         CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
               != std::string::npos);
