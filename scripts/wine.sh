@@ -117,6 +117,13 @@ exec)
 standard-user)
   make_prefix
   reset_drive
+  # A folder under Program Files anyone may add files to, sticky as /tmp is, with root's list
+  # in it that anyone may write: the user may not replace it. reset_drive removes it again.
+  shared="$prefix/drive_c/Program Files/palkeep-shared"
+  mkdir -p "$shared"
+  chmod 1777 "$shared"
+  printf 'Ann\r\nBob\r\n' >"$shared/Friends.txt"
+  chmod 666 "$shared/Friends.txt"
   # The program runs from a copy the user may read, in a folder of the prefix's own.
   program=$1
   shift

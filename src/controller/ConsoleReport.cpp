@@ -91,6 +91,8 @@ std::string whyNotUsed(const FriendsLocation& location, OtherList::Why why)
         if (location.drive.why == DriveC::Why::LauncherHoldsList)
             return "in another Wine prefix, whose friends file did not change after the one used";
         return "in another Wine prefix";
+    case OtherList::Why::UnreadCopy:
+        return unreadCopyText();
     }
     return {};
 }

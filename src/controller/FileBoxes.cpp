@@ -62,6 +62,15 @@ Advice causeOf(const Failure& failure, const FriendsLocation& location, Host hos
     return {};
 }
 
+// A link that leads nowhere holds no names to lose: said as what it is, where it is.
+Advice brokenLink(const std::string& link)
+{
+    return {{link
+             + " is a link to a file that is not there, so there is no list to show, and SAVE will not write "
+               "through it in this run."},
+            {"make the link lead to the friends list, or remove it, then start Palkeep again"}};
+}
+
 } // namespace
 
 Advice relativeLocalAppData(const std::string& value)
@@ -132,6 +141,9 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
                    {"to change this list, cut the file down to 100 names in a text editor, then start Palkeep again"}};
     } else if (failure.kind == FailureKind::FolderNotFound) {
         advice += {{"SAVE will not write the friends file in this run either."}, {}};
+    } else if (const LookedAt* used = location.used();
+               used && used->found == LookedAt::Found::BrokenLink && failure.kind == FailureKind::FileNotFound) {
+        advice += brokenLink(location.path);
     } else if (loaded.fieldsRead == 0) {
         advice += {
             {"Palkeep could not read " + file + ", so SAVE will not replace it: the names it holds would be lost."},

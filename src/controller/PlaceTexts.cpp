@@ -5,6 +5,8 @@
 #include "controller/FileBoxes.h"
 #include "storage/FileSystem.h"
 
+#include <algorithm>
+
 namespace palkeep {
 
 namespace {
@@ -101,6 +103,11 @@ std::string originText(const FriendsLocation& location)
     return drive.empty() || choice.empty() ? drive + choice : drive + " " + choice;
 }
 
+std::string unreadCopyText()
+{
+    return "a copy Windows keeps for one user under VirtualStore; under Wine nobody reads that copy";
+}
+
 Advice missingFolder(const FriendsLocation& location, Moment moment)
 {
     const std::string fileWay = std::string("or start Palkeep with the path of the friends file: ") + programName
@@ -147,10 +154,15 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
             {"set WINEPREFIX to the absolute path of the Wine prefix where the gaming service is installed", fileWay}};
 
     // Beside an installed service, a missing folder is one the service reads.
-    if (location.serviceInstalled())
-        return {{"The gaming service is installed in\r" + location.serviceFolder
-                 + "\rbut the folder it keeps its friends list in is missing."},
-                {createFolder, fileWay}};
+    if (location.serviceInstalled()) {
+        Advice advice{{"The gaming service is installed in\r" + location.serviceFolder
+                       + "\rbut the folder it keeps its friends list in is missing."},
+                      {createFolder, fileWay}};
+        // A list found elsewhere may be the one the user means to keep.
+        if (const std::string others = otherListsLine(location); !others.empty())
+            advice.said.push_back(others);
+        return advice;
+    }
 
     // A prefix palkeep could not look into may hold the service: it is not said to be missing.
     if (!drive.deadEnds.empty())
@@ -182,7 +194,14 @@ std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
 
 std::string countBoxText(int count, const FriendsLocation& location)
 {
-    Advice below{{otherListsLine(location)}, {}};
+    // A copy nobody reads is worth a word only beside an empty list, which it may explain.
+    FriendsLocation named = location;
+    if (count > 0)
+        named.otherLists.erase(
+            std::remove_if(named.otherLists.begin(), named.otherLists.end(),
+                           [](const OtherList& other) { return other.why == OtherList::Why::UnreadCopy; }),
+            named.otherLists.end());
+    Advice below{{otherListsLine(named)}, {}};
     // A prefix that leads nowhere may hold the user's list: not passed over without a word.
     for (const DeadEnd& deadEnd : location.drive.deadEnds)
         below.said.push_back("Not looked into, since it leads nowhere: " + deadEndText(deadEnd) + ".");

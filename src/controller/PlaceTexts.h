@@ -20,6 +20,8 @@ inline constexpr const char* programName = "palkeep";
 std::string originText(const FriendsLocation& location);
 // That a relative WINEPREFIX gives no drive C.
 std::string relativePrefixText(const DriveC& drive);
+// Why a VirtualStore copy under Wine is not used.
+std::string unreadCopyText();
 // What palkeep looked at for a missing folder, then what to do, one way a line. Never a folder
 // the service would not read.
 Advice missingFolder(const FriendsLocation& location, Moment moment);

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -106,13 +109,46 @@ Error folderInPlace(const std::string& path)
     return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
 }
 
+// What FileInfo::owner holds on Windows: 0, or this under Wine for a file another Unix user
+// owns, which no Windows call can give back to them.
+constexpr std::uint32_t anotherUnixUser = 1;
+
+// Under Wine, whether another Unix user than the one running Wine owns the file: Wine shows
+// the owner as this user's SID only for this user's files (Wine 8 shows others' as S-1-5-7).
+bool ownedByAnotherUnixUser(const std::wstring& name)
+{
+    if (currentHost() != Host::Wine)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    bool other = false;
+    HANDLE token = nullptr;
+    if (owner && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        alignas(TOKEN_USER) char buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+        DWORD size = 0;
+        if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+            other = !::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return other;
+}
+
 // A rename over a file that another program holds open is refused as access denied, as is
-// one the user has no right to: a file this user may still open for writing is only busy.
+// one the user has no right to replace: a file this user may delete is only busy. Under Wine
+// every open may ask for deletion, but a sticky folder keeps another user's file from being
+// replaced, as it keeps root's list in a shared folder under Program Files from a standard user.
 Error replaceDenied(const std::string& path, const std::wstring& name)
 {
     Error error = errorFor(ERROR_ACCESS_DENIED, path);
-    const HANDLE probe
-        = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ownedByAnotherUnixUser(name))
+        return error;
+    const HANDLE probe = ::CreateFileW(name.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         ::CloseHandle(probe);
         error.refusal = Refusal::InUse;
@@ -148,7 +184,7 @@ Result<std::wstring> wide(const std::string& path)
 
 bool infoFromHandle(HANDLE file, FileInfo& info)
 {
-    BY_HANDLE_FILE_INFORMATION st {};
+    BY_HANDLE_FILE_INFORMATION st{};
     if (!::GetFileInformationByHandle(file, &st))
         return false;
     info = FileInfo();
@@ -182,13 +218,42 @@ bool sameFile(const std::wstring& final, const std::wstring& given)
         == CSTR_EQUAL;
 }
 
+// The final path of what `name` leads to, as Windows gives it (\\?\C:\..., \\?\UNC\...,
+// under Wine \\?\unix\... outside every drive); empty when it cannot be opened.
+std::wstring finalPathOf(const std::wstring& name)
+{
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    if (n >= target.size()) {
+        target.resize(n);
+        n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(file);
+    if (n == 0 || n >= target.size())
+        return {};
+    target.resize(n);
+    return target;
+}
+
 } // namespace
 
 class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
 
-WindowsFileSystem::WindowsFileSystem()
+WindowsFileSystem::WindowsFileSystem(std::function<void()> beforeScratchLock, std::vector<std::string> scratchSuffixes)
     : m_locks(std::make_unique<Locks>())
+    , m_suffixes(scratchSuffixes.begin(), scratchSuffixes.end())
+    , m_beforeLock(std::move(beforeScratchLock))
 {
+}
+
+std::unique_ptr<FileSystem> windowsFileSystem(std::function<void()> beforeScratchLock,
+                                              std::vector<std::string> scratchSuffixes)
+{
+    return std::make_unique<WindowsFileSystem>(std::move(beforeScratchLock), std::move(scratchSuffixes));
 }
 
 WindowsFileSystem::~WindowsFileSystem() = default;
@@ -216,14 +281,16 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     if (!converted)
         return converted.error();
     const std::wstring& name = *converted;
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
         return {};
     }
     const DWORD code = ::GetLastError();
     // Whatever is there already (a file, a folder) is left for the open to judge.
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
+        || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return {};
     return errorFor(code, path);
 }
@@ -235,7 +302,8 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
         return converted.error();
     const std::wstring& name = *converted;
     // Others may go on reading, writing, even replacing the file while it is read.
-    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_ACCESS_DENIED && isFolder(name))
@@ -263,7 +331,8 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
         return converted.error();
     const std::wstring& name = *converted;
     // No access asked for, so no one's sharing stands in the way; folders open too.
-    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return failed(path);
     FileInfo info;
@@ -272,6 +341,8 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
     ::CloseHandle(file);
     if (!known)
         return error;
+    if (ownedByAnotherUnixUser(name))
+        info.owner = anotherUnixUser;
     return info;
 }
 
@@ -288,32 +359,46 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !wineLink)
         return path;
-    const HANDLE file = ::CreateFileW(name.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    std::wstring target = finalPathOf(name);
+    if (target.empty())
         return path;
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
-    if (n >= target.size()) {
-        target.resize(n);
-        n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    if (wineLink) {
+        // No link at the file itself when it is where its folder leads (a share, or a folder
+        // link, which the save follows as well): the path as given, not Wine's name for it.
+        const std::string folder = folderOf(path);
+        std::wstring folderName;
+        if (toWide(folder, folderName)) {
+            std::wstring there = finalPathOf(folderName);
+            std::wstring file;
+            if (!there.empty() && toWide(nameOf(path), file)) {
+                if (there.back() != L'\\')
+                    there += L'\\';
+                there += file;
+                if (::CompareStringOrdinal(there.c_str(), static_cast<int>(there.size()), target.c_str(),
+                                           static_cast<int>(target.size()), TRUE)
+                    == CSTR_EQUAL)
+                    return path;
+            }
+        }
     }
-    ::CloseHandle(file);
-    if (n == 0 || n >= target.size())
-        return path;
-    target.resize(n);
     // The answer comes as \\?\C:\...; the plain form is the one the rest of the program uses.
+    // A file outside every drive keeps Wine's own full name, \\?\unix\..., which Wine opens.
     if (target.rfind(L"\\\\?\\UNC\\", 0) == 0)
         target.replace(0, 8, L"\\\\");
-    else if (target.rfind(L"\\\\?\\", 0) == 0)
+    else if (target.rfind(L"\\\\?\\", 0) == 0 && target.size() > 5 && target[5] == L':')
         target.erase(0, 4);
     if (wineLink && sameFile(target, name))
         return path; // no link: the path as given, not Wine's spelling of it
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
-std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo&)
+std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo& info)
 {
-    return std::nullopt; // the new file takes the folder's inherited ACL, as the old one did
+    // Under Wine the new file is the Unix user's running Wine, and no Windows call gives it
+    // back to the owner. On Windows it takes the folder's inherited ACL, as the old one did.
+    if (info.owner == anotherUnixUser)
+        return std::string("another Linux user");
+    return std::nullopt;
 }
 
 Status WindowsFileSystem::checkWritable(const std::string& path)
@@ -336,7 +421,9 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
 
 std::string WindowsFileSystem::scratchName(const std::string& target)
 {
-    std::string name = folderOf(target) + "/" + scratchStem(std::string_view(nameOf(target)));
+    // Named the Windows way throughout, as the messages that may name it show paths.
+    std::string name = folderOf(target) + "\\" + scratchStem(std::string_view(nameOf(target)));
+    std::replace(name.begin(), name.end(), '/', '\\');
     if (!m_suffixes.empty()) {
         name += m_suffixes.front();
         m_suffixes.pop_front();
@@ -369,7 +456,8 @@ void WindowsFileSystem::removeStaleScratch(const std::string& target)
         return;
     std::vector<std::wstring> names;
     do {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
+        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
             names.push_back(base + entry.cFileName);
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
@@ -392,13 +480,15 @@ Result<File> WindowsFileSystem::createScratch(const std::string& target)
         if (!converted)
             return converted.error();
         const std::wstring& name = *converted;
-        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             if (m_beforeLock)
                 m_beforeLock();
             // A second handle holds the file until it is renamed or removed: another save's
             // clean-up cannot open it for deletion meanwhile, and this save's own rename can.
-            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
             if (lock == INVALID_HANDLE_VALUE) {
                 const Error error = errorFor(::GetLastError(), folder);
                 ::CloseHandle(created);
@@ -514,16 +604,6 @@ Status WindowsFileSystem::syncFolder(const std::string&)
 Error systemError(int code, const std::string& path, About)
 {
     return errorFor(static_cast<DWORD>(code), path);
-}
-
-void WindowsFileSystem::useScratchSuffixes(std::vector<std::string> suffixes)
-{
-    m_suffixes.assign(suffixes.begin(), suffixes.end());
-}
-
-void WindowsFileSystem::pauseBeforeScratchLock(std::function<void()> pause)
-{
-    m_beforeLock = std::move(pause);
 }
 
 } // namespace palkeep::fs

@@ -14,7 +14,11 @@ namespace palkeep::fs {
 // The file system of Windows (and of Wine), on the Win32 calls. systemFileSystem() is one.
 class WindowsFileSystem final : public FileSystem {
 public:
-    WindowsFileSystem();
+    // For tests: `beforeScratchLock` runs between making a scratch file and locking it, to hold
+    // a save there; the first scratch names end in `scratchSuffixes`, in order, before random
+    // ones are drawn, to make a name clash with a file that is already there.
+    explicit WindowsFileSystem(std::function<void()> beforeScratchLock = {},
+                               std::vector<std::string> scratchSuffixes = {});
     ~WindowsFileSystem() override;
 
     Status createIfMissing(const std::string& path) override;
@@ -36,12 +40,6 @@ public:
     void release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
 
-    // The next scratch names end in these, in order, before random ones are drawn again: a
-    // test can make a name clash with a file that is already there.
-    void useScratchSuffixes(std::vector<std::string> suffixes);
-    // Runs between creating a scratch file and taking its lock: a test holds a save there.
-    void pauseBeforeScratchLock(std::function<void()> pause);
-
 private:
     class Locks;
     std::string scratchName(const std::string& target);
@@ -49,8 +47,13 @@ private:
 
     std::unique_ptr<Locks> m_locks; // scratch file -> the handle that keeps it from other saves' clean-up
     std::deque<std::string> m_suffixes;
-    std::mt19937_64 m_random {std::random_device {}()};
+    std::mt19937_64 m_random{std::random_device{}()};
     std::function<void()> m_beforeLock;
 };
+
+// A file system of the Win32 calls like systemFileSystem(), for tests, as WindowsFileSystem's
+// constructor takes the hooks.
+std::unique_ptr<FileSystem> windowsFileSystem(std::function<void()> beforeScratchLock,
+                                              std::vector<std::string> scratchSuffixes);
 
 } // namespace palkeep::fs

@@ -44,6 +44,7 @@ struct OtherList {
         EarlierPlace,     // no service is installed, and an earlier place holds a list
         UserCopyFirst,    // this Windows user's copy is the list the service shows this user
         OtherPrefix,      // in another Wine prefix than the one searched: drive.why says why that one
+        UnreadCopy,       // a VirtualStore copy under Wine, which nobody reads there
     };
     std::string path;
     Why why = Why::EarlierPlace;

@@ -7,36 +7,31 @@
 #include "storage/FileSystem.h"
 #include "storage/Host.h"
 
+#include "friends/Utf.h"
+
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <initializer_list>
+#include <optional>
 
 namespace palkeep {
 
 namespace {
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+// A path that is not UTF-8 names nothing here (empty): a name guessed at would be another file's.
 std::wstring toWide(const std::string& text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
+    return utf16 ? std::wstring(utf16->begin(), utf16->end()) : std::wstring();
 }
 
 std::string toUtf8(const std::wstring& text)
 {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 bool isSeparator(wchar_t c)
@@ -121,6 +116,20 @@ std::wstring shutFolderOn(const std::wstring& file)
     return parent;
 }
 
+// The file that stands where a folder on the way to `file` should be, if one does: no folder
+// can be made there.
+std::wstring fileOnTheWay(const std::wstring& file)
+{
+    const std::size_t root = rootLength(file);
+    for (std::wstring folder = parentOf(file); folder.size() > root; folder = parentOf(folder)) {
+        DWORD error;
+        const DWORD attributes = attributesOf(folder, error);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return attributes & FILE_ATTRIBUTE_DIRECTORY ? std::wstring() : folder;
+    }
+    return {};
+}
+
 // The known folders asked for, as knownfolders.h spells them: taken from the uuid library
 // instead, they would bring all 40 KB of its ids into the program.
 constexpr KNOWNFOLDERID ProgramFilesId = {0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
@@ -177,12 +186,17 @@ bool sameFolder(const std::wstring& a, const std::wstring& b)
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// The service's installer spells its folder so. Windows finds it in any spelling; Wine opens
+// the exact one first, so under Wine this is the one the service reads, not a hand-made copy
+// in another spelling beside it.
+constexpr std::string_view InstalledBelowProgramFiles = WineFriendsPath.substr(WineFriendsPath.find('/', 3) + 1);
+
 std::wstring friendsFileBelow(const std::wstring& programFilesFolder)
 {
     std::wstring file = programFilesFolder;
     if (!file.empty() && file.back() != L'\\')
         file += L'\\';
-    for (const char c : FriendsInProgramFiles)
+    for (const char c : InstalledBelowProgramFiles)
         file += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return file;
 }
@@ -225,14 +239,18 @@ bool search::isFolder(const std::string& path)
 
 std::string search::absolutePath(const std::string& argument)
 {
-    return toUtf8(fullPath(toWide(argument)));
+    const std::wstring wide = toWide(argument);
+    // Not UTF-8: kept as given, for the file calls to refuse by name.
+    return wide.empty() ? argument : toUtf8(fullPath(wide));
 }
 
 std::vector<std::string> search::namesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::wstring pattern = toWide(folder);
-    if (!pattern.empty() && !isSeparator(pattern.back()))
+    if (pattern.empty())
+        return names; // never the current folder's
+    if (!isSeparator(pattern.back()))
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW entry;
@@ -266,6 +284,18 @@ LookedAt lookAt(const std::string& file)
         }
         return place;
     }
+    // Under Wine a Unix link whose target is gone has a name in its folder, yet no attributes:
+    // the folder is searched for the name, but Wine finds nothing it leads to.
+    if (error == ERROR_FILE_NOT_FOUND && currentHost() == Host::Wine) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE)
+            ::FindClose(find);
+        else if (::GetLastError() == ERROR_NO_MORE_FILES) {
+            place.found = LookedAt::Found::BrokenLink;
+            return place;
+        }
+    }
     if (refused(error)) {
         place.found = LookedAt::Found::Shut;
         place.shutFolder = toUtf8(shutFolderOn(path));
@@ -273,6 +303,8 @@ LookedAt lookAt(const std::string& file)
     }
     if (isFolderAt(parentOf(path)))
         place.found = LookedAt::Found::Folder;
+    else if (const std::wstring file = fileOnTheWay(path); !file.empty())
+        place.deadEnd = {DeadEnd::Kind::File, toUtf8(file), {}, {}};
     return place;
 }
 
@@ -284,13 +316,16 @@ FriendsLocation locateFriendsFile()
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", ProgramFilesX86Id);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
         folders.push_back(x86);
-    // Wine keeps no per-user copies: the service there reads Program Files only.
-    std::wstring localAppData
-        = currentHost() == Host::Wine ? std::wstring() : systemFolder(L"LOCALAPPDATA", LocalAppDataId);
+    // Wine keeps no per-user copies: the service there reads Program Files only. A copy an
+    // older palkeep or another program left there is only named, as a list nobody reads.
+    const bool wine = currentHost() == Host::Wine;
+    std::wstring localAppData = systemFolder(L"LOCALAPPDATA", LocalAppDataId);
     if (!localAppData.empty() && !isAbsolute(localAppData)) {
-        location.relativeLocalAppData = toUtf8(localAppData);
+        if (!wine)
+            location.relativeLocalAppData = toUtf8(localAppData);
         localAppData.clear();
     }
+    std::vector<std::string> unreadCopies;
 
     // Each place's copy, where there is one, just before the place itself.
     int service = -1;
@@ -298,7 +333,10 @@ FriendsLocation locateFriendsFile()
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const int group = static_cast<int>(i);
         const std::wstring file = friendsFileBelow(folders[i]);
-        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty()) {
+        if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty() && wine) {
+            if (lookAt(copy).holdsList())
+                unreadCopies.push_back(copy);
+        } else if (!copy.empty()) {
             LookedAt place = lookAt(copy);
             place.perUserCopy = true;
             place.programFiles = group;
@@ -323,6 +361,8 @@ FriendsLocation locateFriendsFile()
     if (chosen > 0 && !location.lookedAt[chosen].perUserCopy && location.lookedAt[chosen - 1].perUserCopy)
         location.perUserCopy = location.lookedAt[chosen - 1].path;
     search::noteOtherLists(location, lists, service);
+    for (const std::string& copy : unreadCopies)
+        location.otherLists.push_back({copy, OtherList::Why::UnreadCopy});
     return location;
 }
 

@@ -773,7 +773,9 @@ TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side
     controller.start({});
     controller.add(u"Cy");
     for (int save = 0; save < 2; ++save) {
-        const std::string reply = saveAnswering(controller, answers);
+        // Root's list is another user's: asked for first, as on Linux; then the folder refuses.
+        const std::string reply = saveAnswering(controller, answers,
+                                                {{takeFileQuestion(shared, "another Linux user"), true}});
         CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
         CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
               != std::string::npos);
@@ -1412,3 +1414,85 @@ TEST_CASE("control characters in paths are shown escaped in --where, the boxes, 
         CHECK(controller.listDescription().find("common" + c.shown) != std::string::npos);
     }
 }
+
+TEST_CASE("the start box names lists found elsewhere beside a missing folder, a copy nobody reads only beside an empty "
+          "list, and a file in a folder's way")
+{
+    TempFolder temp;
+    const std::string common = temp / "common";
+    const std::string file = common + (currentHost() == Host::Posix ? "/" : "\\") + "Friends.txt";
+    const std::string elsewhere = temp / "elsewhere.txt";
+    const std::string found = "Palkeep does not use another friends list it found:\r" + elsewhere;
+
+    // The service's folder has no common yet, and a list with names was found elsewhere.
+    FriendsLocation location;
+    location.path = file;
+    location.lookedAt = {lookAt(file)};
+    location.serviceFolder = temp.path().u8string();
+    location.otherLists = {{elsewhere, OtherList::Why::ServiceElsewhere}};
+    std::string box = describe(Controller(location).start({}));
+    CHECK(box.find("but the folder it keeps its friends list in is missing.") != std::string::npos);
+    CHECK(box.find(found) != std::string::npos);
+
+    // A file where that folder should be: said to be a file, never to be made a folder.
+    writeBytes(common, "not a folder");
+    location.lookedAt = {lookAt(file)};
+#ifdef _WIN32
+    CHECK(location.lookedAt[0].deadEnd.kind == DeadEnd::Kind::File);
+    CHECK(location.lookedAt[0].deadEnd.path == common);
+#endif
+    location.lookedAt[0].deadEnd = {DeadEnd::Kind::File, common, {}, {}}; // as the Windows search finds it
+    box = describe(Controller(location).start({}));
+    CHECK(box.find(common + " is a file, where a folder should be.") != std::string::npos);
+    CHECK(box.find("move or rename the file " + common) != std::string::npos);
+    CHECK(box.find("create the folder") == std::string::npos);
+    CHECK(whereText(location).find(file + ": " + common + " is a file, where a folder should be") != std::string::npos);
+
+    // Under Wine a VirtualStore copy is named in every --where, in the start box only when the
+    // list in use is empty.
+    stdfs::remove(stdfs::u8path(common));
+    const std::string copy = "C:\\users\\me\\AppData\\Local\\VirtualStore\\Program Files\\common\\Friends.txt";
+    stdfs::create_directories(stdfs::u8path(common));
+    writeBytes(file, "Ann\r\n");
+    location.lookedAt = {lookAt(file)};
+    location.otherLists = {{copy, OtherList::Why::UnreadCopy}};
+    const std::string why = copy
+        + ": a copy Windows keeps for one user under VirtualStore; under Wine nobody reads that copy\n";
+    CHECK(describe(Controller(location).start({})) == "fill\nmessage: You currently have 1 friends.\n");
+    CHECK(whereText(location).find("Other friends lists, not used:\n  " + why) != std::string::npos);
+    writeBytes(file, "");
+    box = describe(Controller(location).start({}));
+    CHECK(box.find("You currently have 0 friends.") != std::string::npos);
+    CHECK(box.find("Palkeep does not use another friends list it found:\r" + copy) != std::string::npos);
+    CHECK(whereText(location).find("  " + why) != std::string::npos);
+}
+
+#ifdef _WIN32
+#include "WineUnix.h"
+
+// Under Wine palkeep.exe sees a Unix link whose target is gone as no file at all: it is named
+// as a link that leads nowhere, where it is, never as a file whose names would be lost.
+TEST_CASE("under Wine a friends file that is a link leading nowhere is said to be one at start and in --where")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TempFolder temp;
+    const std::string link = temp.path().u8string() + "\\Friends.txt";
+    const std::string unixLink = wineunix::unixPath(stdfs::u8path(link).wstring());
+    REQUIRE(wineunix::shell("ln -s gone/list '" + unixLink + "'") == 0);
+    const FriendsLocation location = givenFriendsFile(link);
+    REQUIRE(location.lookedAt.size() == 1);
+    CHECK(location.lookedAt[0].found == LookedAt::Found::BrokenLink);
+    CHECK(lookAt(temp.path().u8string() + "\\Missing.txt").found == LookedAt::Found::Folder);
+
+    Controller controller(location);
+    const std::string box = describe(controller.start({}));
+    CHECK(box.find(link + " is a link to a file that is not there") != std::string::npos);
+    CHECK(box.find("would be lost") == std::string::npos);
+    CHECK(whereText(location).find("No friends file: " + link + " is a link to a file that is gone.")
+          != std::string::npos);
+    CHECK(wineunix::shell("rm '" + unixLink + "'") == 0);
+}
+#endif

@@ -3,15 +3,19 @@
 #include "storage/FriendsStore.h"
 
 #include "TempFolder.h"
+#include "WineUnix.h"
 
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace palkeep;
 
@@ -146,7 +150,7 @@ TEST_CASE("(run by HoldingProcess) another program holds the friends file"
 {
     const std::string how = std::getenv("PALKEEP_HOLD");
     const DWORD share = how == "sharing all" || how == "locked" ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                                                                 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+                                                                : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const HANDLE file = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     REQUIRE(file != INVALID_HANDLE_VALUE);
@@ -258,7 +262,8 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
     // A pipe with no one writing to it is refused at once rather than waited on.
-    const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    const HANDLE pipe = ::CreateNamedPipeW(L"\\\\.\\pipe\\palkeep-test", PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0,
+                                           0, nullptr);
     REQUIRE(pipe != INVALID_HANDLE_VALUE);
     const fs::Result<fs::OpenedFile> pipeOpened = files.openForReading("//./pipe/palkeep-test");
     REQUIRE_FALSE(pipeOpened);
@@ -296,7 +301,8 @@ TEST_CASE("a load reads the file while another program has it open for writing")
 {
     TestFolder folder;
     writeBytes(FriendsFile, "Ann\r\nBob");
-    const HANDLE writer = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE writer = ::CreateFileW(wide(FriendsFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
     REQUIRE(writer != INVALID_HANDLE_VALUE);
     FriendTable table;
     CHECK(LoadFriends(table, FriendsFile, {}).complete());
@@ -343,19 +349,31 @@ TEST_CASE("a scratch name already taken is never opened: another name is drawn")
     TestFolder folder;
     const std::string taken = Folder + "/.Friends.txt.palkeep-taken";
     writeBytes(taken, "someone else's");
-    fs::WindowsFileSystem windows;
-    windows.useScratchSuffixes({"taken", "free"});
+    const std::unique_ptr<FileSystem> made = fs::windowsFileSystem({}, {"taken", "free"});
+    FileSystem& windows = *made;
 
+    // Named with backslashes only, as a message may show it, whichever slashes the list's path has.
+    const std::string free = "C:\\palkeep-test\\common\\.Friends.txt.palkeep-free";
     fs::Result<fs::File> file = windows.createScratch(FriendsFile);
     REQUIRE(file.ok());
-    CHECK(file->path() == Folder + "/.Friends.txt.palkeep-free");
+    CHECK(file->path() == free);
     const fs::Result<std::size_t> moved = windows.write(*file, "x", 1);
     REQUIRE(moved.ok());
     CHECK(*moved == 1);
     CHECK(file->close().ok());
     CHECK(readBytes(taken) == "someone else's");
-    CHECK(readBytes(Folder + "/.Friends.txt.palkeep-free") == "x");
-    CHECK(windows.remove(Folder + "/.Friends.txt.palkeep-free").ok());
+    CHECK(readBytes(free) == "x");
+    CHECK(windows.remove(free).ok());
+
+    for (const std::string target : {"C:\\palkeep-test\\common\\Friends.txt", "C:/palkeep-test\\common/Friends.txt"}) {
+        CAPTURE(target);
+        fs::Result<fs::File> other = windows.createScratch(target);
+        REQUIRE(other.ok());
+        CHECK(other->path().rfind("C:\\palkeep-test\\common\\.Friends.txt.palkeep-", 0) == 0);
+        CHECK(other->path().find('/') == std::string::npos);
+        CHECK(other->close().ok());
+        CHECK(windows.remove(other->path()).ok());
+    }
 }
 
 // Wine does not enforce the attribute, and Windows lets a rename replace such a file: only
@@ -411,19 +429,20 @@ TEST_CASE("a save held between creating and locking its scratch file keeps it fr
     const std::string other = Folder + "/Other.txt";
     const std::string staleOwn = Folder + "/.Friends.txt.palkeep-AbCd1234";
     const std::string staleOther = Folder + "/.Other.txt.palkeep-AbCd1234";
-    fs::WindowsFileSystem held;
     int paused = 0;
-    held.pauseBeforeScratchLock([&] {
-        ++paused;
-        writeBytes(staleOwn, "stale");
-        writeBytes(staleOther, "stale");
-        CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
-        CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
-        CHECK(readBytes(staleOther) == "<unreadable>");
-        CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
-        CHECK(readBytes(staleOwn) == "<unreadable>");
-    });
-    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, held).outcome == SaveOutcome::Saved);
+    const std::unique_ptr<FileSystem> held = fs::windowsFileSystem(
+        [&] {
+            ++paused;
+            writeBytes(staleOwn, "stale");
+            writeBytes(staleOther, "stale");
+            CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
+            CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
+            CHECK(readBytes(staleOther) == "<unreadable>");
+            CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
+            CHECK(readBytes(staleOwn) == "<unreadable>");
+        },
+        {});
+    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, *held).outcome == SaveOutcome::Saved);
     CHECK(paused == 1);
     CHECK(readBytes(FriendsFile) == "Held\r\n");
     CHECK(readBytes(other) == "Other\r\n");
@@ -451,10 +470,11 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     REQUIRE(unixFolder);
     std::wstring command = L"ln -s elsewhere/list " + wide(std::string(unixFolder) + "/Friends.txt");
     ::HeapFree(::GetProcessHeap(), 0, unixFolder);
-    STARTUPINFOW startup {};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION ln {};
-    REQUIRE(::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
+    PROCESS_INFORMATION ln{};
+    REQUIRE(
+        ::CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &ln));
     ::WaitForSingleObject(ln.hProcess, INFINITE);
     ::CloseHandle(ln.hThread);
     ::CloseHandle(ln.hProcess);
@@ -473,9 +493,149 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     // Still a link: what the file it leads to holds shows through it.
     writeBytes(elsewhere + "/list", "Other\r\n");
     CHECK(readBytes(FriendsFile) == "Other\r\n");
-    CHECK(::DeleteFileW(wide(FriendsFile).c_str()));
+    // Wine's DeleteFile through a Unix link removes the file it leads to: the link goes by rm.
+    CHECK(wineunix::shell("rm '" + wineunix::unixPath(wide(FriendsFile)) + "'") == 0);
     ::DeleteFileW(wide(elsewhere + "/list").c_str());
     ::RemoveDirectoryW(wide(elsewhere).c_str());
+}
+
+namespace {
+
+// Wine's own final name for what `path` leads to.
+std::wstring finalPath(const std::string& path)
+{
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    REQUIRE(file != INVALID_HANDLE_VALUE);
+    wchar_t name[MAX_PATH] = {};
+    const DWORD n = ::GetFinalPathNameByHandleW(file, name, MAX_PATH, FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    return std::wstring(name, n < MAX_PATH ? n : 0);
+}
+
+// The prefix without its drive Z:, as a prefix made without one is: a file outside drive C
+// then has no drive letter, only Wine's \\?\unix\ name. Z: is put back at the end.
+class NoDriveZ {
+public:
+    explicit NoDriveZ(const std::string& devices)
+        : m_devices(devices)
+    {
+        REQUIRE(wineunix::shell("mv '" + m_devices + "/z:' '" + m_devices + "/palkeep-z-away'") == 0);
+    }
+    ~NoDriveZ() { CHECK(wineunix::shell("mv '" + m_devices + "/palkeep-z-away' '" + m_devices + "/z:'") == 0); }
+    NoDriveZ(const NoDriveZ&) = delete;
+    NoDriveZ& operator=(const NoDriveZ&) = delete;
+
+private:
+    std::string m_devices;
+};
+
+} // namespace
+
+// A list outside every drive, through a Unix link at the friends file or a share Wine serves
+// from dosdevices\unc: Wine names it \\?\unix\..., which the save writes, keeping the link.
+TEST_CASE("under Wine a list outside the drives, through a link or a share, is saved and the link kept")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    const std::string driveC = wineunix::unixPath(L"C:\\");
+    const std::string devices = driveC.substr(0, driveC.find("/c:"));
+    const std::string outside = "/tmp/palkeep-outside-" + std::to_string(::GetCurrentProcessId());
+    const std::string share = "\\\\palkeep-server\\games\\Friends.txt";
+    REQUIRE(wineunix::shell("rm -rf '" + outside + "' && mkdir -p '" + outside + "/games' && printf 'Ann\\r\\n' >'"
+                            + outside + "/list' && printf 'Bob\\r\\n' >'" + outside + "/games/Friends.txt' && ln -s '"
+                            + outside + "/list' '" + wineunix::unixPath(wide(FriendsFile)) + "' && mkdir -p '" + devices
+                            + "/unc/palkeep-server' && ln -sfn '" + outside + "/games' '" + devices
+                            + "/unc/palkeep-server/games'")
+            == 0);
+    {
+        const NoDriveZ noZ(devices);
+        // Wine looks at its drives again after a moment.
+        while (finalPath(FriendsFile).rfind(L"\\\\?\\unix\\", 0) != 0)
+            ::Sleep(10);
+        for (const std::string& path : {FriendsFile, share}) {
+            CAPTURE(path);
+            FriendTable table;
+            LoadResult loaded = LoadFriends(table, path, {});
+            REQUIRE(loaded.complete());
+            REQUIRE(table.FriendCount == 1);
+            table.setSlot(++table.FriendCount, std::string("New"));
+            const SaveResult saved = SaveFriends(table, path, loaded, SaveQuestions{});
+            CHECK(saved.outcome == SaveOutcome::Saved);
+            CHECK_FALSE(saved.failure);
+            CHECK(readBytes(path) == *table.slot(1) + "\r\nNew\r\n");
+        }
+        CHECK(files.resolveLinks(share) == share); // no link: the path the user gave
+        const std::string target = files.resolveLinks(FriendsFile);
+        CHECK(target == "\\\\?\\unix" + [&] {
+            std::string name = outside + "/list";
+            std::replace(name.begin(), name.end(), '/', '\\');
+            return name;
+        }());
+    }
+    // Still a link, and no scratch file left beside either list.
+    CHECK(wineunix::shell("test -L '" + wineunix::unixPath(wide(FriendsFile)) + "' && test $(ls -A '" + outside
+                          + "' | wc -l) = 2 && test $(ls -A '" + outside + "/games' | wc -l) = 1")
+          == 0);
+    CHECK(wineunix::shell("rm -rf '" + outside + "' '" + devices + "/unc/palkeep-server' '"
+                          + wineunix::unixPath(wide(FriendsFile)) + "'")
+          == 0);
+}
+
+// Wine shows a file another Unix user owns with an owner SID other than this user's, and a
+// new file in its place would be the saver's, which no Windows call gives back: asked first,
+// as the Linux program does.
+TEST_CASE("under Wine a list another Unix user owns is asked for before it is taken, and kept theirs on No")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    TestFolder folder;
+    writeBytes(FriendsFile, "Ann\r\n");
+    const std::string unixFile = wineunix::unixPath(wide(FriendsFile));
+    const std::string unixFolder = wineunix::unixPath(wide(Folder));
+    REQUIRE(wineunix::shell("chown 4321 '" + unixFile + "' && chmod 666 '" + unixFile + "' && chmod 777 '" + unixFolder
+                            + "'")
+            == 0);
+    const auto ownedBy4321 = [&] { return wineunix::shell("test \"$(stat -c %u '" + unixFile + "')\" = 4321") == 0; };
+    REQUIRE(ownedBy4321());
+
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, FriendsFile, {});
+    REQUIRE(loaded.complete());
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    std::vector<std::string> asked;
+    bool answer = false;
+    SaveQuestions questions;
+    questions.takeFromOwner = [&](const std::string& owner) {
+        asked.push_back(owner);
+        return answer;
+    };
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::KeptOwned);
+    CHECK(asked == std::vector<std::string>{"another Linux user"});
+    CHECK(readBytes(FriendsFile) == "Ann\r\n");
+    CHECK(ownedBy4321());
+
+    // Without the question the save is refused, naming the owner.
+    const SaveResult refused = SaveFriends(table, FriendsFile, loaded, SaveQuestions{});
+    CHECK(refused.step == SaveStep::Owned);
+    CHECK(refused.owner == std::optional<std::string>("another Linux user"));
+    CHECK(ownedBy4321());
+
+    answer = true;
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::Saved);
+    CHECK(asked.size() == 2);
+    CHECK(readBytes(FriendsFile) == "Ann\r\nBob\r\n");
+    CHECK_FALSE(ownedBy4321());
+
+    // The saver's own list is saved without a question.
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::Saved);
+    CHECK(asked.size() == 2);
 }
 
 // Run as a standard user by tst_filesystem_windows_standard_user (scripts/wine.sh sets up that
@@ -486,10 +646,19 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     const std::string common = "C:/program files/microsoft internet gaming zone/common";
     const std::string friendsFile = common + "/Friends.txt";
     FriendTable table;
-    REQUIRE(LoadFriends(table, friendsFile, {}).complete());
+    LoadResult loaded = LoadFriends(table, friendsFile, {});
+    REQUIRE(loaded.complete());
     CHECK(table.FriendCount == 2);
 
-    const auto failure = SaveFriends(tableOf({"New"}), friendsFile).failure;
+    // Root's list is asked for first, as another user's; on Yes the folder refuses the new file.
+    std::vector<std::string> asked;
+    SaveQuestions questions;
+    questions.takeFromOwner = [&](const std::string& owner) {
+        asked.push_back(owner);
+        return true;
+    };
+    const auto failure = SaveFriends(tableOf({"New"}), friendsFile, loaded, questions).failure;
+    CHECK(asked == std::vector<std::string>{"another Linux user"});
     REQUIRE(failure);
     CHECK(failure->kind == FailureKind::AccessRefused);
     CHECK(failure->refusal == Refusal::Rights);
@@ -500,4 +669,29 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     const fs::Status created = files.createIfMissing(common + "/Other.txt");
     REQUIRE_FALSE(created);
     CHECK(created.error().kind == FailureKind::AccessRefused);
+}
+
+// scripts/wine.sh makes this folder under Program Files for the standard user: anyone may add
+// files, sticky as /tmp is, with root's list in it (mode 666). The user may write the list but
+// not rename over it, and no program holds it: a refusal of rights, not a busy file.
+TEST_CASE("a standard user's rename refused over root's list in a sticky folder is a matter of rights"
+          * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
+{
+    const std::string shared = "C:\\Program Files\\palkeep-shared";
+    const std::string friendsFile = shared + "\\Friends.txt";
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, friendsFile, {});
+    REQUIRE(loaded.complete());
+    REQUIRE(table.FriendCount == 2);
+    table.setSlot(++table.FriendCount, std::string("Cy"));
+    SaveQuestions questions;
+    questions.takeFromOwner = [](const std::string&) { return true; };
+    const SaveResult result = SaveFriends(table, friendsFile, loaded, questions);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    REQUIRE(result.failure);
+    CHECK(result.failure->kind == FailureKind::AccessRefused);
+    CHECK(result.failure->refusal == Refusal::Rights);
+    CHECK(result.failure->path == friendsFile);
+    CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
+    CHECK(entriesIn(shared) == 1);
 }

@@ -14,6 +14,7 @@ using namespace palkeep;
 #ifdef _WIN32
 
 #include "TempFolder.h"
+#include "WineUnix.h"
 
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ std::string fromEnvironment(const wchar_t* name)
     return stdfs::path(value).u8string();
 }
 
-const std::string inProgramFiles = "\\microsoft internet gaming zone\\common\\Friends.txt";
+const std::string inProgramFiles = "\\Microsoft Internet Gaming Zone\\common\\Friends.txt";
 
 void writeList(const std::string& path, const std::string& bytes)
 {
@@ -87,9 +88,19 @@ TEST_CASE("on Windows what is at a place is told in any spelling of its path")
         CHECK(place.found == c.found);
         CHECK(place.thing == (c.found == Found::NotAFile ? LookedAt::Thing::Folder : LookedAt::Thing::None));
         CHECK(place.shutFolder.empty());
+        // Its "folder" is a file, which stands in the way of any folder made there.
+        CHECK(place.deadEnd.path
+              == (c.path == base + "\\list\\Friends.txt\\Friends.txt" ? base + "\\list\\Friends.txt" : ""));
     }
+    CHECK(lookAt(base + "\\list\\Friends.txt\\more\\Friends.txt").deadEnd.path == base + "\\list\\Friends.txt");
     CHECK(lookAt("").found == Found::Nothing);
     CHECK(givenFriendsFile(base + "\\Zo\xc3\xab\\Friends.txt").exists());
+    // Not UTF-8: no guess at another file, whose name a lenient converter would make of it.
+    writeList(base + "\\Zo\xef\xbf\xbd\\Friends.txt", "Ann\r\n");
+    const FriendsLocation notUtf8 = givenFriendsFile(base + "\\Zo\xeb\\Friends.txt");
+    CHECK(notUtf8.path == base + "\\Zo\xeb\\Friends.txt");
+    CHECK_FALSE(notUtf8.exists());
+    CHECK(notUtf8.lookedAt.at(0).found == Found::Nothing);
 }
 
 TEST_CASE("on Windows both Program Files folders are looked in, this user's VirtualStore copy of each first")
@@ -195,7 +206,7 @@ TEST_CASE("a relative LOCALAPPDATA is refused: no copy is looked for under the c
     CHECK(locateFriendsFile().relativeLocalAppData.empty()); // set back as it was
 }
 
-TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the service there reads Program Files only")
+TEST_CASE("under Wine no VirtualStore copy is offered or used, only named: the service there reads Program Files only")
 {
     const PretendHost wine(Host::Wine);
     const std::string programFiles = fromEnvironment(L"ProgramFiles") + inProgramFiles;
@@ -210,9 +221,54 @@ TEST_CASE("under Wine no VirtualStore copy is looked at, offered or used: the se
     CHECK(location.lookedAt[1].path == x86);
     CHECK(location.path == x86);
     CHECK(location.perUserCopy.empty());
+    // Named as a list nobody reads there, with no copy of the other place, which holds none.
+    REQUIRE(location.otherLists.size() == 1);
+    CHECK(location.otherLists[0].path == x86Copy);
+    CHECK(location.otherLists[0].why == OtherList::Why::UnreadCopy);
 
     stdfs::remove_all(stdfs::u8path(fromEnvironment(L"LOCALAPPDATA") + "\\VirtualStore"));
     stdfs::remove_all(stdfs::u8path(x86).parent_path().parent_path());
+}
+
+// Wine opens the exact spelling of a path first, so palkeep.exe asks for the spelling the
+// service's installer made, which is the one the service reads.
+TEST_CASE("under Wine the installer's spelling of the service's folder is used, not a hand-made copy beside it")
+{
+    if (!wineunix::underWine()) {
+        MESSAGE("skipped: not under Wine");
+        return;
+    }
+    const PretendHost wine(Host::Wine);
+    const std::string programFiles = fromEnvironment(L"ProgramFiles");
+    const std::string unixFolder = wineunix::unixPath(stdfs::u8path(programFiles).wstring());
+    const std::string installed = programFiles + inProgramFiles;
+    const std::string handMade = programFiles + "\\microsoft internet gaming zone\\common\\Friends.txt";
+    const auto clear = [&] {
+        CHECK(wineunix::shell("rm -rf '" + unixFolder + "/Microsoft Internet Gaming Zone' '" + unixFolder
+                              + "/microsoft internet gaming zone'")
+              == 0);
+    };
+    clear();
+    REQUIRE(wineunix::shell("mkdir -p '" + unixFolder + "/Microsoft Internet Gaming Zone/common' '" + unixFolder
+                            + "/microsoft internet gaming zone/common' && printf 'Ann\\r\\n' >'" + unixFolder
+                            + "/Microsoft Internet Gaming Zone/common/Friends.txt' && printf 'Hand\\r\\n' >'"
+                            + unixFolder + "/microsoft internet gaming zone/common/Friends.txt'")
+            == 0);
+    REQUIRE(bytesOf(handMade) == "Hand\r\n"); // two trees: each spelling opens its own
+
+    FriendsLocation location = locateFriendsFile();
+    CHECK(location.path == installed);
+    FriendTable table;
+    REQUIRE(LoadFriends(table, location.path, [] {}).complete());
+    CHECK(table.FriendCount == 1);
+    CHECK(*table.slot(1) == "Ann");
+
+    // With the hand-made tree alone, Wine takes it for any spelling, and so does the service.
+    CHECK(wineunix::shell("rm -rf '" + unixFolder + "/Microsoft Internet Gaming Zone'") == 0);
+    location = locateFriendsFile();
+    CHECK(location.exists());
+    CHECK(bytesOf(location.path) == "Hand\r\n");
+    clear();
 }
 
 #else

@@ -360,7 +360,13 @@ TEST_CASE("a save makes its calls in order, on the right files")
 
     const std::vector<fstest::Call> calls = callsOf([&] { save(table, drive.friends, loaded); });
     const std::string scratch = scratchOf(calls);
+#ifdef _WIN32
+    std::string scratchFolder = drive.folder + "\\"; // named with backslashes only, as messages show it
+    std::replace(scratchFolder.begin(), scratchFolder.end(), '/', '\\');
+    CHECK(scratch.rfind(scratchFolder + std::string(scratchStem).substr(1), 0) == 0);
+#else
     CHECK(scratch.rfind(drive.folder + scratchStem, 0) == 0);
+#endif
     const std::string& f = drive.friends;
     std::vector<fstest::Call> expected = {
         {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // still the file loaded?

@@ -29,7 +29,8 @@ using palkeep::win32::Form1;
 using palkeep::win32::Form2;
 
 // Where palkeep looks first: below the Program Files that Windows names, written as it writes it.
-inline const std::wstring friendsFolder = L"C:\\Program Files\\microsoft internet gaming zone\\common";
+inline const std::wstring friendsFolder
+    = L"C:\\Program Files\\Microsoft Internet Gaming Zone\\common"; // as the installer spells it
 inline const std::wstring friendsFile = friendsFolder + L"\\Friends.txt";
 
 inline std::wstring textOf(HWND window)
