@@ -210,16 +210,6 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
     return laidOut(failureText(failure), advice);
 }
 
-std::string refusalAdvice(const Failure& failure, Host host, Moment moment)
-{
-    return laidOut({}, refusal(failure, host, moment));
-}
-
-std::string relativeLocalAppDataText(const std::string& value)
-{
-    return laidOut({}, relativeLocalAppData(value));
-}
-
 std::string notFlushedText(const Failure& failure)
 {
     return "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change "

@@ -28,14 +28,8 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
 // `folderThere`: a folder now stands where the friends file was.
 std::string saveFailedText(const SaveResult& result, const FriendsLocation& location, Host host,
                            bool folderThere = false);
-// What to do about a refused file access on `host`, where its cause calls for something
-// particular; empty where it does not. Only a file under Program Files on real Windows is a
-// matter for an administrator.
-std::string refusalAdvice(const Failure& failure, Host host, Moment moment = Moment::Save);
-// A line below the start box's own: LOCALAPPDATA is `value`, a relative path, so no copy of
-// this user's was looked for.
-std::string relativeLocalAppDataText(const std::string& value);
-// The same as advice, for a box that ends with it.
+// Below a start box: LOCALAPPDATA is `value`, a relative path, so no copy of this user's was
+// looked for.
 Advice relativeLocalAppData(const std::string& value);
 // Saved, but the folder could not be flushed.
 std::string notFlushedText(const Failure& failure);

@@ -187,11 +187,6 @@ Advice missingFolder(const FriendsLocation& location, Moment moment)
              "or set WINEPREFIX to the Wine prefix where it is installed", fileWay}};
 }
 
-std::string missingFolderAdvice(const FriendsLocation& location, Moment moment)
-{
-    return laidOut({}, missingFolder(location, moment));
-}
-
 std::string countBoxText(int count, const FriendsLocation& location)
 {
     // A copy nobody reads is worth a word only beside an empty list, which it may explain.

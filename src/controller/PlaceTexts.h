@@ -25,8 +25,6 @@ std::string unreadCopyText();
 // What palkeep looked at for a missing folder, then what to do, one way a line. Never a folder
 // the service would not read.
 Advice missingFolder(const FriendsLocation& location, Moment moment);
-// The same, laid out as the lines below a missing folder's failure lines.
-std::string missingFolderAdvice(const FriendsLocation& location, Moment moment = Moment::Save);
 // The lines for below the count at start when palkeep found lists it does not use (the
 // first few, newer ones first, each with when it changed and why it is not used); empty
 // when it found none.

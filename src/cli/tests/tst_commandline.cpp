@@ -2,7 +2,7 @@
 #include <doctest/doctest.h>
 
 #include "cli/CommandLine.h"
-#include "controller/PlaceTexts.h"
+#include "controller/FileBoxes.h"
 
 #include "TempFolder.h"
 
@@ -92,7 +92,8 @@ TEST_CASE("what each action says, and its exit status")
         CHECK_MESSAGE(end - lineStart <= 79, help.output.substr(lineStart, end - lineStart));
 
     const Startup version = startUp({"--version"});
-    CHECK(version.output.rfind("palkeep " PALKEEP_VERSION "\nCopyright \u00a9 2026 Palkeep developers\nLicense: MIT", 0) == 0);
+    CHECK(version.output.rfind("palkeep " PALKEEP_VERSION "\nCopyright \u00a9 2026 Palkeep developers\nLicense: MIT", 0)
+          == 0);
     CHECK(version.exitStatus == 0);
 
     const Startup wrong = startUp({"--bogus"});
@@ -113,8 +114,8 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     CHECK(missing.exitStatus == 1);
     CHECK(missing.output
           == "No friends file yet. Palkeep would create it at start: " + absolute
-                 + "\nIt was named on the command line.\nLooked at:\n  " + absolute
-                 + ": its folder, no friends file (used)\n");
+              + "\nIt was named on the command line.\nLooked at:\n  " + absolute
+              + ": its folder, no friends file (used)\n");
 
     std::ofstream(folder.path() / "mine.txt") << "Ann\r\n";
     const Startup there = startUp({"--where", "mine.txt"});
@@ -129,7 +130,9 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     const Startup noFolder = startUp({"--where", "nowhere/mine.txt"});
     CHECK(noFolder.exitStatus == 1);
     CHECK(noFolder.output.find("no such folder (used)") != std::string::npos);
-    CHECK(missingFolderAdvice(startUp({"nowhere/mine.txt"}).location).find((folder.path() / "nowhere").u8string())
+    const FriendsLocation named = startUp({"nowhere/mine.txt"}).location;
+    CHECK(failureReport({FailureKind::FolderNotFound, named.path, {}}, named, currentHost())
+              .find("create the folder " + (folder.path() / "nowhere").u8string())
           != std::string::npos);
     stdfs::current_path(before);
 }

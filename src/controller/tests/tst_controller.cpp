@@ -3,6 +3,7 @@
 #include "controller/Controller.h"
 #include "storage/Host.h"
 #include "controller/ConsoleReport.h"
+#include "controller/EditMessages.h"
 #include "controller/FileBoxes.h"
 #include "controller/PlaceTexts.h"
 #include "controller/Questions.h"
@@ -35,7 +36,6 @@ constexpr int accessDenied = 5; // ERROR_ACCESS_DENIED
 #else
 constexpr int accessDenied = EACCES;
 #endif
-
 
 // The user's answers, scripted: each question expected, in the order asked, with the answer given.
 class Answers {
@@ -86,7 +86,7 @@ struct Setup {
     TempFolder temp;
     std::string folder = temp / "common";
     std::string friends = folder + "/Friends.txt";
-    std::string perUserCopy; // where this user's own copy would go, if anywhere
+    std::string perUserCopy;                                    // where this user's own copy would go, if anywhere
     std::string otherPlace = temp / "other/common/Friends.txt"; // the search's other place
     Answers answers;
     Controller controller;
@@ -161,6 +161,28 @@ std::string rowsOf(const Controller& controller)
     return rows;
 }
 
+// What a failure's box says below the failure's own lines, as the user reads it: the advice.
+std::string adviceBelow(const Failure& failure, const FriendsLocation& location, Host host,
+                        Moment moment = Moment::Save)
+{
+    const std::string box = failureReport(failure, location, host, moment);
+    const std::string head = failureText(failure);
+    REQUIRE(box.compare(0, head.size(), head) == 0);
+    return box.size() == head.size() ? std::string() : box.substr(head.size() + 1);
+}
+
+// The advice for a refused access on `host`, in a box about no particular place.
+std::string refusalAdvice(const Failure& failure, Host host, Moment moment = Moment::Save)
+{
+    return adviceBelow(failure, {}, host, moment);
+}
+
+// The advice below the failure of a folder that is missing.
+std::string missingFolderAdvice(const FriendsLocation& location, Moment moment = Moment::Save)
+{
+    return adviceBelow({FailureKind::FolderNotFound, location.path, {}}, location, currentHost(), moment);
+}
+
 } // namespace
 
 TEST_CASE("start fills the list and counts it, or reports the failure")
@@ -174,7 +196,8 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
     } cases[] = {
         {"empty file", "", false, "", "fill\nmessage: You currently have 0 friends.\n"},
         {"one name", "Ann\r\n", true, "Ann|", "fill\nmessage: You currently have 1 friends.\n"},
-        {"three names", "Ann\r\nSmith, John", true, "Ann|Smith|John|", "fill\nmessage: You currently have 3 friends.\n"},
+        {"three names", "Ann\r\nSmith, John", true, "Ann|Smith|John|",
+         "fill\nmessage: You currently have 3 friends.\n"},
         {"Windows-1252", "Zo\xEB \x80\x81", true, "Zo\xC3\xAB \xE2\x82\xAC\xC2\x81|",
          "fill\nmessage: You currently have 1 friends.\n"},
     };
@@ -193,9 +216,9 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
         Setup setup(&file);
         CHECK(describe(setup.controller.start({}))
               == "fill\nmessage: Action failed due to error no: 1\rIndex out of range\r" + setup.friends
-                     + "\rThe friends file holds more than 100 names; the list shows the first 100. SAVE will not "
-                       "replace the file, since that would drop the others.\rWhat you can do:\r- to change this list, "
-                       "cut the file down to 100 names in a text editor, then start Palkeep again\n");
+                  + "\rThe friends file holds more than 100 names; the list shows the first 100. SAVE will not "
+                    "replace the file, since that would drop the others.\rWhat you can do:\r- to change this list, "
+                    "cut the file down to 100 names in a text editor, then start Palkeep again\n");
         CHECK(setup.controller.rowCount() == 100);
 
         // SAVE would lose the names not read.
@@ -255,7 +278,8 @@ TEST_CASE("adding a name, and every refusal")
         {"comma", u"Smith, John",
          "message: " + refused + "a name can't have a comma in it. Take the comma out and try again.\n", "Ann|"},
         {"leading quote", u"\"Bob\"",
-         "message: " + refused + "a name can't start with a double quote. Take the quote off the front and try again.\n",
+         "message: " + refused
+             + "a name can't start with a double quote. Take the quote off the front and try again.\n",
          "Ann|"},
         {"line break", u"Bob\nRay",
          "message: " + refused + "a name has to fit on one line. Put it on one line and try again.\n", "Ann|"},
@@ -266,12 +290,14 @@ TEST_CASE("adding a name, and every refusal")
         {"combining accent", u"Rene\u0301", "message: " + naming("e\xCC\x81") + "\n", "Ann|"},
         // What shows as a line break, as nothing or as blank space is named by its code.
         {"line separator", u"Bob\u2028Ray",
-         "message: " + refused + "Palkeep can't keep the character U+2028 in it. Leave it out or use a plain letter "
-                                 "instead, and try again.\n",
+         "message: " + refused
+             + "Palkeep can't keep the character U+2028 in it. Leave it out or use a plain letter "
+               "instead, and try again.\n",
          "Ann|"},
         {"zero-width space", u"Bob\u200B",
-         "message: " + refused + "Palkeep can't keep the character U+200B in it. Leave it out or use a plain letter "
-                                 "instead, and try again.\n",
+         "message: " + refused
+             + "Palkeep can't keep the character U+200B in it. Leave it out or use a plain letter "
+               "instead, and try again.\n",
          "Ann|"},
     };
     for (const auto& c : cases) {
@@ -461,7 +487,8 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
     const std::string tail = "\rA folder is now where the friends file was, so Palkeep did not save the list.\r"
                              "What you can do:\r- move or rename that folder, then SAVE again";
     const std::string reply = setup.save();
-    CHECK(reply.rfind("message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends + "\r", 0) == 0);
+    CHECK(reply.rfind("message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends + "\r", 0)
+          == 0);
     REQUIRE(reply.size() > tail.size() + 1);
     CHECK(reply.substr(reply.size() - tail.size() - 1) == tail + "\n");
     CHECK(reply.find("keeps its old list") == std::string::npos);
@@ -608,19 +635,22 @@ TEST_CASE("a refusal of rights is advised as the system calls for: administrator
     };
     for (const auto& row : atStart) {
         CAPTURE(row.advice);
-        const std::string advice
-            = refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host, Moment::Start);
+        const std::string advice = refusalAdvice({FailureKind::AccessRefused, row.path, "", row.refusal}, row.host,
+                                                 Moment::Start);
         CHECK(advice == row.advice);
         CHECK(advice.find("SAVE") == std::string::npos);
     }
-    CHECK(relativeLocalAppDataText("AppData\\Local")
-          == "LOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of the "
-             "list:\rAppData\\Local\rWhat you can do:\r- set LOCALAPPDATA to the full path of your local "
-             "application data folder (C:\\Users\\NAME\\AppData\\Local), then start Palkeep again");
+    FriendsLocation relative;
+    relative.relativeLocalAppData = "AppData\\Local";
+    CHECK(countBoxText(0, relative)
+          == countMessage(0)
+              + "\rLOCALAPPDATA is set to a relative path, so Palkeep did not look for this Windows user's own copy of "
+                "the "
+                "list:\rAppData\\Local\rWhat you can do:\r- set LOCALAPPDATA to the full path of your local "
+                "application data folder (C:\\Users\\NAME\\AppData\\Local), then start Palkeep again");
     CHECK_FALSE(underProgramFiles("C:\\Program Filesx\\Friends.txt"));
     CHECK_FALSE(underProgramFiles("/Program Files/Friends.txt"));
 }
-
 
 TEST_CASE("a save refused for rights offers this user's own copy, and writes it only on Yes")
 {
@@ -636,7 +666,8 @@ TEST_CASE("a save refused for rights offers this user's own copy, and writes it 
     CHECK(setup.save().empty());
     files.stop();
     int newFile = 0;
-    while (newFile < static_cast<int>(files.calls().size()) && files.calls()[newFile].op != fs::testing::Op::CreateScratch)
+    while (newFile < static_cast<int>(files.calls().size())
+           && files.calls()[newFile].op != fs::testing::Op::CreateScratch)
         ++newFile;
     REQUIRE(newFile < static_cast<int>(files.calls().size()));
     controller.add(u"Cy");
@@ -798,11 +829,12 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
     // No list in Program Files either: the question does not speak of one there.
     setup.controller.add(u"Ann");
     files.start(2, fs::testing::Fault::Fail, accessDenied); // the save looks, then makes its new file
-    CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
-                           + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
-                           + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
-                             "the list for this Windows user only?",
-                       false}})
+    CHECK(setup
+              .save({{"Windows lets only an administrator change the friends file\r" + setup.friends
+                          + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
+                          + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
+                            "the list for this Windows user only?",
+                      false}})
               .empty());
     REQUIRE(files.calls().at(1).op == fs::testing::Op::CreateScratch);
     files.stop();
@@ -824,8 +856,8 @@ TEST_CASE("progress is shown only for work that has gone on long enough, and clo
         CAPTURE(after.count());
         Setup setup(&file);
         std::vector<std::pair<std::string, int>> shown;
-        setup.controller.showProgressWith([&](const std::string& what, int thousandths) { shown.emplace_back(what, thousandths); },
-                                          after);
+        setup.controller.showProgressWith(
+            [&](const std::string& what, int thousandths) { shown.emplace_back(what, thousandths); }, after);
         CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 2 friends.\n");
         const std::vector<std::pair<std::string, int>> loading = shown;
         using Shown = const std::vector<std::pair<std::string, int>>*;
@@ -878,7 +910,9 @@ TEST_CASE("while a load or a save runs, calls that reach the controller from its
     REQUIRE(setup.controller.rowCount() == 3);
     CHECK(*setup.controller.table().slot(2) == name);
     CHECK(readBytes(setup.friends) == file);
-    CHECK(std::count(files.calls().begin(), files.calls().end(), fs::testing::Call{fs::testing::Op::Create, setup.friends}) == 1);
+    CHECK(std::count(files.calls().begin(), files.calls().end(),
+                     fs::testing::Call{fs::testing::Op::Create, setup.friends})
+          == 1);
     CHECK(std::count_if(files.calls().begin(), files.calls().end(),
                         [](const fs::testing::Call& call) { return call.op == fs::testing::Op::CreateScratch; })
           == 1);
@@ -926,12 +960,13 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
     nowhere.drive.winePrefix = "wine";
     loaded.failure = Failure{FailureKind::FolderNotFound, {}, {}};
     loaded.fieldsRead = 0;
-    CHECK(incompleteLoadText(loaded, nowhere, Host::Posix)
-          == "Action failed due to error no: 4\rFolder not found\rWINEPREFIX \"wine\" is not an absolute path, so there "
-             "is no drive C: Wine refuses a relative prefix, and so does palkeep.\rSAVE will not write the friends file "
-             "in this run either.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where "
-             "the gaming service is installed\r- or start Palkeep with the path of the friends file: "
-              + std::string(programName) + " FILE");
+    CHECK(
+        incompleteLoadText(loaded, nowhere, Host::Posix)
+        == "Action failed due to error no: 4\rFolder not found\rWINEPREFIX \"wine\" is not an absolute path, so there "
+           "is no drive C: Wine refuses a relative prefix, and so does palkeep.\rSAVE will not write the friends file "
+           "in this run either.\rWhat you can do:\r- set WINEPREFIX to the absolute path of the Wine prefix where "
+           "the gaming service is installed\r- or start Palkeep with the path of the friends file: "
+            + std::string(programName) + " FILE");
     CHECK(saveRefusedText(loaded, "")
           == "Nothing was saved.\rWhen it started, Palkeep found no folder for the friends file, so it cannot tell "
              "which names the file holds: saving now could replace them all with the list shown here.\rWhat you can "
@@ -988,34 +1023,59 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
         std::string path;
         std::string below;
     } rows[] = {
-        {SaveStep::Changing, {FailureKind::AccessRefused, f, "Permission denied", Refusal::ReadOnly}, Host::Posix, f,
-         kept + "\rPalkeep may not change the file: it is read-only, or on a disk that is.\rWhat you can do:\r- make it "
-                "writable, then SAVE again"},
-        {SaveStep::NewFile, {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights}, Host::Posix, f,
-         keptNamed + "\r" + newFileRule + "\rWhat you can do:\r- ask for the right to change the folder, then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Permission denied", Refusal::ReadOnly},
+         Host::Posix,
+         f,
+         kept
+             + "\rPalkeep may not change the file: it is read-only, or on a disk that is.\rWhat you can do:\r- make it "
+               "writable, then SAVE again"},
+        {SaveStep::NewFile,
+         {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights},
+         Host::Posix,
+         f,
+         keptNamed + "\r" + newFileRule
+             + "\rWhat you can do:\r- ask for the right to change the folder, then SAVE again"},
         // The system's own ways to that right take the place of the plain one.
-        {SaveStep::NewFile, {FailureKind::AccessRefused, programFiles, "Access denied.", Refusal::Rights}, Host::Windows,
+        {SaveStep::NewFile,
+         {FailureKind::AccessRefused, programFiles, "Access denied.", Refusal::Rights},
+         Host::Windows,
          programFiles + "\\Friends.txt",
          "The friends file keeps its old list:\r" + programFiles + "\\Friends.txt\r" + newFileRule
              + "\rWindows lets only an administrator change files in the Program Files folder.\rWhat you can do:\r- "
                "start Palkeep with \"Run as administrator\", then SAVE again\r- or give your Windows account the right "
                "to change the folder"},
-        {SaveStep::NewFile, {FailureKind::OtherFileFailure, folder, "No space left on device"}, Host::Posix, f,
+        {SaveStep::NewFile,
+         {FailureKind::OtherFileFailure, folder, "No space left on device"},
+         Host::Posix,
+         f,
          keptNamed + "\rPalkeep was writing the new list to a new file in the folder; that file is removed again."},
         {SaveStep::Replacing, {FailureKind::OtherFileFailure, f, "Input/output error"}, Host::Posix, f, kept},
-        {SaveStep::Replacing, {FailureKind::AccessRefused, f, "In use.", Refusal::InUse}, Host::Posix, f,
-         kept + "\rAnother program has the file open, perhaps the gaming service.\rWhat you can do:\r- close that "
-                "program, then SAVE again"},
+        {SaveStep::Replacing,
+         {FailureKind::AccessRefused, f, "In use.", Refusal::InUse},
+         Host::Posix,
+         f,
+         kept
+             + "\rAnother program has the file open, perhaps the gaming service.\rWhat you can do:\r- close that "
+               "program, then SAVE again"},
         {SaveStep::NewFileGone,
-         {FailureKind::FileNotFound, folder + "/.Friends.txt.palkeep-a1B2c3", "No such file or directory"}, Host::Posix,
+         {FailureKind::FileNotFound, folder + "/.Friends.txt.palkeep-a1B2c3", "No such file or directory"},
+         Host::Posix,
          f,
          keptNamed
              + "\rAnother program removed the new file Palkeep had written the list to, before it could take the place "
                "of the friends file. The list shown here is still unsaved.\rWhat you can do:\r- SAVE again"},
-        {SaveStep::KeptChanging, {FailureKind::OtherFileFailure, f, ""}, Host::Posix, f,
-         kept + "\rAnother program kept changing the friends file while Palkeep tried to replace it. The list shown "
-                "here is still unsaved.\rWhat you can do:\r- close that program, then SAVE again"},
-        {SaveStep::NotAFile, {FailureKind::OtherFileFailure, f, "Not a regular file"}, Host::Posix, f,
+        {SaveStep::KeptChanging,
+         {FailureKind::OtherFileFailure, f, ""},
+         Host::Posix,
+         f,
+         kept
+             + "\rAnother program kept changing the friends file while Palkeep tried to replace it. The list shown "
+               "here is still unsaved.\rWhat you can do:\r- close that program, then SAVE again"},
+        {SaveStep::NotAFile,
+         {FailureKind::OtherFileFailure, f, "Not a regular file"},
+         Host::Posix,
+         f,
          "Something that is not a file is now where the friends file was, so Palkeep did not save the list.\rWhat you "
          "can do:\r- move it away, then SAVE again"},
     };
@@ -1079,9 +1139,9 @@ TEST_CASE("the missing-folder box: the place on its own line, what palkeep looke
     named.path = "/home/u/lists/Friends.txt";
     FriendsLocation windows = searched(DriveC::Why::ThisSystem, {});
     windows.path = "C:\\Program Files\\Zone\\common\\Friends.txt";
-    for (const char* place : {"C:\\Users\\u\\VirtualStore\\Program Files\\Zone\\common\\Friends.txt",
-                              "C:\\Program Files\\Zone\\common\\Friends.txt",
-                              "C:\\Program Files (x86)\\Zone\\common\\Friends.txt"})
+    for (const char* place :
+         {"C:\\Users\\u\\VirtualStore\\Program Files\\Zone\\common\\Friends.txt",
+          "C:\\Program Files\\Zone\\common\\Friends.txt", "C:\\Program Files (x86)\\Zone\\common\\Friends.txt"})
         windows.lookedAt.push_back(lookAt(place));
     windows.lookedAt[0].perUserCopy = true;
 
