@@ -1,0 +1,240 @@
+// The code pages by the C library's iconv, made to agree with Windows where they differ.
+#include "friends/CodePage.h"
+
+#include "friends/Utf.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace palkeep::codepage {
+
+Choice systemChoice()
+{
+    // The C library sets every category or none: a locale it cannot load anywhere leaves the
+    // process in the C locale, which is what Wine then sees.
+    const locale_t locale = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+    if (locale)
+        freelocale(locale);
+    return choiceFor([](const char* name) { return std::getenv(name); }, locale != locale_t(nullptr));
+}
+
+namespace {
+
+// Where glibc's tables and Windows' differ (compared under Wine by check_code_pages.py):
+// the bytes and what Windows reads them as, 0 where Windows leaves them undefined.
+struct Difference {
+    int page;
+    unsigned char lead; // 0 for a single byte
+    unsigned char byte;
+    char16_t character;
+};
+constexpr Difference differences[] = {
+    // Bytes glibc leaves undefined that Windows reads as the C1 controls of the same value.
+    {1252, 0, 0x81, 0x0081}, {1252, 0, 0x8D, 0x008D}, {1252, 0, 0x8F, 0x008F},
+    {1252, 0, 0x90, 0x0090}, {1252, 0, 0x9D, 0x009D},
+};
+
+const char* iconvName(int page)
+{
+    switch (page) {
+    case 874:
+        return "CP874";
+    case 932:
+        return "CP932";
+    case 936:
+        return "CP936";
+    case 949:
+        return "CP949";
+    case 950:
+        return "CP950";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1252:
+        return "CP1252";
+    case 1253:
+        return "CP1253";
+    case 1254:
+        return "CP1254";
+    case 1255:
+        return "CP1255";
+    case 1256:
+        return "CP1256";
+    case 1257:
+        return "CP1257";
+    case 1258:
+        return "CP1258";
+    default:
+        return nullptr;
+    }
+}
+
+// Two noncharacters, which no code page gives a byte.
+constexpr char16_t undefined = 0xFFFE;
+constexpr char16_t leadByte = 0xFFFF;
+
+// One code page's tables, made from iconv on first use: a byte at a time, so that CP1258's
+// letters are not composed with the marks after them, which Windows does not do.
+class Table {
+public:
+    explicit Table(int page)
+        : m_page(page)
+    {
+        m_decoder = iconv_open("UTF-32LE", iconvName(page));
+        m_encoder = iconv_open(iconvName(page), "UTF-32LE");
+        for (int b = 0; b < 256; ++b) {
+            const char byte[1] = {static_cast<char>(b)};
+            m_single[b] = convert(byte, 1);
+        }
+        for (const Difference& d : differences)
+            if (d.page == page && d.lead == 0)
+                m_single[d.byte] = d.character;
+        for (int b = 0; b < 256; ++b)
+            if (m_single[b] != undefined && m_single[b] != leadByte)
+                m_singleFor.emplace(m_single[b], static_cast<char>(b));
+    }
+    ~Table()
+    {
+        iconv_close(m_decoder);
+        iconv_close(m_encoder);
+    }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    std::u16string decode(std::string_view bytes)
+    {
+        std::u16string text;
+        text.reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            char16_t ch = m_single[byte];
+            if (ch == leadByte) {
+                ch = at + 1 < bytes.size() ? pair(byte, static_cast<unsigned char>(bytes[at + 1])) : undefined;
+                // An undefined pair is the lead byte alone: the byte after it may be a name's
+                // letter, which must not vanish with it.
+                if (ch != undefined)
+                    ++at;
+            }
+            text += ch == undefined ? standIn : ch;
+        }
+        return text;
+    }
+
+    std::optional<std::string> encode(std::u16string_view text)
+    {
+        std::string bytes;
+        for (const char16_t ch : text) {
+            if (const auto single = m_singleFor.find(ch); single != m_singleFor.end()) {
+                bytes += single->second;
+                continue;
+            }
+            // Two bytes from iconv, kept only when the table reads them back as this character.
+            char32_t in = ch;
+            char out[8];
+            char* inAt = reinterpret_cast<char*>(&in);
+            std::size_t inLeft = sizeof in;
+            char* outAt = out;
+            std::size_t outLeft = sizeof out;
+            iconv(m_encoder, nullptr, nullptr, nullptr, nullptr);
+            if ((ch >= 0xD800 && ch <= 0xDFFF)
+                || iconv(m_encoder, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)
+                || iconv(m_encoder, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1)
+                || outAt - out != 2)
+                return std::nullopt;
+            const auto lead = static_cast<unsigned char>(out[0]);
+            if (m_single[lead] != leadByte || pair(lead, static_cast<unsigned char>(out[1])) != ch)
+                return std::nullopt;
+            bytes.append(out, 2);
+        }
+        // The text as a whole must read back too (CP1258 keeps a letter and its mark apart).
+        if (decode(bytes) != text)
+            return std::nullopt;
+        return bytes;
+    }
+
+private:
+    // The one character `size` bytes stand for, leadByte for the start of a longer sequence,
+    // or undefined.
+    char16_t convert(const char* bytes, std::size_t size)
+    {
+        char32_t out[4];
+        char* in = const_cast<char*>(bytes);
+        std::size_t inLeft = size;
+        char* outAt = reinterpret_cast<char*>(out);
+        std::size_t outLeft = sizeof out;
+        iconv(m_decoder, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_decoder, &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1))
+            return errno == EINVAL && size == 1 ? leadByte : undefined;
+        if (iconv(m_decoder, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1))
+            return undefined;
+        if (outAt - reinterpret_cast<char*>(out) != sizeof(char32_t) || out[0] > 0xFFFD)
+            return undefined;
+        return static_cast<char16_t>(out[0]);
+    }
+
+    // A lead byte's pairs, made when a name first holds that lead byte.
+    char16_t pair(unsigned char lead, unsigned char trail)
+    {
+        std::unique_ptr<std::array<char16_t, 256>>& pairs = m_pairs[lead];
+        if (!pairs) {
+            pairs = std::make_unique<std::array<char16_t, 256>>();
+            for (int t = 0; t < 256; ++t) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                const char16_t ch = convert(two, 2);
+                (*pairs)[t] = ch == leadByte ? undefined : ch;
+            }
+            for (const Difference& d : differences)
+                if (d.page == m_page && d.lead == lead)
+                    (*pairs)[d.byte] = d.character;
+        }
+        return (*pairs)[trail];
+    }
+
+    int m_page;
+    iconv_t m_decoder;
+    iconv_t m_encoder;
+    std::array<char16_t, 256> m_single{};
+    std::map<char16_t, char> m_singleFor;
+    std::array<std::unique_ptr<std::array<char16_t, 256>>, 256> m_pairs;
+};
+
+std::mutex tablesInUse;
+
+Table& tableOf(int page)
+{
+    static std::map<int, std::unique_ptr<Table>> tables;
+    std::unique_ptr<Table>& table = tables[page];
+    if (!table)
+        table = std::make_unique<Table>(page);
+    return *table;
+}
+
+} // namespace
+
+std::u16string decodeIn(int page, std::string_view bytes)
+{
+    if (page == 65001)
+        return utf::toUtf16(bytes);
+    const std::lock_guard<std::mutex> lock(tablesInUse);
+    return tableOf(page).decode(bytes);
+}
+
+std::optional<std::string> encodeIn(int page, std::u16string_view text)
+{
+    if (page == 65001) {
+        const std::string bytes = utf::toUtf8(text);
+        return utf::toUtf16(bytes) == text ? std::optional<std::string>(bytes) : std::nullopt;
+    }
+    const std::lock_guard<std::mutex> lock(tablesInUse);
+    return tableOf(page).encode(text);
+}
+
+} // namespace palkeep::codepage
