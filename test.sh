@@ -20,6 +20,9 @@ python3 bench/startup.py build 3
 
 scripts/windows.sh
 
+echo "== The code pages against Wine's, under locales made for the test"
+scripts/code-pages.sh build build-win64
+
 echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 

@@ -40,8 +40,8 @@ struct Choice {
 
 // The choice Wine makes for a process started in this environment (`lookUp` gives a variable's
 // value or null): the effective LC_CTYPE locale as the C library resolves LC_ALL, LC_CTYPE and
-// LANG. `installed` says whether the C library can load every locale the environment names;
-// when it cannot, the locale counts as none, except that Wine still honours LC_ALL.
+// LANG. `installed` says whether the C library can load that locale; when it cannot, the
+// locale counts as none, except that Wine still honours LC_ALL.
 Choice choiceFor(const std::function<const char*(const char*)>& lookUp, bool installed);
 
 // The ANSI code page Wine gives a locale name ("ru_RU.UTF-8", "sr_RS@latin"), as Windows

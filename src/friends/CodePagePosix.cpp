@@ -17,9 +17,9 @@ namespace palkeep::codepage {
 
 Choice systemChoice()
 {
-    // The C library sets every category or none: a locale it cannot load anywhere leaves the
-    // process in the C locale, which is what Wine then sees.
-    const locale_t locale = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+    // A character type locale the C library cannot load leaves Wine in the C locale; what the
+    // other categories name does not count.
+    const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
     if (locale)
         freelocale(locale);
     return choiceFor([](const char* name) { return std::getenv(name); }, locale != locale_t(nullptr));
@@ -36,9 +36,7 @@ struct Difference {
     char16_t character;
 };
 constexpr Difference differences[] = {
-    // Bytes glibc leaves undefined that Windows reads as the C1 controls of the same value.
-    {1252, 0, 0x81, 0x0081}, {1252, 0, 0x8D, 0x008D}, {1252, 0, 0x8F, 0x008F},
-    {1252, 0, 0x90, 0x0090}, {1252, 0, 0x9D, 0x009D},
+    {1255, 0, 0xCA, 0x05BA}, // Hebrew point holam haser for vav
 };
 
 const char* iconvName(int page)
@@ -78,6 +76,11 @@ const char* iconvName(int page)
 }
 
 // Two noncharacters, which no code page gives a byte.
+bool doubleByte(int page)
+{
+    return page == 932 || page == 936 || page == 949 || page == 950;
+}
+
 constexpr char16_t undefined = 0xFFFE;
 constexpr char16_t leadByte = 0xFFFF;
 
@@ -94,6 +97,12 @@ public:
             const char byte[1] = {static_cast<char>(b)};
             m_single[b] = convert(byte, 1);
         }
+        // Windows reads a byte from 0x80 to 0x9F that the page leaves to no character as the C1
+        // control of the same value (Windows-1252's 0x81, 0x8D, 0x8F, 0x90, 0x9D), glibc not.
+        // The double-byte pages leave most of those bytes to lead bytes of user-defined pairs.
+        for (int b = 0x80; b <= (doubleByte(page) ? 0x80 : 0x9F); ++b)
+            if (m_single[b] == undefined)
+                m_single[b] = static_cast<char16_t>(b);
         for (const Difference& d : differences)
             if (d.page == page && d.lead == 0)
                 m_single[d.byte] = d.character;
@@ -175,7 +184,9 @@ private:
             return errno == EINVAL && size == 1 ? leadByte : undefined;
         if (iconv(m_decoder, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1))
             return undefined;
-        if (outAt - reinterpret_cast<char*>(out) != sizeof(char32_t) || out[0] > 0xFFFD)
+        // A user-defined area's private-use characters show as nothing: they are undefined here.
+        if (outAt - reinterpret_cast<char*>(out) != sizeof(char32_t) || out[0] > 0xFFFD
+            || (out[0] >= 0xE000 && out[0] <= 0xF8FF))
             return undefined;
         return static_cast<char16_t>(out[0]);
     }

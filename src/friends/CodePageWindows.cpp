@@ -69,6 +69,10 @@ std::u16string decodeIn(int page, std::string_view bytes)
     std::u16string text;
     for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
         text += decodePiece(static_cast<UINT>(page), bytes.substr(at, pieceSize));
+    // A user-defined area's private-use characters show as nothing: a stand-in shows them.
+    for (char16_t& ch : text)
+        if (ch >= 0xE000 && ch <= 0xF8FF)
+            ch = standIn;
     return text;
 }
 

@@ -59,7 +59,18 @@ BOOL CALLBACK printLocale(LPWSTR name, DWORD, LPARAM)
 
 } // namespace
 
-// Wide arguments: the names must not pass through the code page on their way in.
+// Wine makes the arguments from the locale's charset, so a name comes as its units in hex.
+std::wstring unitsOf(const wchar_t* hex)
+{
+    std::wstring name;
+    for (wchar_t* end = nullptr;; hex = end) {
+        const unsigned long unit = std::wcstoul(hex, &end, 16);
+        if (end == hex)
+            return name;
+        name += static_cast<wchar_t>(unit);
+    }
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc == 2 && std::wcscmp(argv[1], L"acp") == 0) {
