@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/setup.sh clang libclang-rt-14-dev
+# Locales to make for the code page tests, and glyphs for names in every script (CJK).
+scripts/setup.sh locales fonts-wqy-microhei
 scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 

@@ -75,6 +75,9 @@ const char* iconvName(int page)
     }
 }
 
+static_assert(sizeof(wchar_t) == 4, "iconv's WCHAR_T is UTF-32 here");
+const iconv_t noConverter = reinterpret_cast<iconv_t>(-1);
+
 // Two noncharacters, which no code page gives a byte.
 bool doubleByte(int page)
 {
@@ -91,11 +94,12 @@ public:
     explicit Table(int page)
         : m_page(page)
     {
-        m_decoder = iconv_open("UTF-32LE", iconvName(page));
-        m_encoder = iconv_open(iconvName(page), "UTF-32LE");
+        m_decoder = iconv_open("WCHAR_T", iconvName(page));
+        m_encoder = iconv_open(iconvName(page), "WCHAR_T");
         for (int b = 0; b < 256; ++b) {
             const char byte[1] = {static_cast<char>(b)};
-            m_single[b] = convert(byte, 1);
+            // Without the C library's converters (gconv missing) ASCII is all there is.
+            m_single[b] = m_decoder != noConverter ? convert(byte, 1) : b < 0x80 ? char16_t(b) : undefined;
         }
         // Windows reads a byte from 0x80 to 0x9F that the page leaves to no character as the C1
         // control of the same value (Windows-1252's 0x81, 0x8D, 0x8F, 0x90, 0x9D), glibc not.
@@ -112,8 +116,10 @@ public:
     }
     ~Table()
     {
-        iconv_close(m_decoder);
-        iconv_close(m_encoder);
+        if (m_decoder != noConverter)
+            iconv_close(m_decoder);
+        if (m_encoder != noConverter)
+            iconv_close(m_encoder);
     }
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
@@ -146,12 +152,14 @@ public:
                 continue;
             }
             // Two bytes from iconv, kept only when the table reads them back as this character.
-            char32_t in = ch;
+            wchar_t in = ch;
             char out[8];
             char* inAt = reinterpret_cast<char*>(&in);
             std::size_t inLeft = sizeof in;
             char* outAt = out;
             std::size_t outLeft = sizeof out;
+            if (m_encoder == noConverter)
+                return std::nullopt;
             iconv(m_encoder, nullptr, nullptr, nullptr, nullptr);
             if ((ch >= 0xD800 && ch <= 0xDFFF)
                 || iconv(m_encoder, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)
@@ -174,7 +182,7 @@ private:
     // or undefined.
     char16_t convert(const char* bytes, std::size_t size)
     {
-        char32_t out[4];
+        wchar_t out[4];
         char* in = const_cast<char*>(bytes);
         std::size_t inLeft = size;
         char* outAt = reinterpret_cast<char*>(out);
@@ -185,7 +193,7 @@ private:
         if (iconv(m_decoder, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1))
             return undefined;
         // A user-defined area's private-use characters show as nothing: they are undefined here.
-        if (outAt - reinterpret_cast<char*>(out) != sizeof(char32_t) || out[0] > 0xFFFD
+        if (outAt - reinterpret_cast<char*>(out) != sizeof(wchar_t) || out[0] > 0xFFFD
             || (out[0] >= 0xE000 && out[0] <= 0xF8FF))
             return undefined;
         return static_cast<char16_t>(out[0]);

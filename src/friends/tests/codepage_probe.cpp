@@ -59,6 +59,8 @@ BOOL CALLBACK printLocale(LPWSTR name, DWORD, LPARAM)
 
 } // namespace
 
+namespace {
+
 // Wine makes the arguments from the locale's charset, so a name comes as its units in hex.
 std::wstring unitsOf(const wchar_t* hex)
 {
@@ -70,6 +72,8 @@ std::wstring unitsOf(const wchar_t* hex)
         name += static_cast<wchar_t>(unit);
     }
 }
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -86,10 +90,13 @@ int wmain(int argc, wchar_t** argv)
     if (argc >= 3 && std::wcscmp(argv[1], L"write") == 0) {
         std::string bytes;
         for (int i = 3; i < argc; ++i) {
+            const std::wstring name = unitsOf(argv[i]);
+            // UTF-8 has no best fit to turn off and no default character to report.
+            const bool utf8 = GetACP() == CP_UTF8;
             BOOL usedDefault = FALSE;
             char out[256];
-            const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, argv[i], -1, out, sizeof out, nullptr,
-                                                   &usedDefault);
+            const int length = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name.c_str(), -1, out,
+                                                   sizeof out, nullptr, utf8 ? nullptr : &usedDefault);
             if (length <= 0 || usedDefault) {
                 std::fprintf(stderr, "codepage_probe: name %d does not fit code page %u\n", i - 2, GetACP());
                 return 3;

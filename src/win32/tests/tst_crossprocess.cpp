@@ -47,7 +47,10 @@ public:
     Palkeep& operator=(const Palkeep&) = delete;
 
     // Its visible top-level window of that class, waited for up to 20 seconds.
-    HWND waitForWindow(const wchar_t* className) const { return test::waitForWindow(m_process.dwProcessId, className, 20); }
+    HWND waitForWindow(const wchar_t* className) const
+    {
+        return test::waitForWindow(m_process.dwProcessId, className, 20);
+    }
 
     // Closes the main window and checks that the program ends, and ends well.
     void close(HWND main)
@@ -131,10 +134,14 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
     };
     const Case cases[] = {
         {L"--version", L"palkeep " PALKEEP_VERSION, 0},
-        {L"/?", L"Usage: palkeep.exe [FILE]", 0},
-        {L"--help", L"Usage: palkeep.exe [FILE]", 0},
+        {L"/?", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
+        {L"--help", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
         {L"--where", L"No friends file found.", 1},
         {L"--bogus", L"palkeep.exe: unrecognized option '--bogus'", 2},
+        // Windows options in any letter case.
+        {L"/WHERE", L"No friends file found.", 1},
+        {L"/Help", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
+        {L"/Code-Page=437", L"palkeep.exe: unknown code page '437'", 2},
     };
     for (const Case& c : cases) {
         const std::wstring arguments = c.arguments;
@@ -145,11 +152,13 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
         CHECK(textOf(box) == tableText(palkeep::layout::messageTitle));
         const std::wstring text = textOf(GetDlgItem(box, 0xFFFF));
         CHECK(text.rfind(c.textStart, 0) == 0);
-        if (arguments == L"/?" || arguments == L"--help") {
+        if (arguments == L"/?" || arguments == L"--help" || arguments == L"/Help") {
             // Laid out for the box: one option a line, no console columns.
             CHECK(text.find(L"  ") == std::wstring::npos);
             CHECK(text.find(L"\n/version \u2013 show the version") != std::wstring::npos);
         }
+        if (c.status == 1) // --where names the system's code page
+            CHECK(text.find(L"\nCode page: Windows-" + std::to_wstring(GetACP())) != std::wstring::npos);
         pressOk(box);
         CHECK(palkeep.exitStatus() == c.status);
     }
@@ -183,8 +192,8 @@ TEST_CASE("palkeep.exe FILE loads and saves that file")
 
 TEST_CASE("palkeep.exe carries its icon at four sizes, its version and its manifest")
 {
-    const HMODULE exe
-        = LoadLibraryExW(palkeepExe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE exe = LoadLibraryExW(palkeepExe().c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     REQUIRE(exe);
 
     // The icon group lists each picture's size: a byte each for width and height, then more.
