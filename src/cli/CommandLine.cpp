@@ -23,7 +23,9 @@ int codePageNumber(const std::string& text)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
-    const int page = std::stoi(text);
+    int page = 0;
+    for (const char digit : text)
+        page = page * 10 + (digit - '0');
     return codepage::known(page) ? page : 0;
 }
 

@@ -108,8 +108,8 @@ std::string codePageLine(const codepage::Choice& choice)
     case Origin::NoLocale:
         return line + ", as no locale is set (LC_ALL, LC_CTYPE and LANG are empty)\n";
     case Origin::LocaleMissing:
-        return line + ", as a locale the environment names is not installed (" + choice.variable + "="
-            + choice.value + ")\n";
+        return line + ", as a locale the environment names is not installed (" + choice.variable + "=" + choice.value
+            + ")\n";
     }
     return line + "\n";
 }

@@ -1174,7 +1174,8 @@ TEST_CASE("--where names the code page in use and where it came from")
         codepage::Choice choice;
         std::string line;
     } rows[] = {
-        {{1251, Origin::Locale, "LC_CTYPE", "ru_RU.UTF-8"}, "Code page: Windows-1251 (Cyrillic), from LC_CTYPE=ru_RU.UTF-8\n"},
+        {{1251, Origin::Locale, "LC_CTYPE", "ru_RU.UTF-8"},
+         "Code page: Windows-1251 (Cyrillic), from LC_CTYPE=ru_RU.UTF-8\n"},
         {{932, Origin::Locale, "LANG", "ja_JP.UTF-8"}, "Code page: Windows-932 (Japanese), from LANG=ja_JP.UTF-8\n"},
 #ifdef _WIN32
         {{1250, Origin::Option, "", ""}, "Code page: Windows-1250 (Central European), from /code-page=1250\n"},
@@ -1190,5 +1191,6 @@ TEST_CASE("--where names the code page in use and where it came from")
     };
     for (const auto& row : rows)
         CHECK(codePageLine(row.choice) == row.line);
-    CHECK(whereText(givenFriendsFile("/nowhere/Friends.txt")).find(codePageLine(codepage::chosen())) != std::string::npos);
+    CHECK(whereText(givenFriendsFile("/nowhere/Friends.txt")).find(codePageLine(codepage::chosen()))
+          != std::string::npos);
 }
