@@ -4,11 +4,12 @@
 #include "friends/Utf.h"
 
 #include <iconv.h>
-#include <locale.h>
+#include <clocale>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,11 +19,14 @@ namespace palkeep::codepage {
 Choice systemChoice()
 {
     // A character type locale the C library cannot load leaves Wine in the C locale; what the
-    // other categories name does not count.
-    const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
-    if (locale)
-        freelocale(locale);
-    return choiceFor([](const char* name) { return std::getenv(name); }, locale != locale_t(nullptr));
+    // other categories name does not count. Asked of setlocale, put back as it was at once:
+    // newlocale would keep the LOCPATH it read for good. The page is chosen on the thread that
+    // shows the names, before any other thread converts one.
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    const std::string before = current ? current : "C";
+    const bool installed = setlocale(LC_CTYPE, "") != nullptr;
+    setlocale(LC_CTYPE, before.c_str());
+    return choiceFor([](const char* name) { return std::getenv(name); }, installed);
 }
 
 namespace {
