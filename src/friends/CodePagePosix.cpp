@@ -3,16 +3,16 @@
 
 #include "friends/Utf.h"
 
-#include <iconv.h>
 #include <clocale>
+#include <iconv.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace palkeep::codepage {
 
@@ -32,7 +32,8 @@ Choice systemChoice()
 namespace {
 
 // Where glibc's tables and Windows' differ (compared under Wine by check_code_pages.py):
-// the bytes and what Windows reads them as, 0 where Windows leaves them undefined.
+// the bytes and the character Windows reads them as. The C1 bytes are a rule of their own
+// (Table's constructor), and user-defined pairs count as undefined on both sides.
 struct Difference {
     int page;
     unsigned char lead; // 0 for a single byte
@@ -43,40 +44,10 @@ constexpr Difference differences[] = {
     {1255, 0, 0xCA, 0x05BA}, // Hebrew point holam haser for vav
 };
 
-const char* iconvName(int page)
+// iconv's name of a Windows code page.
+std::string iconvName(int page)
 {
-    switch (page) {
-    case 874:
-        return "CP874";
-    case 932:
-        return "CP932";
-    case 936:
-        return "CP936";
-    case 949:
-        return "CP949";
-    case 950:
-        return "CP950";
-    case 1250:
-        return "CP1250";
-    case 1251:
-        return "CP1251";
-    case 1252:
-        return "CP1252";
-    case 1253:
-        return "CP1253";
-    case 1254:
-        return "CP1254";
-    case 1255:
-        return "CP1255";
-    case 1256:
-        return "CP1256";
-    case 1257:
-        return "CP1257";
-    case 1258:
-        return "CP1258";
-    default:
-        return nullptr;
-    }
+    return "CP" + std::to_string(page);
 }
 
 static_assert(sizeof(wchar_t) == 4, "iconv's WCHAR_T is UTF-32 here");
@@ -98,8 +69,8 @@ public:
     explicit Table(int page)
         : m_page(page)
     {
-        m_decoder = iconv_open("WCHAR_T", iconvName(page));
-        m_encoder = iconv_open(iconvName(page), "WCHAR_T");
+        m_decoder = iconv_open("WCHAR_T", iconvName(page).c_str());
+        m_encoder = iconv_open(iconvName(page).c_str(), "WCHAR_T");
         for (int b = 0; b < 256; ++b) {
             const char byte[1] = {static_cast<char>(b)};
             // Without the C library's converters (gconv missing) ASCII is all there is.
