@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Every package the run needs, first: none is installed in the middle of it.
-scripts/setup.sh --package --fuzz --windows
+scripts/setup.sh --package --fuzz --windows --code-pages
 export PALKEEP_PACKAGES_READY=1
 scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
@@ -22,6 +22,9 @@ python3 bench/startup.py build 3
 python3 bench/where.py build 200 1
 
 scripts/windows.sh
+
+echo "== The code pages against Wine's, under locales made for the test"
+scripts/code-pages.sh build build-win64
 
 echo "== The friends file reader under libFuzzer for ${FUZZ_SECONDS:-60} s"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -2,6 +2,9 @@
 
 #include "controller/ConsoleReport.h"
 #include "controller/PlaceTexts.h"
+#include "friends/CodePage.h"
+
+#include <cctype>
 
 namespace palkeep {
 
@@ -15,6 +18,34 @@ CommandLine failed(std::string error)
     return line;
 }
 
+// The number after --code-page, or 0 when it names no code page palkeep knows.
+int codePageNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    int page = 0;
+    for (const char digit : text)
+        page = page * 10 + (digit - '0');
+    return codepage::known(page) ? page : 0;
+}
+
+CommandLine unknownCodePage(const std::string& text)
+{
+    CommandLine line = failed("unknown code page '" + text
+                              + "': palkeep knows 874, 932, 936, 949, 950, 1250 to 1258 and 65001");
+    line.errorNeedsHelp = false;
+    return line;
+}
+
+#ifdef _WIN32
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+#endif
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments)
@@ -27,20 +58,36 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             || (line.action == CommandLine::Action::Where && action != CommandLine::Action::Where))
             line.action = action;
     };
+    bool codePageNext = false;
     for (const std::string& argument : arguments) {
+        if (codePageNext) {
+            codePageNext = false;
+            if ((line.codePage = codePageNumber(argument)) == 0)
+                return unknownCodePage(argument);
+            continue;
+        }
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
 #ifdef _WIN32
-        // Windows programs take options after a slash; a file of such a name can follow "--".
+        // Windows programs take options after a slash, in any letter case; a file of such a
+        // name can follow "--".
         if (!optionsEnded && argument.size() > 1 && argument[0] == '/') {
-            const std::string name = argument.substr(1);
-            if (name == "?" || name == "help")
-                ask(CommandLine::Action::Help);
-            else if (name == "version")
-                ask(CommandLine::Action::Version);
-            else if (name == "where")
-                ask(CommandLine::Action::Where);
-            else
+            const std::string name = lowerCase(argument.substr(1, argument.find('=') - 1));
+            const std::size_t equals = argument.find('=');
+            if (name == "code-page") {
+                const std::string number = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+                if ((line.codePage = codePageNumber(number)) == 0)
+                    return unknownCodePage(number);
+            } else if (equals != std::string::npos) {
                 return failed("unrecognized option '" + argument + "'");
+            } else if (name == "?" || name == "help") {
+                ask(CommandLine::Action::Help);
+            } else if (name == "version") {
+                ask(CommandLine::Action::Version);
+            } else if (name == "where") {
+                ask(CommandLine::Action::Where);
+            } else {
+                return failed("unrecognized option '" + argument + "'");
+            }
             continue;
         }
 #endif
@@ -60,6 +107,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             ask(CommandLine::Action::Version);
         } else if (argument == "--where") {
             ask(CommandLine::Action::Where);
+        } else if (argument == "--code-page") {
+            codePageNext = true;
+        } else if (argument.compare(0, 12, "--code-page=") == 0) {
+            if ((line.codePage = codePageNumber(argument.substr(12))) == 0)
+                return unknownCodePage(argument.substr(12));
         } else if (argument.compare(0, 2, "--") == 0) {
             return failed("unrecognized option '" + argument + "'");
         } else {
@@ -71,6 +123,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             }
         }
     }
+    if (codePageNext)
+        return failed("option '--code-page' requires an argument");
     return line;
 }
 
@@ -79,22 +133,27 @@ HelpText helpText()
     const std::string name = programName;
     HelpText help;
 #ifdef _WIN32
-    help.usage = {name + " [FILE]", name + " /where | /help | /version"};
+    help.usage = {name + " [/code-page=N] [FILE]", name + " /where | /help | /version"};
 #else
-    help.usage = {name + " [FILE]", name + " --where | --help | --version"};
+    help.usage = {name + " [--code-page=N] [FILE]", name + " --where | --help | --version"};
 #endif
     help.summary = "Shows the friends list of the online gaming service, to add, delete and save names.";
 #ifdef _WIN32
     help.options = {
         {"FILE", "load and save this friends file instead of searching for it"},
-        {"/where", "print the friends file that would be used, why, and every place looked at; exit 1 when "
-                   "there is no friends file there"},
+        {"/where",
+         "print the friends file that would be used, why, and every place looked at; exit 1 when "
+         "there is no friends file there"},
+        {"/code-page=N",
+         "read and write the friends file in Windows code page N (such as 1251) instead of "
+         "the system's"},
         {"/help, /?", "show this help"},
         {"/version", "show the version"},
         {"--", "what follows is FILE, even when it starts with / or -"},
     };
     help.descriptionColumn = 17;
-    help.afterOptions = "The same options are taken as --where, --help and --version.";
+    help.afterOptions = "Options are taken in any letter case, and also as --where, --help, --version and "
+                        "--code-page=N.";
     help.closing = {{
         {"Without FILE, palkeep looks for"},
         {"Microsoft Internet Gaming Zone\\common\\Friends.txt", true},
@@ -105,8 +164,12 @@ HelpText helpText()
 #else
     help.options = {
         {"FILE", "load and save this friends file instead of searching for it"},
-        {"--where", "print the friends file that would be used, why, and every place looked at; exit 1 when "
-                    "there is no friends file there"},
+        {"--where",
+         "print the friends file that would be used, why, and every place looked at; exit 1 when "
+         "there is no friends file there"},
+        {"--code-page=N",
+         "read and write the friends file in Windows code page N (such as 1251) instead of "
+         "the one Wine gives the service in this locale"},
         {"-h, --help", "show this help"},
         {"--version", "show the version"},
     };
@@ -162,6 +225,8 @@ std::string versionText()
 Startup startUp(const std::vector<std::string>& arguments)
 {
     const CommandLine line = parseCommandLine(arguments);
+    if (line.codePage != 0)
+        codepage::choose(line.codePage);
     const auto location = [&line] { return line.file.empty() ? locateFriendsFile() : givenFriendsFile(line.file); };
     Startup start;
     switch (line.action) {
@@ -181,8 +246,9 @@ Startup startUp(const std::vector<std::string>& arguments)
         start.exitStatus = start.location.exists() ? 0 : 1;
         break;
     case CommandLine::Action::Error:
-        start.errors = std::string(programName) + ": " + line.error + "\nTry '" + programName
-            + " --help' for more information.\n";
+        start.errors = std::string(programName) + ": " + line.error + "\n";
+        if (line.errorNeedsHelp)
+            start.errors += "Try '" + std::string(programName) + " --help' for more information.\n";
         start.exitStatus = 2;
         break;
     }

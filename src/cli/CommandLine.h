@@ -19,12 +19,15 @@ struct CommandLine {
         Error,   // a wrong argument: `error` says which
     };
     Action action = Action::Run;
-    std::string file;  // FILE, empty when none was given
-    std::string error; // for Error, one line without the program's name
+    std::string file;           // FILE, empty when none was given
+    std::string error;          // for Error, one line without the program's name
+    bool errorNeedsHelp = true; // for Error: whether the usage may help, which --help then says
+    int codePage = 0;           // --code-page=N, 0 when not given
 };
 
-// Options the GNU way: --help, --version, --where, "--" ends the options, "-" and anything
-// else not starting with "-" is FILE, at most one. On Windows "/?" asks for help too.
+// Options the GNU way: --help, --version, --where, --code-page=N (or --code-page N), "--" ends
+// the options, "-" and anything else not starting with "-" is FILE, at most one. On Windows
+// the same after a slash in any letter case (/where, /Code-Page=N), and "/?" asks for help too.
 // `arguments` leaves out the program's own name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 

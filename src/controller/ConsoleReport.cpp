@@ -1,5 +1,6 @@
 #include "controller/ConsoleReport.h"
 
+#include "controller/NameText.h"
 #include "controller/PlaceTexts.h"
 #include "controller/ShownPath.h"
 
@@ -160,11 +161,35 @@ std::vector<DeadEnd> otherDeadEnds(const FriendsLocation& location)
 
 } // namespace
 
+std::string codePageLine(const codepage::Choice& choice)
+{
+    using Origin = codepage::Choice::Origin;
+    std::string line = "Code page: " + text::codePageName(choice.page);
+    switch (choice.origin) {
+    case Origin::Option:
+#ifdef _WIN32
+        return line + ", from /code-page=" + std::to_string(choice.page) + "\n";
+#else
+        return line + ", from --code-page=" + std::to_string(choice.page) + "\n";
+#endif
+    case Origin::System:
+        return line + ", the system's\n";
+    case Origin::Locale:
+        return line + ", from " + choice.variable + "=" + choice.value + "\n";
+    case Origin::NoLocale:
+        return line + ", as no locale is set (LC_ALL, LC_CTYPE and LANG are empty)\n";
+    case Origin::LocaleMissing:
+        return line + ", as a locale the environment names is not installed (" + choice.variable + "=" + choice.value
+            + ")\n";
+    }
+    return line + "\n";
+}
+
 std::string whereText(const FriendsLocation& found)
 {
     // Paths are the system's: their control characters never reach the console as they are.
     const FriendsLocation location = shownPaths(found);
-    std::string text = usedText(location) + "\n";
+    std::string text = usedText(location) + "\n" + codePageLine(codepage::chosen());
     // A relative WINEPREFIX has been said in full: there is no drive C to have looked in.
     if (location.path.empty() && location.drive.why == DriveC::Why::RelativeWinePrefix)
         return text;

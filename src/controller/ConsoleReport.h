@@ -1,5 +1,6 @@
 #pragma once
 
+#include "friends/CodePage.h"
 #include "storage/FriendsLocation.h"
 
 #include <string>
@@ -34,6 +35,8 @@ struct NoDisplay {
     std::string wayland; // WAYLAND_DISPLAY as set, empty when unset
     std::string detail;  // for Refused: what the window system said, on one line
 };
+// The line of --where that names the code page in use and where it came from.
+std::string codePageLine(const codepage::Choice& choice);
 
 // The one line on standard error when there is no display to open the windows on.
 std::string noDisplayText(const NoDisplay& display = {});

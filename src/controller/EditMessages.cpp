@@ -1,6 +1,7 @@
 #include "controller/EditMessages.h"
 
 #include "controller/NameText.h"
+#include "friends/CodePage.h"
 
 namespace palkeep {
 
@@ -24,13 +25,18 @@ std::string addRefusedText(AddOutcome outcome, std::u16string_view typed)
     case AddOutcome::HasLineBreak:
         return "That name was not added: a name has to fit on one line. Put it on one line and try again.";
     case AddOutcome::HasUnsupportedCharacter:
-        return "That name was not added: Palkeep can't keep the character "
-            + text::characterForMessage(text::firstCharacterOutsideCodePage(typed))
-            + " in it. Leave it out or use a plain letter instead, and try again.";
+        return unsupportedCharacterText(typed, codepage::chosen().page);
     case AddOutcome::Added:
         break;
     }
     return {};
+}
+
+std::string unsupportedCharacterText(std::u16string_view typed, int page)
+{
+    return "That name was not added: the friends file's code page, " + text::codePageName(page)
+        + ", can't hold the character " + text::characterForMessage(text::firstCharacterOutsideCodePage(typed, page))
+        + ". Leave it out or use a plain letter instead, and try again.";
 }
 
 std::string deletingMessage(const std::string& shownName)

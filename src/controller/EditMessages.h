@@ -16,6 +16,8 @@ inline constexpr std::string_view tableFullMessage
 inline constexpr std::string_view boxEmptyMessage = "You must type something in first";
 // Why "Add New Friend" did not add `typed`; empty for Added.
 std::string addRefusedText(AddOutcome outcome, std::u16string_view typed);
+// HasUnsupportedCharacter's text, for code page `page`.
+std::string unsupportedCharacterText(std::u16string_view typed, int page);
 // Before a row goes: the name as the row shows it, cut for a message.
 std::string deletingMessage(const std::string& shownName);
 

@@ -83,15 +83,69 @@ std::u16string nameForMessage(std::u16string_view name)
     return std::u16string(name);
 }
 
-std::u16string firstCharacterOutsideCodePage(std::u16string_view text)
+std::u16string firstCharacterOutsideCodePage(std::u16string_view text, int page)
 {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = characterEnd(text, at);
-        if (!codepage::encode(text.substr(at, end - at)))
+        if (!codepage::encodeIn(page, text.substr(at, end - at)))
             return std::u16string(text.substr(at, end - at));
         at = end;
     }
     return {};
+}
+
+std::string codePageName(int page)
+{
+    const char* language = nullptr;
+    switch (page) {
+    case 874:
+        language = "Thai";
+        break;
+    case 932:
+        language = "Japanese";
+        break;
+    case 936:
+        language = "Simplified Chinese";
+        break;
+    case 949:
+        language = "Korean";
+        break;
+    case 950:
+        language = "Traditional Chinese";
+        break;
+    case 1250:
+        language = "Central European";
+        break;
+    case 1251:
+        language = "Cyrillic";
+        break;
+    case 1252:
+        language = "Western";
+        break;
+    case 1253:
+        language = "Greek";
+        break;
+    case 1254:
+        language = "Turkish";
+        break;
+    case 1255:
+        language = "Hebrew";
+        break;
+    case 1256:
+        language = "Arabic";
+        break;
+    case 1257:
+        language = "Baltic";
+        break;
+    case 1258:
+        language = "Vietnamese";
+        break;
+    case 65001:
+        language = "UTF-8";
+        break;
+    }
+    const std::string name = "Windows-" + std::to_string(page);
+    return language ? name + " (" + language + ")" : name;
 }
 
 } // namespace palkeep::text
@@ -104,11 +158,10 @@ namespace {
 bool printsNothing(char32_t c)
 {
     constexpr std::pair<char32_t, char32_t> silent[] = {
-        {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
-        {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180B, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-        {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xD800, 0xDFFF}, {0xE000, 0xF8FF},
-        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE0FFF},
-        {0xF0000, 0x10FFFF},
+        {0x0000, 0x0020}, {0x007F, 0x00A0},   {0x00AD, 0x00AD},    {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},
+        {0x1680, 0x1680}, {0x180B, 0x180E},   {0x2000, 0x200F},    {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000},
+        {0x3164, 0x3164}, {0xD800, 0xDFFF},   {0xE000, 0xF8FF},    {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFFB}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
     };
     for (const auto& [first, last] : silent)
         if (c >= first && c <= last)

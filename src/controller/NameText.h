@@ -22,9 +22,12 @@ inline constexpr std::size_t longestNameInMessages = 64;
 // with an ellipsis, never inside a character.
 std::u16string nameForMessage(std::u16string_view name);
 
-// The first character the friends file's code page cannot hold (with its marks), or an
-// empty text when it can hold them all.
-std::u16string firstCharacterOutsideCodePage(std::u16string_view text);
+// The first character code page `page` cannot hold (with its marks), or an empty text when it
+// can hold them all.
+std::u16string firstCharacterOutsideCodePage(std::u16string_view text, int page);
+
+// A code page by one plain name, the same everywhere: "Windows-1251 (Cyrillic)".
+std::string codePageName(int page);
 
 // A character (with its marks) as a message names it: in quotes where it prints, else by
 // its code points ("U+2028"), which a box cannot show as a line break or as nothing.

@@ -108,7 +108,7 @@ def main(palkeep, version):
 
         r = run(palkeep, ["--help"], env)
         check("--help exits 0", r.returncode == 0)
-        check("--help prints the usage", r.stdout.startswith("Usage: palkeep [FILE]\n") and "WINEPREFIX" in r.stdout)
+        check("--help prints the usage", r.stdout.startswith("Usage: palkeep [--code-page=N] [FILE]\n") and "WINEPREFIX" in r.stdout)
         check("--help prints nothing on standard error", r.stderr == "")
         check("--help names every launcher's folders",
               all(folder in r.stdout for folder in (
@@ -152,8 +152,19 @@ def main(palkeep, version):
         renv = dict(env, WINEPREFIX="wine")
         r = run(palkeep, ["--where"], renv)
         check("a relative WINEPREFIX is said once, with no empty paths",
-              r.returncode == 1 and r.stdout.count("WINEPREFIX") == 1 and len(r.stdout.splitlines()) == 1
+              r.returncode == 1 and r.stdout.count("WINEPREFIX") == 1
+              and len([line for line in r.stdout.splitlines() if not line.startswith("Code page: ")]) == 1
               and ": no such folder" not in r.stdout)
+
+        r = run(palkeep, ["--where", "--code-page=1251"], renv)
+        check("--where names the code page --code-page chose",
+              "\nCode page: Windows-1251 (Cyrillic), from --code-page=1251\n" in r.stdout)
+        r = run(palkeep, ["--where"], dict(renv, LC_ALL="", LC_CTYPE="", LANG="C.UTF-8"))
+        check("--where names the locale's code page", "\nCode page: Windows-1252 (Western), from LANG=C.UTF-8\n" in r.stdout)
+        r = run(palkeep, ["--code-page=437"], env)
+        check("an unknown code page exits 2 with one line",
+              r.returncode == 2 and r.stdout == "" and r.stderr.count("\n") == 1
+              and r.stderr.startswith("palkeep: unknown code page '437'"))
 
         common = os.path.join(home, ".wine/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common")
         os.makedirs(common)

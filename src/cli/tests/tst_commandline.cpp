@@ -2,10 +2,12 @@
 #include <doctest/doctest.h>
 
 #include "cli/CommandLine.h"
+#include "controller/ConsoleReport.h"
 #include "controller/FileBoxes.h"
 
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ TEST_CASE("arguments are read the GNU way")
         {{"/wher"}, Action::Error, "", "unrecognized option '/wher'"},
         {{"/x"}, Action::Error, "", "unrecognized option '/x'"},
         {{"--", "/where"}, Action::Run, "/where", ""},
+        // Windows options are taken in any letter case.
+        {{"/WHERE"}, Action::Where, "", ""},
+        {{"/Help"}, Action::Help, "", ""},
+        {{"/VERSION"}, Action::Version, "", ""},
+        {{"/where=1"}, Action::Error, "", "unrecognized option '/where=1'"},
 #else
         {{"/?"}, Action::Run, "/?", ""},
         {{"/where"}, Action::Run, "/where", ""},
@@ -65,7 +72,52 @@ TEST_CASE("arguments are read the GNU way")
         CHECK(line.action == c.action);
         CHECK(line.file == c.file);
         CHECK(line.error == c.error);
+        CHECK(line.codePage == 0);
     }
+}
+
+TEST_CASE("--code-page names a code page palkeep knows, or nothing runs")
+{
+    const std::string unknown = "': palkeep knows 874, 932, 936, 949, 950, 1250 to 1258 and 65001";
+    const struct {
+        std::vector<std::string> arguments;
+        Action action;
+        int codePage;
+        std::string error;
+    } cases[] = {
+        {{"--code-page=1251"}, Action::Run, 1251, ""},
+        {{"--code-page", "932", "list.txt"}, Action::Run, 932, ""},
+        {{"--where", "--code-page=65001"}, Action::Where, 65001, ""},
+        {{"--code-page=1252", "--code-page=1250"}, Action::Run, 1250, ""},
+        {{"--code-page=1259"}, Action::Error, 0, "unknown code page '1259" + unknown},
+        {{"--code-page=cp1251"}, Action::Error, 0, "unknown code page 'cp1251" + unknown},
+        {{"--code-page="}, Action::Error, 0, "unknown code page '" + unknown},
+        {{"--code-page=-1252"}, Action::Error, 0, "unknown code page '-1252" + unknown},
+        {{"--code-page=0001252"}, Action::Error, 0, "unknown code page '0001252" + unknown},
+        {{"--code-page"}, Action::Error, 0, "option '--code-page' requires an argument"},
+#ifdef _WIN32
+        {{"/code-page=1251"}, Action::Run, 1251, ""},
+        {{"/CODE-PAGE=932", "/Where"}, Action::Where, 932, ""},
+        {{"/code-page=12"}, Action::Error, 0, "unknown code page '12" + unknown},
+        {{"/code-page"}, Action::Error, 0, "unknown code page '" + unknown},
+#endif
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += "[" + argument + "]";
+        CAPTURE(shown);
+        const CommandLine line = parseCommandLine(c.arguments);
+        CHECK(line.action == c.action);
+        CHECK(line.codePage == c.codePage);
+        CHECK(line.error == c.error);
+    }
+    // A number palkeep does not know is said in one line, with no usage to try.
+    const Startup wrong = startUp({"--code-page=437"});
+    CHECK(wrong.exitStatus == 2);
+    CHECK_FALSE(wrong.openWindows);
+    CHECK(std::count(wrong.errors.begin(), wrong.errors.end(), '\n') == 1);
+    CHECK(wrong.errors.find("unknown code page '437'") != std::string::npos);
 }
 
 TEST_CASE("what each action says, and its exit status")
@@ -78,8 +130,12 @@ TEST_CASE("what each action says, and its exit status")
     const Startup help = startUp({"--help"});
     CHECK_FALSE(help.openWindows);
     CHECK(help.exitStatus == 0);
-    CHECK(help.output.rfind("Usage: " + name + " [FILE]\n", 0) == 0);
-    for (const char* named : {"FILE", "--where", "--version", "--help"})
+#ifdef _WIN32
+    CHECK(help.output.rfind("Usage: " + name + " [/code-page=N] [FILE]\n", 0) == 0);
+#else
+    CHECK(help.output.rfind("Usage: " + name + " [--code-page=N] [FILE]\n", 0) == 0);
+#endif
+    for (const char* named : {"FILE", "--where", "--version", "--help", "code-page=N"})
         CHECK_MESSAGE(help.output.find(named) != std::string::npos, named);
 #ifndef _WIN32
     CHECK(help.output.find("WINEPREFIX") != std::string::npos);
@@ -113,8 +169,8 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     const Startup missing = startUp({"--where", "mine.txt"});
     CHECK(missing.exitStatus == 1);
     CHECK(missing.output
-          == "No friends file yet. Palkeep would create it at start: " + absolute
-              + "\nIt was named on the command line.\nLooked at:\n  " + absolute
+          == "No friends file yet. Palkeep would create it at start: " + absolute + "\n"
+              + codePageLine(codepage::chosen()) + "It was named on the command line.\nLooked at:\n  " + absolute
               + ": its folder, no friends file (used)\n");
 
     std::ofstream(folder.path() / "mine.txt") << "Ann\r\n";

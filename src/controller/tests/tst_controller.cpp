@@ -10,6 +10,8 @@
 #include "controller/ShownPath.h"
 #include "storage/FriendsPlaces.h"
 #include "controller/NameText.h"
+#include "controller/EditMessages.h"
+#include "friends/CodePage.h"
 #include "friends/Utf.h"
 
 #include "RecordingFileSystem.h"
@@ -29,6 +31,9 @@ using namespace palkeep;
 using Kind = Step::Kind;
 
 namespace {
+
+// The names and refusals below are Windows-1252's, whatever the locale the tests run in.
+const bool western = (codepage::choose(1252), true);
 
 // The system's code for "access denied", as a standard user under Program Files gets it.
 #ifdef _WIN32
@@ -258,8 +263,8 @@ TEST_CASE("start fills the list and counts it, or reports the failure")
 TEST_CASE("adding a name, and every refusal")
 {
     const std::string refused = "That name was not added: ";
-    const std::string unsupported = "Palkeep can't keep the character \"%\" in it. Leave it out or use a plain letter "
-                                    "instead, and try again.";
+    const std::string unsupported = "the friends file's code page, Windows-1252 (Western), can't hold the character "
+                                    "\"%\". Leave it out or use a plain letter instead, and try again.";
     auto naming = [&](const std::string& character) {
         std::string text = refused + unsupported;
         return text.replace(text.find('%'), 1, character);
@@ -291,13 +296,13 @@ TEST_CASE("adding a name, and every refusal")
         // What shows as a line break, as nothing or as blank space is named by its code.
         {"line separator", u"Bob\u2028Ray",
          "message: " + refused
-             + "Palkeep can't keep the character U+2028 in it. Leave it out or use a plain letter "
-               "instead, and try again.\n",
+             + "the friends file's code page, Windows-1252 (Western), can't hold the character "
+               "U+2028. Leave it out or use a plain letter instead, and try again.\n",
          "Ann|"},
         {"zero-width space", u"Bob\u200B",
          "message: " + refused
-             + "Palkeep can't keep the character U+200B in it. Leave it out or use a plain letter "
-               "instead, and try again.\n",
+             + "the friends file's code page, Windows-1252 (Western), can't hold the character "
+               "U+200B. Leave it out or use a plain letter instead, and try again.\n",
          "Ann|"},
     };
     for (const auto& c : cases) {
@@ -1556,3 +1561,58 @@ TEST_CASE("under Wine a friends file that is a link leading nowhere is said to b
     CHECK(wineunix::shell("rm '" + unixLink + "'") == 0);
 }
 #endif
+TEST_CASE("a refusal names the character and the code page that cannot hold it, in plain words")
+{
+    const struct {
+        int page;
+        std::u16string typed;
+        std::string named; // the code page, then the character
+    } rows[] = {
+        {1252, u"\u0418\u0432\u0430\u043D", "Windows-1252 (Western), can't hold the character \"\u0418\""},
+        {1251, u"\u0418\u0432\u00E1n", "Windows-1251 (Cyrillic), can't hold the character \"\u00E1\""},
+        {1250, u"\u0141ukasz \u0416", "Windows-1250 (Central European), can't hold the character \"\u0416\""},
+        {1253, u"\u0393\u05D0", "Windows-1253 (Greek), can't hold the character \"\u05D0\""},
+        {1255, u"\u05D3\u0416", "Windows-1255 (Hebrew), can't hold the character \"\u0416\""},
+        {1258, u"Vi\u1EC7t", "Windows-1258 (Vietnamese), can't hold the character \"\u1EC7\""},
+        {874, u"\u0E2A\u00E9", "Windows-874 (Thai), can't hold the character \"\u00E9\""},
+        {932, u"\u7530\u4E2D\u20AC", "Windows-932 (Japanese), can't hold the character \"\u20AC\""},
+        {936, u"\u738B\uD55C", "Windows-936 (Simplified Chinese), can't hold the character \"\uD55C\""},
+        {949, u"\uAE40\u0E2A", "Windows-949 (Korean), can't hold the character \"\u0E2A\""},
+        {950, u"\u9673\U0001F600", "Windows-950 (Traditional Chinese), can't hold the character \"\U0001F600\""},
+        {65001, std::u16string(u"A\xDC00", 2), "Windows-65001 (UTF-8), can't hold the character U+DC00"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.page);
+        CHECK(unsupportedCharacterText(row.typed, row.page)
+              == "That name was not added: the friends file's code page, " + row.named
+                  + ". Leave it out or use a plain letter instead, and try again.");
+    }
+}
+
+TEST_CASE("--where names the code page in use and where it came from")
+{
+    using Origin = codepage::Choice::Origin;
+    const struct {
+        codepage::Choice choice;
+        std::string line;
+    } rows[] = {
+        {{1251, Origin::Locale, "LC_CTYPE", "ru_RU.UTF-8"},
+         "Code page: Windows-1251 (Cyrillic), from LC_CTYPE=ru_RU.UTF-8\n"},
+        {{932, Origin::Locale, "LANG", "ja_JP.UTF-8"}, "Code page: Windows-932 (Japanese), from LANG=ja_JP.UTF-8\n"},
+#ifdef _WIN32
+        {{1250, Origin::Option, "", ""}, "Code page: Windows-1250 (Central European), from /code-page=1250\n"},
+#else
+        {{1250, Origin::Option, "", ""}, "Code page: Windows-1250 (Central European), from --code-page=1250\n"},
+#endif
+        {{1252, Origin::System, "", ""}, "Code page: Windows-1252 (Western), the system's\n"},
+        {{437, Origin::System, "", ""}, "Code page: Windows-437, the system's\n"},
+        {{1252, Origin::NoLocale, "", ""},
+         "Code page: Windows-1252 (Western), as no locale is set (LC_ALL, LC_CTYPE and LANG are empty)\n"},
+        {{1252, Origin::LocaleMissing, "LANG", "ru_RU.UTF-8"},
+         "Code page: Windows-1252 (Western), as a locale the environment names is not installed (LANG=ru_RU.UTF-8)\n"},
+    };
+    for (const auto& row : rows)
+        CHECK(codePageLine(row.choice) == row.line);
+    CHECK(whereText(givenFriendsFile("/nowhere/Friends.txt")).find(codePageLine(codepage::chosen()))
+          != std::string::npos);
+}

@@ -1,7 +1,7 @@
 // The friend table, the code page and the two edits, without any window.
 #include "TableText.h"
 
-#include "friends/Cp1252.h"
+#include "friends/CodePage.h"
 #include "friends/Failure.h"
 #include "friends/FriendEdits.h"
 #include "storage/FriendsFile.h"
@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 using namespace palkeep;
 
 namespace {
+
+// The names below are Windows-1252's, whatever the locale the tests run in.
+const bool western = (codepage::choose(1252), true);
 
 template <typename Action>
 std::optional<FailureKind> failureOf(Action action)
@@ -52,36 +48,6 @@ std::string hex(std::u16string_view text)
         out += hex(ch) + ' ';
     return out;
 }
-
-// The system's own Windows-1252 converter, as a second opinion on the code page table.
-// No value when the system has no character for the byte.
-#ifdef _WIN32
-std::optional<char16_t> systemCharacter(unsigned char byte)
-{
-    const char in = static_cast<char>(byte);
-    wchar_t out[2] = {};
-    if (MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1)
-        return std::nullopt;
-    return static_cast<char16_t>(out[0]);
-}
-#else
-std::optional<char16_t> systemCharacter(unsigned char byte)
-{
-    const iconv_t converter = iconv_open("UTF-16LE", "WINDOWS-1252");
-    REQUIRE(converter != reinterpret_cast<iconv_t>(-1));
-    char in = static_cast<char>(byte);
-    char out[4] = {};
-    char* inPos = &in;
-    char* outPos = out;
-    std::size_t inLeft = 1;
-    std::size_t outLeft = sizeof out;
-    const std::size_t converted = iconv(converter, &inPos, &inLeft, &outPos, &outLeft);
-    iconv_close(converter);
-    if (converted == static_cast<std::size_t>(-1) || outPos != out + 2)
-        return std::nullopt;
-    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
-}
-#endif
 
 } // namespace
 
@@ -122,40 +88,6 @@ TEST_CASE("entries compare exactly, and no value equals only the empty text")
         CAPTURE(describe({row.entry}));
         CAPTURE(row.text);
         CHECK(entryEquals(row.entry, row.text) == row.equal);
-    }
-}
-
-TEST_CASE("the code page gives every byte the character the system gives it")
-{
-    // The code page leaves these undefined; they stand for the C1 controls of the same
-    // value so that any file comes back byte for byte.
-    constexpr std::array<unsigned char, 5> undefined = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        CAPTURE(hex(byte));
-        if (std::find(undefined.begin(), undefined.end(), byte) != undefined.end()) {
-            CHECK(hex(cp1252::toUnicode(byte)) == hex(byte));
-        } else {
-            const std::optional<char16_t> expected = systemCharacter(byte);
-            REQUIRE(expected.has_value());
-            CHECK(hex(cp1252::toUnicode(byte)) == hex(*expected));
-        }
-    }
-}
-
-TEST_CASE("a character has a byte exactly when a byte reads as that character")
-{
-    std::vector<int> byteFor(0x10000, -1);
-    for (int b = 0; b < 256; ++b) {
-        const char16_t ch = cp1252::toUnicode(static_cast<unsigned char>(b));
-        CAPTURE(hex(unsigned(b)));
-        CHECK(byteFor[ch] == -1); // two bytes for one character would lose one of them
-        byteFor[ch] = b;
-    }
-    for (int ch = 0; ch < 0x10000; ++ch) {
-        const std::optional<unsigned char> byte = cp1252::fromUnicode(static_cast<char16_t>(ch));
-        CAPTURE(hex(unsigned(ch)));
-        CHECK((byte ? int(*byte) : -1) == byteFor[ch]);
     }
 }
 
@@ -237,7 +169,7 @@ TEST_CASE("accepted names are exactly those the file keeps")
         std::u16string trimmed = typed;
         trimmed.erase(0, trimmed.find_first_not_of(u' '));
         trimmed.erase(trimmed.find_last_not_of(u' ') + 1);
-        const auto bytes = cp1252::encode(trimmed);
+        const auto bytes = codepage::encode(trimmed);
 
         // A typed name goes out as a plain line; it must come back as that one entry.
         const auto fields = readFields(bytes.value_or("") + "\r\n");

@@ -2,6 +2,7 @@
 // the user what happened and where, the window stays usable, and SAVE is refused after a load
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
+#include "friends/CodePage.h"
 #include "storage/Host.h"
 
 #include "controller/FileBoxes.h"
@@ -33,7 +34,8 @@ QString words(const std::string& text)
 palkeep::LoadResult diskFullLoad(const QString& path, int fieldsRead)
 {
     palkeep::LoadResult loaded;
-    loaded.failure = palkeep::Failure{palkeep::FailureKind::OtherFileFailure, path.toStdString(), diskFull.toStdString()};
+    loaded.failure = palkeep::Failure{palkeep::FailureKind::OtherFileFailure, path.toStdString(),
+                                      diskFull.toStdString()};
     loaded.fieldsRead = fieldsRead;
     return loaded;
 }
@@ -73,8 +75,7 @@ private:
         m_program->messages.clear();
     }
 
-    template <typename Action>
-    static std::vector<fstest::Call> callsOf(Action action)
+    template <typename Action> static std::vector<fstest::Call> callsOf(Action action)
     {
         fstest::startRecording();
         action();
@@ -84,7 +85,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { silencePlatformNotices(); }
+    void initTestCase()
+    {
+        silencePlatformNotices();
+        palkeep::codepage::choose(1252); // the names here are Windows-1252's, whatever the locale
+    }
 
     void cleanup()
     {
@@ -116,9 +121,10 @@ private slots:
             const QString text = m_program->texts()[0];
             if (failing == "syncFolder") {
                 // The file holds the new list already: not a failure, but not the whole save either.
-                QCOMPARE(text, words(palkeep::notFlushedText({palkeep::FailureKind::OtherFileFailure,
-                                                               m_program->drive.friendsFolder().toStdString(),
-                                                               diskFull.toStdString()})));
+                QCOMPARE(text,
+                         words(palkeep::notFlushedText({palkeep::FailureKind::OtherFileFailure,
+                                                        m_program->drive.friendsFolder().toStdString(),
+                                                        diskFull.toStdString()})));
             } else {
                 // The path and the reason, then what the failed step was for, and that the file is whole.
                 QVERIFY2(text.section('\r', 3, 3) == diskFull && isDiskFullSaveBox(text),
@@ -150,7 +156,8 @@ private slots:
 
             const palkeep::LoadResult loaded = diskFullLoad(path, failing == "close" ? 3 : 0);
             QCOMPARE(m_program->texts(),
-                     QStringList{words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost()))});
+                     QStringList{words(
+                         palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost()))});
             QVERIFY(m_program->form->isVisible());
 
             // Still usable; a save would drop what was not read, so it is refused, saying so.
@@ -207,7 +214,8 @@ private slots:
         m_program->start({}, false);
         // The service is installed: the box says so, and to create the folder it reads.
         const palkeep::FriendsLocation location = palkeep::locateFriendsFile();
-        QCOMPARE(words(location.serviceFolder), m_program->drive.driveC() + "/program files/microsoft internet gaming zone");
+        QCOMPARE(words(location.serviceFolder),
+                 m_program->drive.driveC() + "/program files/microsoft internet gaming zone");
         palkeep::LoadResult loaded;
         loaded.failure = palkeep::Failure{palkeep::FailureKind::FolderNotFound, location.path, std::strerror(ENOENT)};
         const QString expected = words(palkeep::incompleteLoadText(loaded, location, palkeep::currentHost()));

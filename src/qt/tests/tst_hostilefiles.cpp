@@ -4,6 +4,7 @@
 #include "storage/Host.h"
 
 #include "controller/EditMessages.h"
+#include "friends/CodePage.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
 #include "layout/WindowTables.h"
@@ -52,7 +53,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { silencePlatformNotices(); }
+    void initTestCase()
+    {
+        silencePlatformNotices();
+        palkeep::codepage::choose(1252); // the names here are Windows-1252's, whatever the locale
+    }
     void init() { m_program = std::make_unique<Program>(); }
     void cleanup() { m_program.reset(); }
 
@@ -144,13 +149,14 @@ private slots:
             questions << text;
             return true; // a false "changed" question would let a second save through
         });
-        bool meddle = true;   // at the next read or write while the progress shows
-        int meddled = 0;      // times the user did it all
-        bool keptOut = true;  // the progress and the main window still showed after each time
+        bool meddle = true;  // at the next read or write while the progress shows
+        int meddled = 0;     // times the user did it all
+        bool keptOut = true; // the progress and the main window still showed after each time
         fstest::setCallHook([&](const fstest::Call& call) {
             QProgressDialog* progress = shownProgress();
             palkeep::qt::Form1* form = m_program->form.get();
-            if (!meddle || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !form || !form->isVisible())
+            if (!meddle || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !form
+                || !form->isVisible())
                 return;
             meddle = false;
             ++meddled;
@@ -245,8 +251,9 @@ private slots:
         palkeep::LoadResult loaded;
         loaded.failure = palkeep::Failure{palkeep::FailureKind::OtherFileFailure,
                                           m_program->drive.friendsFile().toStdString(), "Is a directory"};
-        QCOMPARE(messages(), QStringList{QString::fromStdString(palkeep::incompleteLoadText(
-                                 loaded, palkeep::locateFriendsFile(), palkeep::currentHost(), true))});
+        QCOMPARE(messages(),
+                 QStringList{QString::fromStdString(
+                     palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost(), true))});
         QVERIFY(m_program->form->isVisible());
     }
 

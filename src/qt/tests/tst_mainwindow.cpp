@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "layout/WindowTables.h"
 #include "controller/EditMessages.h"
+#include "friends/CodePage.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
 #include "qt/ToolTip.h"
@@ -94,9 +95,14 @@ class TestMainWindow : public QObject {
 private:
     std::unique_ptr<Program> m_program;
 
-    Form1& start(const QByteArray& file = QByteArray(), bool writeFile = true) { return m_program->start(file, writeFile); }
-    template <typename T>
-    T* child(const char* name, QObject* parent = nullptr) const { return m_program->child<T>(name, parent); }
+    Form1& start(const QByteArray& file = QByteArray(), bool writeFile = true)
+    {
+        return m_program->start(file, writeFile);
+    }
+    template <typename T> T* child(const char* name, QObject* parent = nullptr) const
+    {
+        return m_program->child<T>(name, parent);
+    }
     QListWidget* list() const { return m_program->list(); }
     QLineEdit* box() const { return m_program->box(); }
     QPushButton* button(const char* name) const { return m_program->button(name); }
@@ -113,7 +119,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { silencePlatformNotices(); }
+    void initTestCase()
+    {
+        silencePlatformNotices();
+        palkeep::codepage::choose(1252); // the names here are Windows-1252's, whatever the locale
+    }
 
     void init() { m_program = std::make_unique<Program>(); }
     void cleanup() { m_program.reset(); }
@@ -174,8 +184,9 @@ private slots:
         palkeep::LoadResult loaded;
         loaded.failure = palkeep::Failure{palkeep::FailureKind::IndexOutOfRange, path.toStdString(), {}};
         loaded.fieldsRead = 100;
-        QCOMPARE(texts(), QStringList{words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(),
-                                                                        palkeep::currentHost()))});
+        QCOMPARE(texts(),
+                 QStringList{
+                     words(palkeep::incompleteLoadText(loaded, palkeep::locateFriendsFile(), palkeep::currentHost()))});
         QCOMPARE(list()->count(), 100);
 
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
@@ -248,8 +259,10 @@ private slots:
         start();
         QCOMPARE(accessibleText(box(), QAccessible::Name), accessibleNameOf(layout::mainWindow, "txtFriend"));
         QCOMPARE(accessibleText(list(), QAccessible::Name), accessibleNameOf(layout::mainWindow, "lstFriend"));
-        QCOMPARE(accessibleText(button("cmdExit"), QAccessible::Description), descriptionOf(layout::mainWindow, "cmdExit"));
-        QCOMPARE(accessibleText(button("Command2"), QAccessible::Description), descriptionOf(layout::mainWindow, "Command2"));
+        QCOMPARE(accessibleText(button("cmdExit"), QAccessible::Description),
+                 descriptionOf(layout::mainWindow, "cmdExit"));
+        QCOMPARE(accessibleText(button("Command2"), QAccessible::Description),
+                 descriptionOf(layout::mainWindow, "Command2"));
         QCOMPARE(accessibleText(box(), QAccessible::Description), descriptionOf(layout::mainWindow, "txtFriend"));
         const palkeep::Controller controller(palkeep::locateFriendsFile());
         QCOMPARE(words(controller.location().path), m_program->drive.friendsFile());
@@ -341,7 +354,8 @@ private slots:
         typeAndAdd("  Zoë ");
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
-        QCOMPARE(QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Friends.txt"});
+        QCOMPARE(QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Friends.txt"});
         QCOMPARE(m_program->messages.size(), 1); // success shows nothing
     }
 
@@ -382,10 +396,14 @@ private slots:
         const auto refused = [](AddOutcome outcome, const QString& typed) {
             return words(palkeep::addRefusedText(outcome, typed.toStdU16String()));
         };
-        QTest::newRow("name") << "Bob" << QStringList{"Ann", "Bob"} << "" << "";
-        QTest::newRow("trimmed") << "  Bob  " << QStringList{"Ann", "Bob"} << "" << "";
-        QTest::newRow("spaces only") << "   " << QStringList{"Ann", ""} << "" << "";
-        QTest::newRow("duplicate") << "Ann" << QStringList{"Ann", "Ann"} << "" << "";
+        QTest::newRow("name") << "Bob" << QStringList{"Ann", "Bob"} << ""
+                              << "";
+        QTest::newRow("trimmed") << "  Bob  " << QStringList{"Ann", "Bob"} << ""
+                                 << "";
+        QTest::newRow("spaces only") << "   " << QStringList{"Ann", ""} << ""
+                                     << "";
+        QTest::newRow("duplicate") << "Ann" << QStringList{"Ann", "Ann"} << ""
+                                   << "";
         QTest::newRow("empty") << "" << ann << "" << words(std::string(palkeep::boxEmptyMessage));
         QTest::newRow("comma") << "Smith, John" << ann << "Smith, John" << refused(AddOutcome::HasComma, {});
         QTest::newRow("leading quote") << "\"Bob\"" << ann << "\"Bob\"" << refused(AddOutcome::StartsWithQuote, {});
@@ -461,10 +479,10 @@ private slots:
 
         const QString longName(200, 'x');
         QTest::newRow("middle row") << QByteArray("A\r\nB\r\nC") << 1 << "B" << QStringList{"A", "C"};
-        QTest::newRow("second of two equal") << QByteArray("Bob\r\nAnn\r\nBob") << 2 << "Bob"
-                                             << QStringList{"Bob", "Ann"};
-        QTest::newRow("surrounding spaces") << QByteArray("A\r\n\" Bob \"\r\nBob") << 1 << " Bob "
-                                            << QStringList{"A", "Bob"};
+        QTest::newRow("second of two equal")
+            << QByteArray("Bob\r\nAnn\r\nBob") << 2 << "Bob" << QStringList{"Bob", "Ann"};
+        QTest::newRow("surrounding spaces")
+            << QByteArray("A\r\n\" Bob \"\r\nBob") << 1 << " Bob " << QStringList{"A", "Bob"};
         QTest::newRow("long name cut") << "A\r\n" + longName.toLatin1() << 1 << QString(63, 'x') + QChar(0x2026)
                                        << QStringList{"A"};
     }
@@ -544,8 +562,8 @@ private slots:
         auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
         row("Enter in the name box") << "txtFriend" << -1 << enter << none << added << false << false << true;
         row("Enter on the Add button") << "cmdAddFriend" << -1 << enter << none << added << false << false << true;
-        row("keypad Enter on the Add button") << "cmdAddFriend" << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                              << added << false << false << true;
+        row("keypad Enter on the Add button")
+            << "cmdAddFriend" << -1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << added << false << false << true;
         row("Space on the Add button") << "cmdAddFriend" << -1 << int(Qt::Key_Space) << none << added << false << false
                                        << true;
         row("Enter on SAVE") << "cmdExit" << -1 << enter << none << loaded << true << false << true;
@@ -553,10 +571,10 @@ private slots:
                       << true;
         row("Enter on EXIT") << "Command2" << -1 << enter << none << loaded << false << false << false;
         row("F1") << "txtFriend" << -1 << int(Qt::Key_F1) << none << loaded << false << true << true;
-        row("Delete on the selected row") << "lstFriend" << 1 << int(Qt::Key_Delete) << none << QStringList{"Ann"}
-                                          << false << false << true;
-        row("Delete with no row selected") << "lstFriend" << -1 << int(Qt::Key_Delete) << none << loaded << false
-                                           << false << true;
+        row("Delete on the selected row")
+            << "lstFriend" << 1 << int(Qt::Key_Delete) << none << QStringList{"Ann"} << false << false << true;
+        row("Delete with no row selected")
+            << "lstFriend" << -1 << int(Qt::Key_Delete) << none << loaded << false << false << true;
         row("Enter on the selected row") << "lstFriend" << 1 << enter << none << loaded << false << false << true;
     }
 

@@ -149,17 +149,21 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
     };
     const Case cases[] = {
         {L"--version", L"palkeep " PALKEEP_VERSION, 0},
-        {L"/?", L"Usage: palkeep.exe [FILE]", 0},
-        {L"--help", L"Usage: palkeep.exe [FILE]", 0},
+        {L"/?", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
+        {L"--help", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
         {L"--where", L"No friends file found.", 1},
         {L"--bogus", L"palkeep.exe: unrecognized option '--bogus'", 2},
+        // Windows options in any letter case.
+        {L"/WHERE", L"No friends file found.", 1},
+        {L"/Help", L"Usage: palkeep.exe [/code-page=N] [FILE]", 0},
+        {L"/Code-Page=437", L"palkeep.exe: unknown code page '437'", 2},
     };
     for (const Case& c : cases) {
         const std::wstring arguments = c.arguments;
         CAPTURE(arguments);
         Palkeep palkeep(c.arguments);
         // The help in its own box, which scrolls on a small screen; the rest in a message box.
-        const bool help = arguments == L"/?" || arguments == L"--help";
+        const bool help = arguments == L"/?" || arguments == L"--help" || arguments == L"/Help";
         const HWND box = palkeep.waitForWindow(help ? helpBoxClass : L"#32770");
         REQUIRE(box);
         CHECK(textOf(box) == tableText(palkeep::layout::messageTitle));
@@ -171,6 +175,8 @@ TEST_CASE("palkeep.exe answers its command line in its box, and ends with the st
             CHECK(text.find(L"  ") == std::wstring::npos);
             CHECK(text.find(L"\n/version \u2013 show the version") != std::wstring::npos);
         }
+        if (c.status == 1) // --where names the system's code page
+            CHECK(text.find(L"\nCode page: Windows-" + std::to_wstring(GetACP())) != std::wstring::npos);
         pressOk(box);
         CHECK(palkeep.exitStatus() == c.status);
     }
