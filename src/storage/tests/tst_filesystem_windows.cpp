@@ -67,8 +67,9 @@ int entriesIn(const std::string& folder)
     const std::wstring lock = L".palkeep-lock";
     do {
         const std::wstring name = entry.cFileName;
-        const bool emptyLock = name.size() > lock.size() && name.compare(name.size() - lock.size(), lock.size(), lock) == 0
-            && entry.nFileSizeHigh == 0 && entry.nFileSizeLow == 0;
+        const bool emptyLock = name.size() > lock.size()
+            && name.compare(name.size() - lock.size(), lock.size(), lock) == 0 && entry.nFileSizeHigh == 0
+            && entry.nFileSizeLow == 0;
         if (name != L"." && name != L".." && !emptyLock)
             ++n;
     } while (::FindNextFileW(search, &entry));
