@@ -29,7 +29,7 @@ constexpr int maxRounds = 8;
 // How long a save waits for its turn while another save of the same file holds the lock: that
 // one may be waiting for its user's answer, which may never come.
 constexpr std::chrono::seconds turnWait{4};
-constexpr std::chrono::milliseconds turnPoll{50};
+constexpr std::chrono::milliseconds turnPoll{20}; // between two, the windows paint
 
 class Save {
 public:
