@@ -177,6 +177,10 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
     } else if (result.step == SaveStep::NotAFile) {
         advice = {{"Something that is not a file is now where the friends file was, so Palkeep did not save the list."},
                   {"move it away, then SAVE again"}};
+    } else if (result.step == SaveStep::OtherSaving) {
+        advice = {{"Another Palkeep is saving this friends list, and it did not finish while this one waited its "
+                   "turn, so nothing was saved. The list shown here is still unsaved."},
+                  {"SAVE again after the other Palkeep has saved"}};
     } else if (result.step == SaveStep::OthersFileKept) {
         // The swap put the new list in place before the other program's file turned up.
         advice.said.push_back("The friends file now holds the list shown here:\r" + friendsPath);

@@ -230,6 +230,19 @@ public:
     // a save writes that file and leaves the links. Path itself when it is no link.
     virtual std::string resolveLinks(const std::string& path) = 0;
 
+    // `path` as Wine finds it: each part in its exact spelling where that exists, else in
+    // another letter case that does, as the start's search does (WinePrefix.h). Where the system
+    // finds names whatever their case itself, path as given.
+    virtual std::string spelledAsFound(const std::string& path) { return path; }
+
+    // Takes, without waiting, the lock that saves of the file at `target` take turns by: an
+    // exclusive lock on byte 0 of a hidden file beside it (ScratchNames.h's lockName), which
+    // other processes, other users and Windows programs under Wine meet too. The File holds it
+    // until it is closed. Fails with Refusal::InUse while someone else holds it. Where no lock
+    // can be had (a folder the user may not create files in, a disk without locks), a File
+    // that is not open: the save goes on without, and its own calls say what is wrong.
+    virtual fs::Result<fs::File> lockList(const std::string& target) = 0;
+
     // The name of the owner a save would take the file from (a file in its place would be the
     // user's own, and the system lets only an administrator give it back); none when none.
     virtual std::optional<std::string> ownerLostBySave(const fs::FileInfo& info) = 0;

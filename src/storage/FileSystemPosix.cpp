@@ -1,6 +1,7 @@
 #include "storage/FileSystemPosix.h"
 #include "storage/HeldLocks.h"
 #include "storage/ScratchNames.h"
+#include "storage/WinePrefix.h"
 
 #include <cerrno>
 #include <climits>
@@ -99,9 +100,10 @@ mode_t newFileMode()
 class PosixFileSystem final : public FileSystem {
 public:
     PosixFileSystem() = default;
-    PosixFileSystem(std::function<void()> beforeScratchLock, bool namedScratchOnly)
+    PosixFileSystem(std::function<void()> beforeScratchLock, bool namedScratchOnly, int modesFail)
         : m_beforeLock(std::move(beforeScratchLock))
         , m_namedScratchOnly(namedScratchOnly)
+        , m_modesFail(modesFail)
     {
     }
 
@@ -186,6 +188,66 @@ public:
         return path; // a loop: the calls on path will say so
     }
 
+    std::string spelledAsFound(const std::string& path) override { return spelledAsWineFinds(path); }
+
+    Result<File> lockList(const std::string& target) override
+    {
+        const std::string folder = folderOf(target);
+        const std::string path = spelledAsWineFinds(folder + "/" + lockName(std::string_view(nameOf(target))));
+        int fd = -1;
+        for (int attempt = 0; fd < 0 && attempt < 10; ++attempt) {
+            // Never through a link: the lock file is only ever a plain file of its own.
+            fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0 || errno != ENOENT)
+                break;
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                // Whoever may change the list may take its lock: in a folder other users share,
+                // the lock file is as open to them as the list.
+                struct stat list {};
+                if (::stat(target.c_str(), &list) == 0 && S_ISREG(list.st_mode))
+                    (void)::fchmod(fd, list.st_mode & 0666);
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        if (fd < 0) {
+            const int code = errno;
+            if (code == EACCES || code == EPERM || code == EROFS || code == ENOENT || code == ENOTDIR)
+                return File(); // no file may be made here: nor may the scratch file, and the save says why
+            return code == ELOOP ? Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"}
+                                 : errorFor(code, path);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int code = errno;
+            ::close(fd);
+            return S_ISREG(st.st_mode) ? errorFor(code, path)
+                                       : Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+        }
+        // An open file description's lock: one per open, whichever process or thread holds it,
+        // and it meets the record locks Wine takes for a Windows program on the same byte.
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = 0;
+        byte.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EAGAIN || code == EACCES) {
+                Error busy = errorFor(EAGAIN, path);
+                busy.kind = FailureKind::AccessRefused;
+                busy.refusal = Refusal::InUse;
+                return busy;
+            }
+            if (code == ENOLCK || code == EINVAL || code == ENOSYS || code == EOPNOTSUPP)
+                return File(); // a disk without locks: saved as before there were any
+            return errorFor(code, path);
+        }
+        return File(*this, fd, path);
+    }
+
     std::optional<std::string> ownerLostBySave(const FileInfo& info) override
     {
         const uid_t me = ::geteuid();
@@ -231,11 +293,8 @@ public:
 
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
     {
-        if (!like) {
-            if (::fchmod(fdOf(file), newFileMode()) != 0)
-                return failed(file.path());
-            return {};
-        }
+        if (!like)
+            return setMode(file, newFileMode());
         std::uint32_t permissions = like->permissions & 0777;
         struct stat st {};
         if (::fstat(fdOf(file), &st) != 0)
@@ -248,9 +307,7 @@ public:
             // Where the group cannot be given, the group's rights would reach other people.
             permissions &= ~std::uint32_t(070);
         }
-        if (::fchmod(fdOf(file), permissions) != 0)
-            return failed(file.path());
-        return {};
+        return setMode(file, permissions);
     }
 
     Result<std::size_t> read(const File& file, char* buffer, std::size_t size) override
@@ -339,6 +396,21 @@ public:
     }
 
 private:
+    // A disk that keeps no modes (FAT through FUSE, a share) refuses to change them: the file
+    // then has the disk's, as every file there does, and the save goes on.
+    bool changeMode(int fd, mode_t permissions)
+    {
+        const bool changed = m_modesFail == 0 ? ::fchmod(fd, permissions) == 0 : (errno = m_modesFail, false);
+        return changed || errno == ENOSYS || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+
+    Status setMode(const File& file, std::uint32_t permissions)
+    {
+        if (!changeMode(fdOf(file), permissions))
+            return failed(file.path());
+        return {};
+    }
+
     static std::string randomPart()
     {
         static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -365,7 +437,7 @@ private:
     {
         if (m_beforeLock)
             m_beforeLock();
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, 0600) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && changeMode(fd, 0600)) {
             const std::string self = "/proc/self/fd/" + std::to_string(fd);
             for (int attempt = 0; attempt < 100; ++attempt) {
                 const std::string name = folder + "/" + stem + randomPart();
@@ -399,7 +471,7 @@ private:
             if (m_beforeLock)
                 m_beforeLock();
             int code = 0;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, 0600) != 0)
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !changeMode(fd, 0600))
                 code = errno;
             if (code == 0) {
                 Result<File> held = hold(fd, name, folder);
@@ -446,6 +518,7 @@ private:
 
     std::function<void()> m_beforeLock;
     bool m_namedScratchOnly = false;
+    int m_modesFail = 0;             // every change of mode fails with this errno, as on a disk without modes
     HeldLocks<int, ::close> m_locks; // scratch file -> the descriptor holding its lock
 };
 
@@ -454,9 +527,9 @@ private:
 } // namespace palkeep::fs
 
 std::unique_ptr<palkeep::FileSystem> palkeep::fs::posixFileSystem(std::function<void()> beforeScratchLock,
-                                                                  bool namedScratchOnly)
+                                                                  bool namedScratchOnly, int modesFail)
 {
-    return std::make_unique<PosixFileSystem>(std::move(beforeScratchLock), namedScratchOnly);
+    return std::make_unique<PosixFileSystem>(std::move(beforeScratchLock), namedScratchOnly, modesFail);
 }
 
 palkeep::fs::Error palkeep::fs::systemError(int code, const std::string& path, About about)

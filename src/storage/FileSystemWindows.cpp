@@ -392,6 +392,36 @@ std::string WindowsFileSystem::resolveLinks(const std::string& path)
     return toUtf8(target.data(), static_cast<int>(target.size()));
 }
 
+// The same hidden file and byte as the Linux program's lock: Wine turns this lock into a
+// record lock on that byte, so palkeep.exe under Wine and palkeep on Linux take turns too.
+Result<File> WindowsFileSystem::lockList(const std::string& target)
+{
+    const std::string path = folderOf(target) + "\\" + lockName(std::string_view(nameOf(target)));
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    // Opened for writing as well: Wine takes a read lock only on a file opened for reading.
+    const HANDLE file = ::CreateFileW(converted->c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT || code == ERROR_PATH_NOT_FOUND)
+            return File(); // no file may be made here: nor may the scratch file, and the save says why
+        return errorFor(code, path);
+    }
+    OVERLAPPED byte{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &byte)) {
+        const DWORD code = ::GetLastError();
+        ::CloseHandle(file);
+        if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+            return errorFor(ERROR_LOCK_VIOLATION, path);
+        if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION)
+            return File(); // a disk without locks: saved as before there were any
+        return errorFor(code, path);
+    }
+    return File(*this, handleFrom(file), path);
+}
+
 std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo& info)
 {
     // Under Wine the new file is the Unix user's running Wine, and no Windows call gives it

@@ -26,6 +26,7 @@ public:
     Result<OpenedFile> openForReading(const std::string& path) override;
     Result<FileInfo> infoOf(const std::string& path) override;
     std::string resolveLinks(const std::string& path) override;
+    Result<File> lockList(const std::string& target) override;
     std::optional<std::string> ownerLostBySave(const FileInfo& info) override;
     Status checkWritable(const std::string& path) override;
     Result<File> createScratch(const std::string& target) override;

@@ -60,6 +60,7 @@ enum class SaveStep {
                // not take it from them
     OthersFileKept, // another program wrote the file during the save, and its file could not be
                     // put back: it stays under the name the failure gives
+    OtherSaving,    // another palkeep was saving the same file all the while this one waited its turn
 };
 
 struct SaveResult {
@@ -69,6 +70,11 @@ struct SaveResult {
     std::optional<std::string> owner = {}; // for Owned
 };
 
+// Saves of one file take turns, across processes: a save first takes the file's lock
+// (FileSystem::lockList), waiting a few seconds at most while another save holds it, and holds
+// it to the end, its questions included; a save that does not get its turn fails as
+// SaveStep::OtherSaving. The friends path is spelt as Wine finds it, whatever the letter case.
+//
 // Writes the table to a fresh scratch file beside the file the friends path leads to (through
 // symbolic links, to a missing file too), gives it that file's permissions and owner (a new
 // file's mode where there is none), flushes it to disk and renames it over that file in one

@@ -3,7 +3,9 @@
 #include "storage/FriendsFile.h"
 #include "storage/FriendsStoreParts.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace palkeep {
@@ -24,6 +26,11 @@ using Expected = std::optional<Fingerprint>;
 // How many times a save looks at the file again after someone else changed or removed it.
 constexpr int maxRounds = 8;
 
+// How long a save waits for its turn while another save of the same file holds the lock: that
+// one may be waiting for its user's answer, which may never come.
+constexpr std::chrono::seconds turnWait{4};
+constexpr std::chrono::milliseconds turnPoll{20}; // between two, the windows paint
+
 class Save {
 public:
     Save(FileSystem& files, const FriendTable& table, const SaveQuestions* questions, const Fingerprint* loaded)
@@ -36,12 +43,19 @@ public:
 
     SaveResult run(const std::string& friendsPath)
     {
-        const std::string target = m_files.resolveLinks(friendsPath);
+        std::string target = fileAt(friendsPath);
         m_folder = fs::folderOf(target);
+        const std::uint64_t newSize = writingWork(m_table);
+        Counter counter(m_questions ? m_questions->progress : Progress(), newSize);
+        // Held to the end: the scratch file goes before the lock does.
+        const fs::File turn = takeTurn(target, counter);
+        if (m_waited) { // the other save may have put the file under another spelling
+            target = fileAt(friendsPath);
+            m_folder = fs::folderOf(target);
+        }
         const std::optional<fs::FileInfo> old = currentFile(m_files, target);
         const std::uint64_t oldSize = old ? old->size : 0;
-        Counter counter(m_questions ? m_questions->progress : Progress(),
-                        writingWork(m_table) + (m_questions ? 3 * oldSize : 0));
+        counter.setTotal(newSize + (m_questions ? 3 * oldSize : 0));
 
         // Put there since the load: it holds no list, and a save must not take its place.
         if (old && !old->regular && m_questions) {
@@ -102,6 +116,33 @@ public:
 
 private:
     bool ask(const std::function<bool()>& question) const { return question && question(); }
+
+    // The file the friends path leads to now: in the spelling Wine finds, through links.
+    std::string fileAt(const std::string& friendsPath)
+    {
+        return m_files.resolveLinks(m_files.spelledAsFound(friendsPath));
+    }
+
+    // Waits while another save of the file holds its lock, telling the progress so that the
+    // window shows after its usual delay; gives up after turnWait.
+    fs::File takeTurn(const std::string& target, Counter& counter)
+    {
+        const auto until = std::chrono::steady_clock::now() + turnWait;
+        for (;;) {
+            fs::Result<fs::File> lock = m_files.lockList(target);
+            if (lock)
+                return std::move(*lock);
+            if (lock.error().refusal != Refusal::InUse)
+                throw Failed{lock.error().failure()};
+            if (std::chrono::steady_clock::now() >= until) {
+                m_step = SaveStep::OtherSaving;
+                throw Failed{{FailureKind::OtherFileFailure, target, {}}};
+            }
+            m_waited = true;
+            counter.add(0);
+            std::this_thread::sleep_for(turnPoll);
+        }
+    }
 
     // Puts the scratch file in the file's place if the file still holds what is expected; asks
     // again when another program got in. False when the user then keeps the other's file. Each
@@ -170,7 +211,8 @@ private:
     Swap swapThenVerify(Scratch& scratch, const std::string& target, const Expected& expected, Counter& counter)
     {
         fs::Result<bool> exchanged = m_files.exchange(scratch.path(), target);
-        if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound && scratchThere(scratch, exchanged.error()))
+        if (!exchanged && exchanged.error().kind == FailureKind::FileNotFound
+            && scratchThere(scratch, exchanged.error()))
             return {Swap::LookAgain, {}};
         if (!take(std::move(exchanged))) { // not swapped
             placeOver(scratch, target);
@@ -199,7 +241,9 @@ private:
             }
             return {Swap::Placed, {}};
         }
-        if (!swapBack(scratch, target)) {
+        // The swap back puts back what came out only if the scratch name then holds this
+        // save's own list again: had someone replaced the file meanwhile, it would hold theirs.
+        if (!swapBack(scratch, target) || !holdsWritten(scratch.path(), counter)) {
             // The other program's file stays under the scratch name rather than be lost.
             const std::string kept = scratch.path();
             scratch.placed();
@@ -207,6 +251,16 @@ private:
             throw Failed{{FailureKind::OtherFileFailure, kept, {}}};
         }
         return {Swap::SwappedBack, takenOut};
+    }
+
+    bool holdsWritten(const std::string& path, Counter& counter) noexcept
+    {
+        try {
+            const fs::Result<fs::FileInfo> info = m_files.infoOf(path);
+            return info && fingerprintOf(m_files, path, *info, counter) == m_written;
+        } catch (...) {
+            return false;
+        }
     }
 
     // A rename that finds nothing to rename: the scratch file itself is gone, taken by someone
@@ -249,7 +303,8 @@ private:
     const Fingerprint* m_loaded;      // what the load read, for a checked save
     Fingerprint m_written;
     SaveStep m_step = SaveStep::Looking;
-    std::string m_folder; // of the file replaced
+    std::string m_folder;  // of the file replaced
+    bool m_waited = false; // for another save's turn to end
 };
 
 SaveResult saveGuarded(Save& save, const std::string& friendsPath)

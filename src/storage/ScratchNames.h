@@ -23,6 +23,19 @@ std::basic_string<Char> scratchStem(std::basic_string_view<Char> fileName)
     return stem;
 }
 
+// Saves of one file take turns through a lock on a hidden file beside it, named after it the
+// same way: "." then that file's name, then ".palkeep-lock" (".Friends.txt.palkeep-lock"). It
+// stays there between saves, empty; it is never a scratch name, so no clean-up takes it.
+template <typename Char> std::basic_string<Char> lockName(std::basic_string_view<Char> fileName)
+{
+    static constexpr std::string_view dot = ".", tail = ".palkeep-lock";
+    constexpr std::size_t longest = 255 - dot.size() - tail.size();
+    std::basic_string<Char> name(dot.begin(), dot.end());
+    name.append(fileName.substr(0, longest));
+    name.append(tail.begin(), tail.end());
+    return name;
+}
+
 template <typename Char>
 bool isScratchName(std::basic_string_view<Char> name, std::basic_string_view<Char> stem, std::size_t randomLength)
 {

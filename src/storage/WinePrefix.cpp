@@ -434,6 +434,20 @@ std::string nativePath(std::string_view windowsPath, const DriveC& drive)
     return mapFrom(driveFolderOf(drive.prefix, windowsPath), names, 0).path.string();
 }
 
+std::string spelledAsWineFinds(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return path;
+    std::vector<std::string> names; // split at slashes only: a backslash is part of a name here
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return mapFrom("/", names, 0).path.string();
+}
+
 std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive)
 {
     std::vector<std::string> found;

@@ -112,6 +112,10 @@ inline std::string nativePath(std::string_view windowsPath)
     return nativePath(windowsPath, locateDriveC());
 }
 
+// An absolute path of this system as Wine finds it, each part matched as nativePath matches
+// them (the exact spelling first); a relative path, and any path on Windows, as given.
+std::string spelledAsWineFinds(const std::string& path);
+
 // Every path here that spells `windowsPath` in some letter case and exists whole, in name
 // order; none on Windows, where one spelling is all there is.
 std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive);

@@ -18,6 +18,11 @@ std::string nativePath(std::string_view windowsPath, const DriveC&)
     return std::string(windowsPath);
 }
 
+std::string spelledAsWineFinds(const std::string& path)
+{
+    return path;
+}
+
 std::vector<std::string> everySpelling(std::string_view, const DriveC&)
 {
     return {};

@@ -24,6 +24,14 @@ public:
     }
     Result<FileInfo> infoOf(const std::string& path) override { return m_inner.infoOf(path); }
     std::string resolveLinks(const std::string& path) override { return m_inner.resolveLinks(path); }
+    std::string spelledAsFound(const std::string& path) override { return m_inner.spelledAsFound(path); }
+    Result<File> lockList(const std::string& target) override
+    {
+        Result<File> locked = m_inner.lockList(target);
+        if (locked)
+            locked->closeThrough(*this);
+        return locked;
+    }
     std::optional<std::string> ownerLostBySave(const FileInfo& info) override { return m_inner.ownerLostBySave(info); }
     Status checkWritable(const std::string& path) override { return m_inner.checkWritable(path); }
     Result<File> createScratch(const std::string& target) override

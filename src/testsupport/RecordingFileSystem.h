@@ -20,14 +20,14 @@ namespace palkeep::fs::testing {
 // The calls a load and a save make.
 enum class Op {
     Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
-    Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder,
+    Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder, Lock,
 };
 
 inline const char* nameOf(Op op)
 {
     static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
                                         "createScratch", "copyPermissions", "read", "write", "sync",
-                                        "close", "replace", "exchange", "remove", "syncFolder"};
+                                        "close", "replace", "exchange", "remove", "syncFolder", "lock"};
     return names[static_cast<int>(op)];
 }
 
@@ -100,6 +100,14 @@ public:
     Result<FileInfo> infoOf(const std::string& path) override
     {
         return call(Op::Stat, path, [&] { return ProxyFileSystem::infoOf(path); });
+    }
+    // Recorded by the file the lock is for; the lock's own file is closed by its name.
+    Result<File> lockList(const std::string& target) override
+    {
+        Result<File> result = call(Op::Lock, target, [&] { return ProxyFileSystem::lockList(target); });
+        if (result)
+            opened(*result);
+        return result;
     }
     Status checkWritable(const std::string& path) override
     {

@@ -27,6 +27,13 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace palkeep;
 using Kind = Step::Kind;
 
@@ -441,13 +448,13 @@ TEST_CASE("SAVE asks before it writes a list gone from its name, naming where th
 #ifndef _WIN32
     SUBCASE("renamed in another letter case")
     {
+        // Wine reads the list under its new spelling: the save writes that one, the same list,
+        // without a question, and never makes a second spelling.
         const std::string renamed = setup.folder + "/FRIENDS.TXT";
         stdfs::rename(setup.friends, renamed);
-        CHECK(setup.save({{foundAt(renamed), false}}).empty());
+        CHECK(setup.save().empty());
         CHECK_FALSE(stdfs::exists(setup.friends));
-        CHECK(setup.save({{foundAt(renamed), true}}).empty());
-        CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
-        CHECK(readBytes(renamed) == "Ann\r\n");
+        CHECK(readBytes(renamed) == "Ann\r\nBob\r\n");
     }
 #endif
 }
@@ -498,8 +505,108 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
     CHECK(reply.substr(reply.size() - tail.size() - 1) == tail + "\n");
     CHECK(reply.find("keeps its old list") == std::string::npos);
     CHECK(stdfs::is_directory(setup.friends));
-    CHECK(namesIn(setup.folder) == "Friends.txt");
+    CHECK(namesIn(setup.folder) == ".Friends.txt.palkeep-lock Friends.txt"); // and the lock saves take turns by
 }
+
+namespace {
+
+// Holds the lock that saves of `friends` take turns by, as another palkeep's save does, until
+// it goes: a lock of its own open of the lock file, which this process's saves meet too.
+class OtherSave {
+public:
+    explicit OtherSave(const std::string& friends)
+    {
+        const std::string lock = fs::folderOf(friends) + "/.Friends.txt.palkeep-lock";
+#ifdef _WIN32
+        m_file = ::CreateFileW(reinterpret_cast<const wchar_t*>(utf::toUtf16(lock).c_str()),
+                               GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_ALWAYS, 0, nullptr);
+        OVERLAPPED byte{};
+        held = m_file != INVALID_HANDLE_VALUE
+            && ::LockFileEx(m_file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &byte);
+#else
+        m_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_len = 1;
+        held = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &byte) == 0;
+#endif
+    }
+    ~OtherSave()
+    {
+#ifdef _WIN32
+        ::CloseHandle(m_file);
+#else
+        ::close(m_fd);
+#endif
+    }
+    OtherSave(const OtherSave&) = delete;
+    OtherSave& operator=(const OtherSave&) = delete;
+
+    bool held = false;
+
+private:
+#ifdef _WIN32
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+#else
+    int m_fd = -1;
+#endif
+};
+
+} // namespace
+
+// Another palkeep saving the same list holds its turn, and its question may wait for an answer:
+// this one waits a few seconds with its progress shown, then gives up, saying so; nothing is
+// written. Once the other is done, SAVE works.
+TEST_CASE("a save that waits for another palkeep's save of the list gives up after a few seconds, and says so")
+{
+    const std::string old = "Ann\r\n";
+    Setup setup(&old);
+    setup.controller.start({});
+    setup.controller.add(u"Bob");
+    std::vector<std::string> shown;
+    setup.controller.showProgressWith([&](const std::string& what, int) { shown.push_back(what); },
+                                      std::chrono::milliseconds(0));
+    std::string reply;
+    {
+        const OtherSave other(setup.friends);
+        REQUIRE(other.held);
+        reply = setup.save();
+    }
+    CHECK(reply
+          == "message: Action failed due to error no: 6\rFile operation failed\r" + setup.friends
+              + "\rAnother Palkeep is saving this friends list, and it did not finish while this one waited its turn, "
+                "so nothing was saved. The list shown here is still unsaved.\rWhat you can do:\r- SAVE again after "
+                "the other Palkeep has saved\n");
+    CHECK(std::count(shown.begin(), shown.end(), "Saving the friends list\u2026") >= 1);
+    CHECK(readBytes(setup.friends) == old);
+    CHECK(namesIn(setup.folder) == ".Friends.txt.palkeep-lock Friends.txt");
+    CHECK(setup.save().empty());
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+}
+
+#ifndef _WIN32
+// A list palkeep created empty at start is no exemption from the question once another program
+// has put the list there under another spelling, which Wine reads: SAVE asks, and writes that
+// spelling only on Yes; a second spelling is never made.
+TEST_CASE("a list created empty at start and then written in another letter case is asked about, never forked")
+{
+    for (const bool yes : {false, true}) {
+        CAPTURE(yes);
+        Setup setup;
+        CHECK(describe(setup.controller.start({})) == "fill\nmessage: You currently have 0 friends.\n");
+        REQUIRE(stdfs::exists(setup.friends));
+        setup.controller.add(u"Bob");
+        const std::string other = setup.folder + "/FRIENDS.TXT";
+        stdfs::remove(setup.friends);
+        writeBytes(other, "Zed\r\n");
+        CHECK(setup.save({{changedFileQuestion(setup.friends), yes}}).empty());
+        CHECK(readBytes(other) == (yes ? "Bob\r\n" : "Zed\r\n"));
+        CHECK(namesIn(setup.folder) == ".FRIENDS.TXT.palkeep-lock FRIENDS.TXT"); // no Friends.txt beside it
+    }
+}
+#endif
 
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
@@ -833,15 +940,14 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
 
     // No list in Program Files either: the question does not speak of one there.
     setup.controller.add(u"Ann");
-    files.start(2, fs::testing::Fault::Fail, accessDenied); // the save looks, then makes its new file
-    CHECK(setup
-              .save({{"Windows lets only an administrator change the friends file\r" + setup.friends
-                          + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
-                          + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
-                            "the list for this Windows user only?",
-                      false}})
+    files.start(3, fs::testing::Fault::Fail, accessDenied); // the save takes its turn, looks, then makes its new file
+    CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
+                           + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
+                           + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
+                             "the list for this Windows user only?",
+                       false}})
               .empty());
-    REQUIRE(files.calls().at(1).op == fs::testing::Op::CreateScratch);
+    REQUIRE(files.calls().at(2).op == fs::testing::Op::CreateScratch);
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.

@@ -110,6 +110,12 @@ private slots:
             m_program->save();
             fstest::stopRecording();
 
+            if (failing == "close" && calls[failAt - 1].target.find(".palkeep-lock") != std::string::npos) {
+                // The turn ends once the list is saved: the lock goes with its file all the same.
+                QVERIFY(m_program->messages.isEmpty());
+                QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
+                continue;
+            }
             if (failing == "remove") {
                 // The old list the swap took out could not be removed: the list is saved all the
                 // same, and the next save removes the leftover. Nothing to tell.

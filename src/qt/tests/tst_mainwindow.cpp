@@ -354,8 +354,9 @@ private slots:
         typeAndAdd("  Zoë ");
         QTest::mouseClick(button("cmdExit"), Qt::LeftButton);
         QCOMPARE(readBytes(m_program->drive.friendsFile()), QByteArray("Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n"));
-        QCOMPARE(QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"Friends.txt"});
+        QCOMPARE(
+            QDir(m_program->drive.friendsFolder()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({".Friends.txt.palkeep-lock", "Friends.txt"})); // the list, and the lock saves take turns by
         QCOMPARE(m_program->messages.size(), 1); // success shows nothing
     }
 

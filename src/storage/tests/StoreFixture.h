@@ -23,15 +23,26 @@ struct FriendsFolder {
 
     FriendsFolder() { stdfs::create_directory(folder); }
 
-    // Everything in the friends folder but the friends file: a scratch file left behind.
+    std::string lock = folder + "/.Friends.txt.palkeep-lock";
+
+    // Everything in the friends folder but the friends file and the lock that saves take turns
+    // by (as long as it is the empty file it should be): a scratch file left behind.
     std::string others() const
     {
         std::string all;
         for (const auto& entry : stdfs::directory_iterator(folder)) {
-            if (entry.path().filename() != "Friends.txt")
+            if (entry.path().filename() != "Friends.txt" && !isEmptyLock(entry.path()))
                 all += entry.path().filename().string() + " ";
         }
         return all;
+    }
+
+    static bool isEmptyLock(const stdfs::path& path)
+    {
+        const std::string name = path.filename().string();
+        const std::string tail = ".palkeep-lock";
+        return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0
+            && stdfs::symlink_status(path).type() == stdfs::file_type::regular && stdfs::file_size(path) == 0;
     }
 };
 

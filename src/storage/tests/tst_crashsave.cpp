@@ -91,7 +91,7 @@ TEST_CASE("saves killed at any moment leave one whole list")
     // Each save removes the scratch files that killed saves left: at most the last one's stays.
     int scratch = 0;
     for (const auto& entry : stdfs::directory_iterator(dir.path()))
-        scratch += entry.path().filename() != "Friends.txt";
+        scratch += entry.path().filename() != "Friends.txt" && entry.path().filename() != ".Friends.txt.palkeep-lock";
     CHECK(scratch <= 1);
 }
 

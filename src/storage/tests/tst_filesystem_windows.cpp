@@ -59,7 +59,8 @@ struct TestFolder {
     }
 };
 
-// The names in the folder, the friends file's included.
+// The names in the folder, the friends file's included; not the lock saves take turns by, as
+// long as it is the empty file it should be.
 int entriesIn(const std::string& folder)
 {
     int n = 0;
@@ -67,8 +68,13 @@ int entriesIn(const std::string& folder)
     const HANDLE search = ::FindFirstFileW(wide(folder + "/*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
+    const std::wstring lock = L".palkeep-lock";
     do {
-        if (std::wstring(entry.cFileName) != L"." && std::wstring(entry.cFileName) != L"..")
+        const std::wstring name = entry.cFileName;
+        const bool emptyLock = name.size() > lock.size()
+            && name.compare(name.size() - lock.size(), lock.size(), lock) == 0 && entry.nFileSizeHigh == 0
+            && entry.nFileSizeLow == 0;
+        if (name != L"." && name != L".." && !emptyLock)
             ++n;
     } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
@@ -420,8 +426,9 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
 }
 
 // A save held up between creating its scratch file and locking it: the handle that created it
-// shares no deletion, so the clean-up of another save (of this file or of another one in the
-// folder) cannot take it, and the held save completes. Each cleans up only its own file's.
+// shares no deletion, so the clean-up of a save of another file in the folder cannot take it,
+// and a save of this file waits for the held one's turn and gives up. The held save completes.
+// Each cleans up only its own file's leftovers.
 TEST_CASE("a save held between creating and locking its scratch file keeps it from another save's clean-up")
 {
     TestFolder folder;
@@ -438,14 +445,16 @@ TEST_CASE("a save held between creating and locking its scratch file keeps it fr
             CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
             CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
             CHECK(readBytes(staleOther) == "<unreadable>");
-            CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).outcome == SaveOutcome::Saved);
-            CHECK(readBytes(staleOwn) == "<unreadable>");
+            CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).step == SaveStep::OtherSaving);
+            CHECK(readBytes(staleOwn) == "stale"); // not the waiting save's turn to clean up
         },
         {});
     CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, *held).outcome == SaveOutcome::Saved);
     CHECK(paused == 1);
     CHECK(readBytes(FriendsFile) == "Held\r\n");
     CHECK(readBytes(other) == "Other\r\n");
+    // The leftover made during the held save goes with the next save's clean-up.
+    CHECK(SaveFriends(tableOf({"Next"}), FriendsFile).outcome == SaveOutcome::Saved);
     CHECK(entriesIn(Folder) == 2);
     ::DeleteFileW(wide(other).c_str());
 }

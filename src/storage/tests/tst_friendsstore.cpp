@@ -3,6 +3,10 @@
 #include "StoreFixture.h"
 #include "storage/FriendsFile.h"
 
+#ifndef _WIN32
+#include "storage/FileSystemPosix.h"
+#endif
+
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -191,7 +195,7 @@ TEST_CASE("a friends file whose name holds a backslash is saved in its own folde
     writeBytes(named, "Old\r\n");
     CHECK(SaveFriends(tableOf({"Ann"}), named, files()).outcome == SaveOutcome::Saved);
     CHECK(readBytes(named) == "Ann\r\n");
-    CHECK(namesIn(drive.folder) == "my\\list.txt");
+    CHECK(namesIn(drive.folder) == ".my\\list.txt.palkeep-lock my\\list.txt"); // and the lock saves take turns by
 }
 #endif
 
@@ -369,6 +373,7 @@ TEST_CASE("a save makes its calls in order, on the right files")
 #endif
     const std::string& f = drive.friends;
     std::vector<fstest::Call> expected = {
+        {fstest::Op::Lock, f}, // this file's saves take turns, each from before its first look
         {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // still the file loaded?
         {fstest::Op::CheckWritable, f}, {fstest::Op::CreateScratch, drive.folder + scratchStem + "XXXXXX"},
         {fstest::Op::CopyPermissions, scratch}, {fstest::Op::Write, scratch}, {fstest::Op::Sync, scratch}, {fstest::Op::Close, scratch},
@@ -381,6 +386,7 @@ TEST_CASE("a save makes its calls in order, on the right files")
                                      {fstest::Op::Remove, scratch}}); // the old list, taken out whole
 #endif
     expected.push_back({fstest::Op::SyncFolder, drive.folder});
+    expected.push_back({fstest::Op::Close, drive.lock}); // the turn ends once the scratch file is gone
     CHECK(listOf(calls) == listOf(expected));
     CHECK(readBytes(f) == "Ann\r\nBob\r\n");
 }
@@ -412,6 +418,96 @@ TEST_CASE("a file changed while the new list is written is found by the last che
         CHECK(asked == 1);
         CHECK(result.outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
         CHECK(readBytes(drive.friends) == (answer ? "Ann\r\nBob\r\n" : "Zed\r\n"));
+        CHECK(drive.others() == "");
+    }
+}
+
+namespace {
+
+// A file system that cannot swap two names in one step, as on Windows and some disks here: a
+// save then checks the file once more and renames over it.
+class NoExchange : public fstest::RecordingFileSystem {
+public:
+    fs::Result<bool> exchange(const std::string&, const std::string&) override { return false; }
+};
+
+} // namespace
+
+// Rewritten with the same size, so only the bytes tell, while the new list is written, on a
+// file system that cannot swap: the user is asked once, and the file replaced only on Yes.
+TEST_CASE("without a swap, a file rewritten with the same size while the list is written is replaced only on Yes")
+{
+    for (const bool answer : {false, true}) {
+        CAPTURE(answer);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        NoExchange noSwap;
+        FriendTable table;
+        LoadResult loaded = LoadFriends(table, drive.friends, {}, noSwap);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        noSwap.start();
+        noSwap.setHook([&](const fstest::Call& call) {
+            if (call.op == fstest::Op::Sync)
+                writeBytes(drive.friends, "Zed\r\n");
+        });
+        int asked = 0;
+        SaveQuestions questions;
+        questions.replaceChanged = [&] {
+            ++asked;
+            return answer;
+        };
+        const SaveResult result = SaveFriends(table, drive.friends, loaded, questions, noSwap);
+        noSwap.stop();
+        CHECK(asked == 1);
+        CHECK(result.outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+        CHECK(readBytes(drive.friends) == (answer ? "Ann\r\nBob\r\n" : "Zed\r\n"));
+        CHECK(countOf(noSwap.calls(), fstest::Op::Replace) == (answer ? 1 : 0));
+        CHECK(drive.others() == "");
+    }
+}
+
+// Each time the save looks at the file again before replacing it, another program has just
+// written it anew, and the user says Yes each time: a file that changes before seven looks is
+// saved over on the eighth; one that changes before eight ends the save on the ninth, with the
+// other program's last file kept.
+TEST_CASE("a save looks again at most eight times: saved on the eighth look, ended on the ninth")
+{
+    for (const int changes : {7, 8}) {
+        CAPTURE(changes);
+        FriendsFolder drive;
+        writeBytes(drive.friends, "Ann\r\n");
+        FriendTable table;
+        LoadResult loaded = load(drive.friends, table);
+        table.setSlot(++table.FriendCount, std::string("Bob"));
+        int looks = 0;
+        int asked = 0;
+        SaveResult result;
+        {
+            Recording recording;
+            bool written = false;
+            fstest::setCallHook([&](const fstest::Call& call) {
+                written = written || call.op == fstest::Op::Sync;
+                if (!written || call.op != fstest::Op::Stat || call.target != drive.friends)
+                    return;
+                if (++looks <= changes)
+                    writeBytes(drive.friends, "Other" + std::to_string(looks) + "\r\n");
+            });
+            result = save(table, drive.friends, loaded, [&] {
+                ++asked;
+                return true;
+            });
+        }
+        CHECK(asked == changes);
+        if (changes == 7) {
+            CHECK(looks == 8);
+            CHECK(result.outcome == SaveOutcome::Saved);
+            CHECK(readBytes(drive.friends) == "Ann\r\nBob\r\n");
+        } else {
+            CHECK(looks == 8); // the ninth round ends before it looks
+            CHECK(result.outcome == SaveOutcome::Failed);
+            CHECK(result.step == SaveStep::KeptChanging);
+            CHECK(readBytes(drive.friends) == "Other8\r\n");
+        }
         CHECK(drive.others() == "");
     }
 }
@@ -534,6 +630,11 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             CHECK_FALSE(result.failure);
             CHECK(readBytes(drive.friends) == newBytes);
             CHECK(readBytes(drive.folder + "/" + drive.others().substr(0, drive.others().size() - 1)) == oldBytes);
+        } else if (saveCalls[at - 1] == fstest::Call{fstest::Op::Close, drive.lock}) {
+            // The turn ends after the save: the lock goes with its file, closed or not.
+            CHECK(result.outcome == SaveOutcome::Saved);
+            CHECK(readBytes(drive.friends) == newBytes);
+            CHECK(drive.others() == "");
         } else {
             REQUIRE(result.failure);
             CHECK_FALSE(result.failure->path.empty());
@@ -575,9 +676,10 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
             result = save(table, drive.friends, before);
         }
-        const bool afterRename = failing == fstest::Op::SyncFolder || failing == fstest::Op::Remove;
+        const bool lockClosed = saveCalls[at - 1] == fstest::Call{fstest::Op::Close, drive.lock};
+        const bool afterRename = failing == fstest::Op::SyncFolder || failing == fstest::Op::Remove || lockClosed;
         CHECK(readBytes(drive.friends) == (afterRename ? newBytes : oldBytes));
-        if (failing != fstest::Op::Remove) {
+        if (failing != fstest::Op::Remove && !lockClosed) {
             REQUIRE(result.failure);
             CHECK(result.failure->reason == std::strerror(ENOMEM));
             CHECK(result.outcome == (afterRename ? SaveOutcome::SavedNotFlushed : SaveOutcome::Failed));
@@ -866,7 +968,7 @@ TEST_CASE("a link to a missing file: the start names the missing file, a save wr
     CHECK(SaveFriends(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(stdfs::is_symlink(drive.friends));
     CHECK(readBytes(elsewhere + "/list") == "Ann\r\n");
-    CHECK(namesIn(elsewhere) == "list");
+    CHECK(namesIn(elsewhere) == ".list.palkeep-lock list"); // the lock beside the file saved
 
     stdfs::remove_all(elsewhere);
     const SaveResult result = SaveFriends(tableOf({"Bob"}), drive.friends, files());
@@ -932,6 +1034,46 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
     });
     CHECK(SaveFriends(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(looked >= 4); // copyPermissions, write, sync, close
+}
+
+// A disk that keeps no Unix modes (FAT through FUSE, some shares) refuses every change of mode,
+// with one of three codes: the save goes on there and says nothing, with the scratch file made
+// either way. Any other failure of the same call still ends the save; and where modes exist,
+// the file keeps its own.
+TEST_CASE("on a disk that keeps no modes the save goes on; where modes exist they are kept")
+{
+    struct Row {
+        int code;
+        bool saved;
+    };
+    const Row rows[] = {{ENOSYS, true}, {EPERM, true}, {ENOTSUP, true}, {EIO, false}};
+    for (const Row& row : rows) {
+        for (const bool namedOnly : {false, true}) {
+            CAPTURE(std::strerror(row.code));
+            CAPTURE(namedOnly);
+            FriendsFolder drive;
+            writeBytes(drive.friends, "Ann\r\n");
+            FriendTable table;
+            LoadResult loaded = load(drive.friends, table);
+            table.setSlot(++table.FriendCount, std::string("Bob"));
+            const auto noModes = fs::posixFileSystem({}, namedOnly, row.code);
+            const SaveResult result = SaveFriends(table, drive.friends, loaded, SaveQuestions{}, *noModes);
+            CHECK(result.outcome == (row.saved ? SaveOutcome::Saved : SaveOutcome::Failed));
+            if (!row.saved) {
+                REQUIRE(result.failure);
+                CHECK(result.failure->reason == std::strerror(row.code));
+            }
+            CHECK(readBytes(drive.friends) == (row.saved ? "Ann\r\nBob\r\n" : "Ann\r\n"));
+            CHECK(drive.others() == "");
+        }
+    }
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Ann\r\n");
+    ::chmod(drive.friends.c_str(), 0640);
+    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    struct stat st {};
+    REQUIRE(::stat(drive.friends.c_str(), &st) == 0);
+    CHECK((st.st_mode & 07777) == 0640);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -10,9 +10,12 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -81,7 +84,8 @@ std::vector<std::string> listing(const Tree& tree)
     for (auto it = stdfs::recursive_directory_iterator(tree.root.path()); it != stdfs::recursive_directory_iterator(); ++it) {
         const stdfs::path& path = it->path();
         const auto status = stdfs::symlink_status(path);
-        if (status.type() == stdfs::file_type::directory)
+        // The lock saves take turns by stays, empty; anything else in its place shows.
+        if (status.type() == stdfs::file_type::directory || FriendsFolder::isEmptyLock(path))
             continue;
         std::string line = path.lexically_relative(tree.root.path()).generic_string();
         if (status.type() == stdfs::file_type::symlink) {
@@ -460,11 +464,47 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          {friendsNew, victimKept},
          [](Tree& t) { stdfs::remove(t.friends); },
          true},
-        {"Friends.txt renamed in another letter case while palkeep runs: on No nothing is written",
+        {"Friends.txt renamed in another letter case while palkeep runs: that spelling, which Wine reads, is saved",
          {},
-         "loaded 1; asked where it went, kept",
-         {"c/friends/FRIENDS.TXT file 0644 0:0 \"Ann\\r\\n\"", victimKept},
+         "loaded 1; saved",
+         {"c/friends/FRIENDS.TXT file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept},
          [](Tree& t) { stdfs::rename(t.friends, t.path("c/friends/FRIENDS.TXT")); }},
+        {"the folder made anew as Friends while palkeep runs: the list there is found, and on No kept",
+         {},
+         "loaded 1; asked, kept",
+         {"c/Friends/Friends.txt file 0644 0:0 \"Zed\\r\\n\"", victimKept},
+         [](Tree& t) {
+             stdfs::remove_all(t.folder);
+             stdfs::create_directory(t.path("c/Friends"));
+             writeBytes(t.path("c/Friends/Friends.txt"), "Zed\r\n");
+         }},
+        {"the folder made anew as Friends while palkeep runs: on Yes the list there is replaced, no other folder made",
+         {},
+         "loaded 1; asked, saved",
+         {"c/Friends/Friends.txt file 0644 0:0 \"Ann\\r\\nBob\\r\\n\"", victimKept},
+         [](Tree& t) {
+             stdfs::remove_all(t.folder);
+             stdfs::create_directory(t.path("c/Friends"));
+             writeBytes(t.path("c/Friends/Friends.txt"), "Zed\r\n");
+         },
+         true},
+        {"a list created empty at start, then written as FRIENDS.TXT by another program: asked, and No keeps it",
+         [](Tree& t) { stdfs::remove(t.friends); },
+         "loaded 0; asked, kept",
+         {"c/friends/FRIENDS.TXT file 0644 0:0 \"Zed\\r\\n\"", victimKept},
+         [](Tree& t) {
+             stdfs::remove(t.friends);
+             writeBytes(t.path("c/friends/FRIENDS.TXT"), "Zed\r\n");
+         }},
+        {"a list created empty at start, then written as FRIENDS.TXT by another program: Yes writes that spelling only",
+         [](Tree& t) { stdfs::remove(t.friends); },
+         "loaded 0; asked, saved",
+         {"c/friends/FRIENDS.TXT file 0644 0:0 \"Bob\\r\\n\"", victimKept},
+         [](Tree& t) {
+             stdfs::remove(t.friends);
+             writeBytes(t.path("c/friends/FRIENDS.TXT"), "Zed\r\n");
+         },
+         true},
 #endif
     };
 
@@ -517,23 +557,27 @@ void inAnotherProcess(const std::function<void()>& writer)
 }
 
 // Two programs save at once, the first held up in the middle of writing its scratch file: the
-// second's list went in meanwhile, so the first asks before it replaces it, and either way the
-// file holds one list whole. Each keeps a scratch file of its own, which the other leaves alone.
-TEST_CASE("overlapping saves: the one held up finds the other's list and asks; No keeps it, Yes replaces it")
+// second waits its turn (and tells its progress meanwhile), then finds the first's list in the
+// file and asks before it replaces it; either way the file holds one list whole, and no
+// scratch file is left.
+TEST_CASE("overlapping saves take turns: the second finds the first's list and asks; No keeps it, Yes replaces it")
 {
     for (const bool answer : {false, true}) {
         CAPTURE(answer);
         Tree tree;
         int held[2];
         int go[2];
+        int waiting[2];
         REQUIRE(pipe(held) == 0);
         REQUIRE(pipe(go) == 0);
-        const pid_t slow = fork();
-        REQUIRE(slow >= 0);
-        if (slow == 0) {
+        REQUIRE(pipe(waiting) == 0);
+        const pid_t first = fork();
+        REQUIRE(first >= 0);
+        if (first == 0) {
+            ::close(waiting[1]);
             FriendTable table;
             LoadResult loaded = LoadFriends(table, tree.friends, {});
-            table.setSlot(++table.FriendCount, std::string("Slow"));
+            table.setSlot(++table.FriendCount, std::string("First"));
             Recording recording;
             fstest::setCallHook([&](const fstest::Call& call) {
                 if (call.op != fstest::Op::Write)
@@ -545,30 +589,195 @@ TEST_CASE("overlapping saves: the one held up finds the other's list and asks; N
             int asked = 0;
             const SaveOutcome outcome = save(table, tree.friends, loaded, [&] {
                                             ++asked;
-                                            return answer;
+                                            return true;
                                         }).outcome;
-            const SaveOutcome expected = answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged;
-            _exit(outcome == expected && asked == 1 ? 0 : 1);
+            _exit(outcome == SaveOutcome::Saved && asked == 0 ? 0 : 1);
         }
         ::close(held[1]);
         char c;
-        REQUIRE(::read(held[0], &c, 1) == 1); // the slow save has its scratch file open now
+        REQUIRE(::read(held[0], &c, 1) == 1); // the first save writes its scratch file now
 
-        FriendTable table;
-        LoadResult loaded = LoadFriends(table, tree.friends, {});
-        table.setSlot(++table.FriendCount, std::string("Fast"));
-        CHECK(save(table, tree.friends, loaded).outcome == SaveOutcome::Saved);
-        CHECK(readBytes(tree.friends) == "Ann\r\nFast\r\n");
+        const pid_t second = fork();
+        REQUIRE(second >= 0);
+        if (second == 0) {
+            FriendTable table;
+            LoadResult loaded = LoadFriends(table, tree.friends, {});
+            table.setSlot(++table.FriendCount, std::string("Second"));
+            SaveQuestions questions;
+            int asked = 0;
+            questions.replaceChanged = [&] {
+                ++asked;
+                return answer;
+            };
+            bool told = false;
+            questions.progress = [&](std::uint64_t done, std::uint64_t) {
+                if (done == 0 && !told) // before it reads a byte: waiting for its turn
+                    told = ::write(waiting[1], "w", 1) == 1;
+            };
+            const SaveOutcome outcome = SaveFriends(table, tree.friends, loaded, questions).outcome;
+            const SaveOutcome expected = answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged;
+            _exit(outcome == expected && asked == 1 && told ? 0 : 1);
+        }
+        ::close(waiting[1]);
+        // The second waits for the first's turn to end (or, should it not, has ended).
+        CHECK(::read(waiting[0], &c, 1) == 1);
+        CHECK(readBytes(tree.friends) == "Ann\r\n");
 
-        REQUIRE(::write(go[1], "g", 1) == 1);
-        int status = 0;
-        REQUIRE(waitpid(slow, &status, 0) == slow);
-        CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
-        const std::string kept = answer ? "Ann\\r\\nSlow\\r\\n" : "Ann\\r\\nFast\\r\\n";
+        CHECK(::write(go[1], "g", 1) == 1); // the first goes on in any case, and ends
+        for (const pid_t saver : {first, second}) {
+            int status = 0;
+            REQUIRE(waitpid(saver, &status, 0) == saver);
+            CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        }
+        const std::string kept = answer ? "Ann\\r\\nSecond\\r\\n" : "Ann\\r\\nFirst\\r\\n";
         CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"" + kept + "\"", victimKept}));
-        for (int end : {held[0], go[0], go[1]})
+        for (int end : {held[0], go[0], go[1], waiting[0]})
             ::close(end);
     }
+}
+
+// What one of several palkeeps saving at once told: its outcome, whether it was asked, and
+// the last name of the list it found in the file when it was asked.
+struct SaverReport {
+    int saver = -1;
+    SaveOutcome outcome = SaveOutcome::Failed;
+    SaveStep step = SaveStep::Looking;
+    int asked = 0;
+    std::string found;
+};
+
+// The last name of the list in the file at path.
+std::string lastNameIn(const std::string& path)
+{
+    const std::string bytes = readBytes(path);
+    const std::size_t end = bytes.rfind("\r\n");
+    const std::size_t start = end == std::string::npos || end == 0 ? std::string::npos : bytes.rfind("\r\n", end - 1);
+    return end == std::string::npos
+        ? std::string()
+        : bytes.substr(start == std::string::npos ? 0 : start + 2, end - (start == std::string::npos ? 0 : start + 2));
+}
+
+// Several palkeeps, each with the same large list loaded and a name of its own added, press
+// SAVE together, each answering the changed-file question its own way, beside a program that
+// keeps a core busy. They take turns: the first saves without a question, each later one finds
+// the list saved last and asks. So the file ends with the first save's list, or the last
+// Yes's; no No lands, no list that landed is replaced without a question, and no scratch file
+// is left.
+TEST_CASE("several saves at once take turns: the file ends with the first list or the last Yes's, and nothing else")
+{
+    const pid_t hog = fork();
+    REQUIRE(hog >= 0);
+    if (hog == 0) {
+        for (volatile unsigned long spin = 0;; ++spin) {
+        }
+    }
+    const std::vector<std::vector<bool>> mixes = {
+        {false, false, false},      {true, true, true},         {true, false, true, false},
+        {false, true, false, true}, {true, true, false, false}, {false, false, true, true},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const std::vector<bool>& answers : mixes) {
+            CAPTURE(round);
+            CAPTURE(answers.size());
+            Tree tree;
+            std::string big;
+            for (int i = 1; i <= 60; ++i)
+                big += "Name" + std::to_string(i) + std::string(32 * 1024, 'x') + "\r\n";
+            writeBytes(tree.friends, big);
+            int start[2];
+            int reports[2];
+            REQUIRE(pipe(start) == 0);
+            REQUIRE(pipe(reports) == 0);
+            std::vector<pid_t> savers;
+            for (std::size_t k = 0; k < answers.size(); ++k) {
+                const pid_t saver = fork();
+                REQUIRE(saver >= 0);
+                if (saver == 0) {
+                    ::close(start[1]);
+                    FriendTable table;
+                    LoadResult loaded = LoadFriends(table, tree.friends, {});
+                    table.setSlot(++table.FriendCount, "Saver" + std::to_string(k));
+                    SaverReport report;
+                    report.saver = static_cast<int>(k);
+                    SaveQuestions questions;
+                    questions.replaceChanged = [&] {
+                        ++report.asked;
+                        const std::string name = lastNameIn(tree.friends);
+                        report.found = name.rfind("Saver", 0) == 0 && name.size() < 10 ? name : "another";
+                        return bool(answers[k]);
+                    };
+                    char c;
+                    (void)!::read(start[0], &c, 1); // all go when the start pipe closes
+                    const SaveResult result = SaveFriends(table, tree.friends, loaded, questions);
+                    const std::string line = std::to_string(k) + " " + std::to_string(int(result.outcome)) + " "
+                        + std::to_string(int(result.step)) + " " + std::to_string(report.asked) + " "
+                        + (report.found.empty() ? "-" : report.found) + "\n";
+                    (void)!::write(reports[1], line.data(), line.size());
+                    _exit(0);
+                }
+                savers.push_back(saver);
+            }
+            ::close(start[0]);
+            ::close(reports[1]);
+            ::close(start[1]); // go
+            for (const pid_t saver : savers) {
+                int status = 0;
+                REQUIRE(waitpid(saver, &status, 0) == saver);
+                CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+            }
+            std::string told;
+            char buffer[256];
+            for (ssize_t n; (n = ::read(reports[0], buffer, sizeof buffer)) > 0;)
+                told.append(buffer, static_cast<std::size_t>(n));
+            ::close(reports[0]);
+            CAPTURE(told);
+
+            std::vector<SaverReport> all;
+            std::istringstream lines(told);
+            for (SaverReport r; lines >> r.saver;) {
+                int outcome = 0;
+                int step = 0;
+                lines >> outcome >> step >> r.asked >> r.found;
+                r.outcome = static_cast<SaveOutcome>(outcome);
+                r.step = static_cast<SaveStep>(step);
+                all.push_back(r);
+            }
+            REQUIRE(all.size() == answers.size());
+            const std::string last = lastNameIn(tree.friends);
+            int unasked = 0;
+            for (const SaverReport& r : all) {
+                CAPTURE(r.saver);
+                const std::string name = "Saver" + std::to_string(r.saver);
+                const bool seen = std::any_of(all.begin(), all.end(),
+                                              [&](const SaverReport& o) { return o.found == name; });
+                // How many later saves found this list and replaced it.
+                const auto replacedBy = std::count_if(all.begin(), all.end(), [&](const SaverReport& o) {
+                    return o.found == name && o.outcome == SaveOutcome::Saved;
+                });
+                if (r.asked == 0) {
+                    ++unasked; // the first turn: nothing had changed
+                    CHECK(r.outcome == SaveOutcome::Saved);
+                } else {
+                    CHECK(r.asked == 1);
+                    CHECK(r.found.rfind("Saver", 0) == 0); // the list a save before it landed
+                    CHECK(r.outcome == (answers[r.saver] ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
+                }
+                if (r.outcome == SaveOutcome::Saved) {
+                    // A list that landed is the last, or was found and replaced by exactly one
+                    // later save, which asked: the lists that landed form one chain.
+                    CHECK(replacedBy == (name == last ? 0 : 1));
+                } else {
+                    CHECK(name != last); // a No never lands
+                    CHECK_FALSE(seen);
+                }
+            }
+            CHECK(unasked == 1);
+            CHECK(readBytes(tree.friends).substr(0, big.size()) == big); // one whole list
+            CHECK(namesIn(tree.folder) == ".Friends.txt.palkeep-lock Friends.txt");
+        }
+    }
+    ::kill(hog, SIGKILL);
+    waitpid(hog, nullptr, 0);
 }
 
 // Another program writes the file at the last moment: after the save checked it again, just
@@ -603,8 +812,48 @@ TEST_CASE("a file written between the last check and the swap is swapped back, a
     }
 }
 
-// A save that runs holds its scratch file: another save's clean-up leaves it, and removes only
-// a scratch file that no save holds.
+// Two other programs at the last moment: one writes the file just before the swap, so the save
+// swaps back; the other replaces the file just before that swap back. The swap back then brings
+// the second one's file out under the scratch name, which is not the list this save wrote, so
+// it is kept there, not removed as the save's own, and the user is told where.
+TEST_CASE("a swap back that brings out someone else's file keeps it: no file but the save's own is removed")
+{
+    Tree tree;
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, tree.friends, {});
+    table.setSlot(++table.FriendCount, std::string("Bob"));
+    int exchanges = 0;
+    SaveResult result;
+    {
+        Recording recording;
+        fstest::setCallHook([&](const fstest::Call& call) {
+            if (call.op != fstest::Op::Exchange)
+                return;
+            if (++exchanges == 1) {
+                inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
+            } else if (exchanges == 2) {
+                inAnotherProcess([&] {
+                    writeBytes(tree.path("c/late"), "Late\r\n");
+                    stdfs::rename(tree.path("c/late"), tree.friends);
+                });
+            }
+        });
+        result = save(table, tree.friends, loaded, [] { return true; });
+    }
+    CHECK(exchanges == 2);
+    CHECK(result.outcome == SaveOutcome::Failed);
+    CHECK(result.step == SaveStep::OthersFileKept);
+    REQUIRE(result.failure);
+    const std::string kept = result.failure->path;
+    CHECK(kept.rfind(tree.folder + "/.Friends.txt.palkeep-", 0) == 0);
+    CHECK(joined(listing(tree))
+          == joined({"c/friends/" + fs::nameOf(kept) + " file 0644 0:0 \"Late\\r\\n\"",
+                     "c/friends/Friends.txt file 0644 0:0 \"Zed\\r\\n\"", victimKept}));
+}
+
+// A save's clean-up removes the scratch files no save holds, and runs in the save's turn: another
+// palkeep saving the same list meanwhile waits for that turn, gives up after a few seconds, and
+// touches nothing, so the running save's scratch file stays.
 TEST_CASE("a save's clean-up removes stale scratch files but never one a running save holds")
 {
     Tree tree;
@@ -617,13 +866,17 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
             if (call.op != fstest::Op::Write || !running.empty())
                 return;
             running = call.target;
+            CHECK_FALSE(stdfs::exists(tree.folder + "/" + staleScratch));
             // Another palkeep saves while this one writes.
             inAnotherProcess([&] {
-                if (SaveFriends(tableOf({"Other"}), tree.friends).outcome != SaveOutcome::Saved)
+                const SaveResult other = SaveFriends(tableOf({"Other"}), tree.friends);
+                if (other.outcome != SaveOutcome::Failed || other.step != SaveStep::OtherSaving)
                     _exit(1);
             });
             CHECK(stdfs::exists(running));
-            CHECK_FALSE(stdfs::exists(tree.folder + "/" + staleScratch));
+            std::vector<std::string> expected = {".Friends.txt.palkeep-lock", fs::nameOf(running), "Friends.txt"};
+            std::sort(expected.begin(), expected.end());
+            CHECK(namesIn(tree.folder) == expected[0] + " " + expected[1] + " " + expected[2]);
         });
         saved = SaveFriends(tableOf({"Mine"}), tree.friends, files()).outcome == SaveOutcome::Saved;
     }
@@ -632,14 +885,22 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     CHECK(joined(listing(tree)) == joined({"c/friends/Friends.txt file 0644 0:0 \"Mine\\r\\n\"", victimKept}));
 }
 
-// Another palkeep saves, this file and another one in the same folder, while a save is held up
-// between making its scratch file and locking it: neither clean-up takes the held save's file,
-// and it completes. Each clean-up takes only its own file's leftovers. Both ways of making the
-// file: without a name, and by name where the file system cannot do without.
+// A save held up between making its scratch file and locking it, while other palkeeps save this
+// file and another one in the same folder: the save of the other file cleans up only its own
+// file's leftovers, and the save of this file waits for the held one's turn and gives up, so
+// no clean-up takes the held save's file, and it completes. Both ways of making the file:
+// without a name, and by name where the file system cannot do without, also on a disk that
+// shows every file with all permission bits (NTFS, exFAT, FAT), where the clean-up cannot
+// tell a fresh file from a leftover by its bits.
 TEST_CASE("a save held between making and locking its scratch file keeps it from another save's clean-up")
 {
-    for (const bool namedOnly : {false, true}) {
-        CAPTURE(namedOnly);
+    struct Way {
+        bool namedOnly;
+        bool allBits;
+    };
+    for (const Way way : {Way{false, false}, Way{true, false}, Way{true, true}}) {
+        CAPTURE(way.namedOnly);
+        CAPTURE(way.allBits);
         Tree tree;
         const std::string other = tree.folder + "/Other.txt";
         const std::string staleOwn = tree.folder + "/" + staleScratch;
@@ -648,6 +909,16 @@ TEST_CASE("a save held between making and locking its scratch file keeps it from
         const auto held = fs::posixFileSystem(
             [&] {
                 ++paused;
+                std::vector<std::string> fresh; // the held save's own file, still unlocked
+                for (const auto& entry : stdfs::directory_iterator(tree.folder)) {
+                    if (entry.path().filename().string().rfind(".Friends.txt.palkeep-", 0) == 0
+                        && !FriendsFolder::isEmptyLock(entry.path()))
+                        fresh.push_back(entry.path().string());
+                }
+                if (way.allBits) {
+                    for (const std::string& file : fresh)
+                        ::chmod(file.c_str(), 0777);
+                }
                 writeBytes(staleOwn, "stale");
                 writeBytes(staleOther, "stale");
                 inAnotherProcess([&] {
@@ -657,17 +928,21 @@ TEST_CASE("a save held between making and locking its scratch file keeps it from
                 CHECK(stdfs::exists(staleOwn)); // not Other.txt's to clean up
                 CHECK_FALSE(stdfs::exists(staleOther));
                 inAnotherProcess([&] {
-                    if (SaveFriends(tableOf({"Meanwhile"}), tree.friends).outcome != SaveOutcome::Saved)
+                    if (SaveFriends(tableOf({"Meanwhile"}), tree.friends).step != SaveStep::OtherSaving)
                         _exit(1);
                 });
-                CHECK_FALSE(stdfs::exists(staleOwn));
+                CHECK(stdfs::exists(staleOwn)); // not the waiting save's turn to clean up
+                for (const std::string& file : fresh)
+                    CHECK(stdfs::exists(file));
             },
-            namedOnly);
+            way.namedOnly);
         CHECK(SaveFriends(tableOf({"Held"}), tree.friends, *held).outcome == SaveOutcome::Saved);
         CHECK(paused == 1);
         CHECK(readBytes(tree.friends) == "Held\r\n");
         CHECK(readBytes(other) == "Other\r\n");
-        CHECK(namesIn(tree.folder) == "Friends.txt Other.txt");
+        // The leftover made during the held save goes with the next save's clean-up.
+        CHECK(SaveFriends(tableOf({"Next"}), tree.friends).outcome == SaveOutcome::Saved);
+        CHECK(namesIn(tree.folder) == ".Friends.txt.palkeep-lock .Other.txt.palkeep-lock Friends.txt Other.txt");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "win32/Text.h"
 #include "RecordingFileSystem.h"
 
+#include <algorithm>
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -88,6 +89,7 @@ inline std::vector<std::wstring> filesIn(const std::wstring& folder)
             names.emplace_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    std::sort(names.begin(), names.end()); // in name order, whatever order the disk keeps
     return names;
 }
 

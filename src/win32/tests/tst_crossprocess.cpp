@@ -382,7 +382,7 @@ TEST_CASE("palkeep.exe /? fits the screen's free area at any DPI and text size, 
         CHECK(IsWindowVisible(GetDlgItem(box, IDOK)));
         // The text is all there, to be scrolled to where it does not show at once.
         const HWND text = GetDlgItem(box, palkeep::win32::HelpBox::textId);
-        CHECK(editText(text).rfind(L"Usage: palkeep.exe [FILE]", 0) == 0);
+        CHECK(editText(text).rfind(L"Usage: palkeep.exe [/code-page=N] [FILE]", 0) == 0);
         pressOk(box);
         CHECK(palkeep.exitStatus() == 0);
     }

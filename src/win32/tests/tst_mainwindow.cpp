@@ -276,7 +276,8 @@ TEST_CASE("a file changed elsewhere is replaced only when the user says so")
     const std::wstring question = words(palkeep::changedFileQuestion(utf8(friendsFile)));
     CHECK(program.questions == Rows{question});
     CHECK(readBytes(friendsFile) == "Zed\r\n");
-    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+    CHECK(filesIn(friendsFolder)
+          == Rows{L".Friends.txt.palkeep-lock", L"Friends.txt"}); // and the lock saves take turns by
     CHECK(program.rows() == Rows{L"Ann", L"Bob"});
 
     program.answer = true;
@@ -303,7 +304,8 @@ TEST_CASE("SAVE writes the table and shows nothing")
     program.typeAndAdd(L"  Zo\u00EB ");
     program.save();
     CHECK(readBytes(friendsFile) == "Ann\r\n\"Smith, John\"\r\nZo\xEB\r\n");
-    CHECK(filesIn(friendsFolder) == Rows{L"Friends.txt"});
+    CHECK(filesIn(friendsFolder)
+          == Rows{L".Friends.txt.palkeep-lock", L"Friends.txt"}); // and the lock saves take turns by
     CHECK(program.messages.size() == 1);
 }
 
