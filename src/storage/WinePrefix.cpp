@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <langinfo.h>
-#include <locale.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,19 +36,19 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
            });
 }
 
-// The code set Wine reads Unix names in: the locale's, as a Windows program under Wine gets it
-// (Wine sets LC_CTYPE from the environment; a locale that is not installed leaves "C").
+// The code set Wine reads Unix names in: the character type locale's, as Wine sets it from
+// the environment (one the C library cannot load leaves "C"). Asked of setlocale and put
+// back at once, on the first look-up, made at start before any other thread runs: newlocale
+// would keep the LOCPATH it read for good.
 bool namesReadAsAscii()
 {
     static const bool ascii = [] {
-        locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t());
-        std::string codeSet;
-        if (locale) {
-            codeSet = nl_langinfo_l(CODESET, locale);
-            freelocale(locale);
-        } else {
-            codeSet = "ANSI_X3.4-1968";
-        }
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        const std::string before = current ? current : "C";
+        std::string codeSet = "ANSI_X3.4-1968";
+        if (std::setlocale(LC_CTYPE, ""))
+            codeSet = nl_langinfo(CODESET);
+        std::setlocale(LC_CTYPE, before.c_str());
         // Wine names a code set by its letters and digits alone.
         codeSet.erase(std::remove_if(codeSet.begin(), codeSet.end(), [](unsigned char c) { return !std::isalnum(c); }),
                       codeSet.end());
