@@ -323,16 +323,17 @@ TEST_CASE("each existing component matches whatever its case")
         for (const std::string& spelling : spellings)
             fs::create_directories(zone / spelling);
         const std::string first = firstListed(zone, spellings);
-        const std::string last = spellings[spellings.front() == first ? 1 : 0];
+        const std::string holder = spellings[spellings.front() == first ? 1 : 0]; // not listed first
         for (const char* spelling : {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"})
-            writeFile(zone / last / spelling);
+            writeFile(zone / holder / spelling);
         CHECK(nativePath(FriendsPath) == (zone / first / "Friends.txt").string());
         // Alone, the folder holding them is used, and of them too the first listed.
         for (const std::string& spelling : spellings)
-            if (spelling != last)
+            if (spelling != holder)
                 fs::remove(zone / spelling);
-        const std::string file = firstListed(zone / last, {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"});
-        CHECK(nativePath(FriendsPath) == (zone / last / file).string());
+        const std::string file = firstListed(zone / holder,
+                                             {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"});
+        CHECK(nativePath(FriendsPath) == (zone / holder / file).string());
     }
 }
 
