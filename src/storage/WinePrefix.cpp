@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <langinfo.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +24,52 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
+char asciiLower(unsigned char c)
+{
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return asciiLower(x) == asciiLower(y);
+           });
+}
+
+// The code set Wine reads Unix names in: the character type locale's, as Wine sets it from
+// the environment (one the C library cannot load leaves "C"). Asked of setlocale and put
+// back at once, on the first look-up, made at start before any other thread runs: newlocale
+// would keep the LOCPATH it read for good.
+bool namesReadAsAscii()
+{
+    static const bool ascii = [] {
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        const std::string before = current ? current : "C";
+        std::string codeSet = "ANSI_X3.4-1968";
+        if (std::setlocale(LC_CTYPE, ""))
+            codeSet = nl_langinfo(CODESET);
+        std::setlocale(LC_CTYPE, before.c_str());
+        // Wine names a code set by its letters and digits alone.
+        codeSet.erase(std::remove_if(codeSet.begin(), codeSet.end(), [](unsigned char c) { return !std::isalnum(c); }),
+                      codeSet.end());
+        return equalsIgnoringAsciiCase(codeSet, "ANSIX341968");
+    }();
+    return ascii;
+}
+
+// Whether Wine takes the Unix name `entry` for `name` (letters, digits and punctuation of
+// ASCII, as every name palkeep looks for is). Wine compares the names as Windows text
+// regardless of letter case: a byte above ASCII stands for a letter outside it, which never
+// matches one of ASCII (not even a dotless i), except in an ASCII locale, where Wine reads it
+// as its low seven bits.
+bool winesSpelling(std::string_view entry, std::string_view name)
+{
+    const bool ascii = namesReadAsAscii();
+    return entry.size() == name.size()
+        && std::equal(entry.begin(), entry.end(), name.begin(), [ascii](unsigned char x, unsigned char y) {
+               if (x >= 0x80 && ascii)
+                   x &= 0x7f;
+               return x < 0x80 && asciiLower(x) == asciiLower(y);
            });
 }
 
@@ -45,19 +88,21 @@ bool isThere(const stdfs::path& path)
     return stdfs::symlink_status(path, ec).type() != stdfs::file_type::not_found && !ec;
 }
 
-// The other entries of `folder` named `name` up to letter case, in name order, so that the
-// choice is the same on every run.
-std::vector<std::string> otherSpellings(const stdfs::path& folder, const std::string& name)
+// The entries of `folder` that Wine takes for `name`, in the order the folder lists them
+// (readdir's, which Wine follows): every one, or the first alone.
+std::vector<std::string> spellingsIn(const stdfs::path& folder, const std::string& name, bool firstOnly)
 {
-    std::vector<std::string> others;
+    std::vector<std::string> spellings;
     std::error_code ec;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string candidate = it->path().filename().string();
-        if (candidate != name && equalsIgnoringAsciiCase(candidate, name))
-            others.push_back(std::move(candidate));
+        if (winesSpelling(candidate, name)) {
+            spellings.push_back(std::move(candidate));
+            if (firstOnly)
+                break;
+        }
     }
-    std::sort(others.begin(), others.end());
-    return others;
+    return spellings;
 }
 
 std::vector<std::string> componentsOf(std::string_view rest)
@@ -72,37 +117,27 @@ std::vector<std::string> componentsOf(std::string_view rest)
     return names;
 }
 
-struct Mapping {
-    stdfs::path path;
-    std::size_t existing = 0; // how many of the components are there
-};
-
-// names[i...] below root, as Wine resolves them: the exact spelling wherever it exists.
-// Wine takes some other spelling where it does not; of those, the one that leads furthest
-// wins here, then name order. Missing components keep their spelling. Each existing folder
-// is visited once per spelling, so the work is bounded by what is on disk.
-Mapping mapFrom(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i)
+// names[i...] below root, as Wine resolves them, one component at a time and never going
+// back: the exact spelling where the system finds it by that name (through links), else the
+// first entry the folder lists that Wine takes for it (a link by the exact name that leads
+// nowhere among them), though a later one would lead further. A component Wine does not
+// find, and those after it, keep their spelling.
+stdfs::path mapFrom(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i)
 {
-    Mapping best{root};
-    for (std::size_t k = i; k < names.size(); ++k)
-        best.path /= names[k];
-    if (i == names.size())
-        return best;
-    // Asked for by name: a folder that may be entered but not listed still counts.
-    if (isThere(root / names[i])) {
-        Mapping exact = mapFrom(root / names[i], names, i + 1);
-        ++exact.existing;
-        return exact;
+    stdfs::path path = root;
+    bool found = true;
+    for (; i < names.size(); ++i) {
+        std::error_code ec;
+        // Asked for by name: a folder that may be entered but not listed still counts.
+        if (!found || stdfs::exists(stdfs::status(path / names[i], ec))) {
+            path /= names[i];
+            continue;
+        }
+        const std::vector<std::string> first = spellingsIn(path, names[i], true);
+        found = !first.empty();
+        path /= found ? first.front() : names[i];
     }
-    for (const std::string& entry : otherSpellings(root, names[i])) {
-        Mapping candidate = mapFrom(root / entry, names, i + 1);
-        ++candidate.existing;
-        if (candidate.existing > best.existing)
-            best = std::move(candidate);
-        if (best.existing == names.size() - i)
-            break;
-    }
-    return best;
+    return path;
 }
 
 void collectSpellings(const stdfs::path& root, const std::vector<std::string>& names, std::size_t i,
@@ -112,7 +147,11 @@ void collectSpellings(const stdfs::path& root, const std::vector<std::string>& n
         found.push_back(root.string());
         return;
     }
-    std::vector<std::string> entries = otherSpellings(root, names[i]);
+    // Every spelling, in name order, the exact one last, so that the lists come in the same
+    // order on every run.
+    std::vector<std::string> entries = spellingsIn(root, names[i], false);
+    entries.erase(std::remove(entries.begin(), entries.end(), names[i]), entries.end());
+    std::sort(entries.begin(), entries.end());
     if (isThere(root / names[i]))
         entries.push_back(names[i]);
     for (const std::string& entry : entries)
@@ -431,7 +470,7 @@ std::string nativePath(std::string_view windowsPath, const DriveC& drive)
     if (drive.prefix.empty())
         return std::string();
     const std::vector<std::string> names = componentsOf(windowsPath.substr(3));
-    return mapFrom(driveFolderOf(drive.prefix, windowsPath), names, 0).path.string();
+    return mapFrom(driveFolderOf(drive.prefix, windowsPath), names, 0).string();
 }
 
 std::string spelledAsWineFinds(const std::string& path)

@@ -98,11 +98,11 @@ struct DriveC {
 DriveC locateDriveC();
 
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere it goes
-// into the prefix's drive_c (another letter into its drive_x). Each existing component is
-// matched regardless of ASCII letter case, as Wine does: the exact spelling first wherever
-// it exists; of the other spellings, the one that leads furthest wins (to the file itself
-// before its folder alone), then the first in name order. Missing components keep the
-// given spelling.
+// into the prefix's drive_c (another letter into its drive_x). Each component is found as
+// Wine finds it, one after the other and never going back: the exact spelling where it
+// exists (through links), else the first entry its folder lists (in readdir's order) that
+// is the same regardless of ASCII letter case, even where a later one holds the file. A
+// component not found, and those after it, keep the given spelling.
 std::string nativePath(std::string_view windowsPath, const DriveC& drive);
 
 // The same in the drive C that locateDriveC() finds now. Look the drive up once and pass

@@ -48,6 +48,17 @@ TEST_CASE("on Windows the paths are used as written")
 
 #include "WineFixture.h"
 
+// Of `names`, the one that `folder` lists first.
+std::string firstListed(const fs::path& folder, const std::vector<std::string>& names)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        for (const std::string& name : names)
+            if (entry.path().filename() == name)
+                return name;
+    FAIL("none of the names in " << folder);
+    return {};
+}
+
 TEST_CASE("WINEPREFIX holds drive C, whatever the launchers' prefixes hold")
 {
     FakeHome home;
@@ -266,10 +277,28 @@ TEST_CASE("each existing component matches whatever its case")
         writeFile(driveC / "PROGRAM FILES/microsoft internet gaming zone/common/Friends.txt");
         CHECK(nativePath(FriendsPath) == (driveC / friendsInDriveC).string());
     }
-    SUBCASE("a link named Friends.txt whose target is gone is the file in its place")
+    SUBCASE("a link named Friends.txt whose target is gone is a spelling in the folder's order")
     {
+        // Wine finds no file by the exact name, so it takes the first spelling listed, the
+        // link or the other.
         const fs::path folder = driveC / "program files/microsoft internet gaming zone/common";
         writeFile(folder / "FRIENDS.TXT");
+        fs::create_symlink(folder / "gone.txt", folder / "Friends.txt");
+        const std::string first = firstListed(folder, {"Friends.txt", "FRIENDS.TXT"});
+        CHECK(nativePath(FriendsPath) == (folder / first).string());
+        const FriendsLocation location = locateFriendsFile();
+        CHECK(location.path == (folder / first).string());
+        if (first == "Friends.txt") {
+            CHECK(location.lookedAt[0].found == LookedAt::Found::BrokenLink);
+            CHECK_FALSE(location.exists());
+        } else {
+            CHECK(location.exists());
+        }
+    }
+    SUBCASE("a link named Friends.txt whose target is gone, alone, is the file in its place")
+    {
+        const fs::path folder = driveC / "program files/microsoft internet gaming zone/common";
+        fs::create_directories(folder);
         fs::create_symlink(folder / "gone.txt", folder / "Friends.txt");
         CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
         const FriendsLocation location = locateFriendsFile();
@@ -285,16 +314,26 @@ TEST_CASE("each existing component matches whatever its case")
         writeFile(folder / "Friends.txt");
         CHECK(nativePath(FriendsPath) == (folder / "Friends.txt").string());
     }
-    SUBCASE("without the exact spelling the first in name order wins")
+    SUBCASE("without the exact spelling the first the folder lists wins, though a later one holds the file")
     {
-        // Made out of name order, so that neither the order of making nor the folder's
-        // own order gives the answer by chance.
+        // Made out of name order; Wine goes by the order the folder lists them in, read back
+        // here (wine_case_check compares with Wine itself).
         const fs::path zone = driveC / "program files/microsoft internet gaming zone";
-        for (const char* spelling : {"Common", "cOMMON", "COMMON", "coMMon", "CoMmOn"})
+        const std::vector<std::string> spellings = {"Common", "cOMMON", "COMMON", "coMMon", "CoMmOn"};
+        for (const std::string& spelling : spellings)
             fs::create_directories(zone / spelling);
+        const std::string first = firstListed(zone, spellings);
+        const std::string holder = spellings[spellings.front() == first ? 1 : 0]; // not listed first
         for (const char* spelling : {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"})
-            writeFile(zone / "COMMON" / spelling);
-        CHECK(nativePath(FriendsPath) == (zone / "COMMON/FRIENDS.TXT").string());
+            writeFile(zone / holder / spelling);
+        CHECK(nativePath(FriendsPath) == (zone / first / "Friends.txt").string());
+        // Alone, the folder holding them is used, and of them too the first listed.
+        for (const std::string& spelling : spellings)
+            if (spelling != holder)
+                fs::remove(zone / spelling);
+        const std::string file = firstListed(zone / holder,
+                                             {"friends.txt", "FRIENDS.TXT", "Friends.TXT", "fRIENDS.txt"});
+        CHECK(nativePath(FriendsPath) == (zone / holder / file).string());
     }
 }
 
