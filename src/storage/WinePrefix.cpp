@@ -484,7 +484,7 @@ std::string spelledAsWineFinds(const std::string& path)
             names.push_back(path.substr(start, slash - start));
         start = slash + 1;
     }
-    return mapFrom("/", names, 0).path.string();
+    return mapFrom("/", names, 0).string();
 }
 
 std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive)
