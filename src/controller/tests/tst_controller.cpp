@@ -89,18 +89,25 @@ struct Setup {
     std::string perUserCopy; // where this user's own copy would go, if anywhere
     std::string otherPlace = temp / "other/common/Friends.txt"; // the search's other place
     Answers answers;
+    bool made; // the folder, and the file if any, are there before the search
     Controller controller;
 
     explicit Setup(const std::string* file = nullptr, bool withPerUserCopy = false,
                    FileSystem& files = systemFileSystem())
         : perUserCopy(withPerUserCopy ? temp / "store/common/Friends.txt" : std::string())
+        , made(make(file))
         , controller(location(), files)
     {
         controller.askWith([this](const std::string& question) { return answers(question); });
+    }
+    bool make(const std::string* file) const
+    {
         stdfs::create_directory(folder);
         if (file)
             writeBytes(friends, *file);
+        return true;
     }
+    // The location as the search finds it now: the controller is handed what it found.
     FriendsLocation location() const;
     std::string save(Answers::Script script = {}) { return saveAnswering(controller, answers, std::move(script)); }
     // The question of a save that finds no list at the file's name, nor anywhere else.
@@ -125,7 +132,7 @@ FriendsLocation Setup::location() const
         at.found = found;
         return at;
     };
-    location.lookedAt = {place(friends, LookedAt::Found::File), place(otherPlace, LookedAt::Found::Nothing)};
+    location.lookedAt = {lookAt(friends), place(otherPlace, LookedAt::Found::Nothing)};
     return location;
 }
 
@@ -444,7 +451,8 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
     {
         Setup setup;
         stdfs::create_directory(setup.friends);
-        const Reply reply = setup.controller.start({});
+        Controller controller(setup.location()); // the search finds the folder
+        const Reply reply = controller.start({});
         REQUIRE(reply.size() == 2);
         CHECK(reply[1].text.size() > folderText.size());
         CHECK(reply[1].text.substr(reply[1].text.size() - folderText.size()) == folderText);
