@@ -1,6 +1,5 @@
 #include "storage/ListsElsewhere.h"
 
-
 #include <algorithm>
 
 namespace palkeep {

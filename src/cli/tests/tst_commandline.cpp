@@ -131,6 +131,14 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     CHECK(noFolder.output.find("no such folder (used)") != std::string::npos);
     CHECK(missingFolderAdvice(startUp({"nowhere/mine.txt"}).location).find((folder.path() / "nowhere").u8string())
           != std::string::npos);
+
+    // The exit status is the search's answer, said by its first line: 0 for a friends file only.
+    stdfs::create_directory(folder.path() / "folder.txt");
+    const Startup folderThere = startUp({"--where", "folder.txt"});
+    CHECK(folderThere.exitStatus == 1);
+    CHECK(
+        folderThere.output.rfind("No friends file: " + (folder.path() / "folder.txt").u8string() + " is a folder.\n", 0)
+        == 0);
     stdfs::current_path(before);
 }
 
