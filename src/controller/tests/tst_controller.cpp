@@ -572,13 +572,20 @@ TEST_CASE("a start and a save make every file call through the file system, and 
     CHECK(saveAnswering(controller, answers) == "");
     CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
     REQUIRE_FALSE(files.calls().empty());
+    // Windows names the scratch file by the file's final path, with its own separators.
+    const auto slashed = [](std::string path) {
+#ifdef _WIN32
+        std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+        return path;
+    };
     for (const fs::testing::Call& call : files.calls()) {
         CAPTURE(listing({call}));
         CHECK(call.op != Op::EntryAt);
         CHECK(call.op != Op::FilesIn);
-        CHECK((call.target == setup.friends || call.target == setup.folder
-               || (fs::folderOf(call.target) == setup.folder
-                   && fs::nameOf(call.target).rfind(".Friends.txt.palkeep-", 0) == 0)));
+        const std::string target = slashed(call.target);
+        CHECK((target == setup.friends || target == setup.folder
+               || (fs::folderOf(target) == setup.folder && fs::nameOf(target).rfind(".Friends.txt.palkeep-", 0) == 0)));
     }
 
     // Gone from its name: where the list may be is looked for through the file system, the
