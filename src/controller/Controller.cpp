@@ -40,11 +40,19 @@ private:
     int& m_busy;
 };
 
-// What a failure cannot tell: that the thing at the friends file's name is a folder.
-bool folderAt(const std::string& path)
+// What a failure cannot tell: that the thing at the friends file's name is a folder. At
+// start the search has just looked; later the file system is asked again. A look that fails
+// tells nothing more: the box reports the load's or the save's own failure all the same.
+bool folderFound(const FriendsLocation& location)
 {
-    const LookedAt there = lookAt(path);
-    return there.found == LookedAt::Found::NotAFile && there.thing == LookedAt::Thing::Folder;
+    const LookedAt* there = location.used();
+    return there && there->found == LookedAt::Found::NotAFile && there->thing == LookedAt::Thing::Folder;
+}
+
+bool folderNow(FileSystem& files, const std::string& path)
+{
+    const fs::Result<fs::Entry> there = files.entryAt(path);
+    return there && *there == fs::Entry::Folder;
 }
 
 } // namespace
@@ -60,7 +68,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
     if (busy())
         return {};
     const Busy busy(m_busy);
-    m_listThere = m_location.exists(); // else the load creates the file empty
+    m_listThere = m_location.exists(); // as the search found it; else the load creates the file empty
     m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files,
                          progressOf("Reading the friends list\u2026"));
     endProgress();
@@ -75,7 +83,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         return reply;
     }
     // With the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(incompleteLoadText(m_load, m_location, currentHost(), folderAt(m_location.path))));
+    reply.push_back(message(incompleteLoadText(m_load, m_location, currentHost(), folderFound(m_location))));
     return reply;
 }
 
@@ -151,14 +159,19 @@ std::string Controller::goneQuestion() const
     for (const LookedAt& place : m_location.lookedAt)
         if (place.path != m_location.path)
             places.push_back(place.path);
-    return goneFileQuestion(m_location.path, listsElsewhere(m_location.path, places), places);
+    const fs::Result<std::vector<std::string>> elsewhere = listsElsewhere(m_files, m_location.path, places);
+    if (!elsewhere)
+        return goneFileQuestion(m_location.path, {}, places, elsewhere.error().failure());
+    return goneFileQuestion(m_location.path, *elsewhere, places);
 }
 
 Reply Controller::offerPerUserCopy()
 {
     // Work like the save itself: what reaches the window while the question is up is refused.
     const Busy busy(m_busy);
-    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, m_location.exists())))
+    // Whether other users keep a list there now; a look that fails claims nothing.
+    const fs::Result<fs::Entry> shared = m_files.entryAt(m_location.path);
+    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, shared && *shared == fs::Entry::File)))
         return {};
     const std::string copy = m_location.perUserCopy;
     if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made)
@@ -177,6 +190,7 @@ Reply Controller::reportSave(const SaveResult& result)
     case SaveOutcome::Refused:
         return {message(saveRefusedText(m_load, m_location.path))};
     case SaveOutcome::Failed:
+        lookAtServiceAgain(result.failure);
         return {message(saveFailure(result))};
     case SaveOutcome::SavedNotFlushed:
         return {message(notFlushedText(*result.failure))};
@@ -190,7 +204,16 @@ Reply Controller::reportSave(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location, currentHost(), folderAt(m_location.path));
+    return saveFailedText(result, m_location, currentHost(), folderNow(m_files, m_location.path));
+}
+
+void Controller::lookAtServiceAgain(const std::optional<Failure>& failure)
+{
+    if (!failure || failure->kind != FailureKind::FolderNotFound || m_location.serviceFolder.empty())
+        return;
+    // A look that fails leaves what was known: it only chooses the advice below the failure.
+    if (const fs::Result<fs::Entry> service = m_files.entryAt(m_location.serviceFolder))
+        m_location.serviceGone = *service != fs::Entry::Folder;
 }
 
 void Controller::showProgressWith(ProgressShown shown, std::chrono::milliseconds after)

@@ -124,6 +124,9 @@ private:
     Reply reportSave(const SaveResult& result);
     // The text of a failed save, with what the user can do about that very cause.
     std::string saveFailure(const SaveResult& result) const;
+    // Before a box advises on a missing folder: whether the service's folder found by the
+    // search is still there, looked at through the file system.
+    void lookAtServiceAgain(const std::optional<Failure>& failure);
 
     // The progress of the work named `what`, for the load or the save.
     Progress progressOf(const char* what);

@@ -11,10 +11,14 @@ std::string changedFileQuestion(const std::string& friendsPath)
 }
 
 std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
-                             const std::vector<std::string>& lookedAt)
+                             const std::vector<std::string>& lookedAt, const std::optional<Failure>& notLooked)
 {
     Advice advice;
-    if (!elsewhere.empty()) {
+    if (notLooked) {
+        // Nothing is said to be found or not where palkeep could not look.
+        advice = {{"Palkeep could not look for the friends list in:\r" + notLooked->path + "\r" + notLooked->reason},
+                  {"if it was moved or renamed, answer No and start Palkeep on it where it is now"}};
+    } else if (!elsewhere.empty()) {
         std::string at = elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
         for (const std::string& path : elsewhere)
             at += "\r" + path;

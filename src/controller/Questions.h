@@ -1,5 +1,8 @@
 #pragma once
 
+#include "friends/Failure.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,10 @@ namespace palkeep {
 std::string changedFileQuestion(const std::string& friendsPath);
 // The file loaded or last saved is gone from its name: save the list there as a new file?
 // Names the lists found elsewhere (`elsewhere`), or, with none, the other places palkeep
-// looked in (`lookedAt`).
+// looked in (`lookedAt`); or, where that look failed (`notLooked`), what it could not see.
 std::string goneFileQuestion(const std::string& friendsPath, const std::vector<std::string>& elsewhere,
-                             const std::vector<std::string>& lookedAt);
+                             const std::vector<std::string>& lookedAt,
+                             const std::optional<Failure>& notLooked = std::nullopt);
 // The file belongs to `owner`, and a save would make it the user's: take it?
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
 // Windows lets this user not change the file under Program Files: save to `copy`, the user's

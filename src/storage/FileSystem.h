@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The few file-system calls that load and save make, as an interface: one implementation per
 // system (FileSystemPosix.cpp, FileSystemWindows.cpp) handed to the load and the save, which
@@ -205,6 +206,9 @@ inline std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What is at a path, as looked at after the search (by the controller at save time).
+enum class Entry { Nothing, File, Folder, Other };
+
 } // namespace palkeep::fs
 
 namespace palkeep {
@@ -283,6 +287,14 @@ public:
 
     // Makes a rename in folder survive a power cut (where the system needs telling).
     virtual fs::Status syncFolder(const std::string& folder) = 0;
+
+    // What the program looks at again after the search, so that no look passes this seam.
+    // What is at path now, following links: Nothing where nothing is (a link that leads
+    // nowhere, a folder on the way missing), File for a regular file.
+    virtual fs::Result<fs::Entry> entryAt(const std::string& path) = 0;
+    // The names in `folder` of all but plain folders: files, and links wherever they lead.
+    // Fails with FolderNotFound where the folder is missing.
+    virtual fs::Result<std::vector<std::string>> filesIn(const std::string& folder) = 0;
 };
 
 fs::Status fs::File::close()

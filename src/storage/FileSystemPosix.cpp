@@ -395,6 +395,49 @@ public:
         return {};
     }
 
+    Result<Entry> entryAt(const std::string& path) override
+    {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Result<Entry>(Entry::Nothing) : failed(path);
+        if (S_ISREG(st.st_mode))
+            return Entry::File;
+        return S_ISDIR(st.st_mode) ? Entry::Folder : Entry::Other;
+    }
+
+    Result<std::vector<std::string>> filesIn(const std::string& folder) override
+    {
+        DIR* const listing = ::opendir(folder.c_str());
+        if (!listing)
+            return failedInFolder(errno, folder);
+        std::vector<std::string> names;
+        int code = 0;
+        for (;;) {
+            errno = 0;
+            const struct dirent* entry = ::readdir(listing);
+            if (!entry) {
+                code = errno;
+                break;
+            }
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            // Without the type in the entry, the entry itself is looked at: a link stays a name.
+            bool folderEntry = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                folderEntry = ::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISDIR(st.st_mode);
+            }
+            if (!folderEntry)
+                names.push_back(name);
+        }
+        ::closedir(listing);
+        if (code != 0)
+            return failedInFolder(code, folder);
+        return names;
+    }
+
 private:
     // A disk that keeps no modes (FAT through FUSE, a share) refuses to change them: the file
     // then has the disk's, as every file there does, and the save goes on.

@@ -40,6 +40,8 @@ public:
     Status remove(const std::string& path) override;
     void release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
+    Result<Entry> entryAt(const std::string& path) override;
+    Result<std::vector<std::string>> filesIn(const std::string& folder) override;
 
 private:
     class Locks;

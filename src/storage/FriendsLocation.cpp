@@ -67,12 +67,8 @@ void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::
 
 bool FriendsLocation::exists() const
 {
-    return lookAt(path).found == LookedAt::Found::File;
-}
-
-bool FriendsLocation::serviceInstalled() const
-{
-    return !serviceFolder.empty() && search::isFolder(serviceFolder);
+    const LookedAt* place = used();
+    return place && place->found == LookedAt::Found::File;
 }
 
 const LookedAt* FriendsLocation::used() const

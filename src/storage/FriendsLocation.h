@@ -84,9 +84,14 @@ struct FriendsLocation {
     // looked for under the current folder; empty otherwise.
     std::string relativeLocalAppData;
 
+    // A friends file was at `path` when the search looked: a fact of the search, not a new
+    // look. What is there later is asked of the FileSystem.
     bool exists() const;
-    // The service's folder is still there: a save may come long after the search.
-    bool serviceInstalled() const;
+    // The search found the service's folder, and it was not found gone since.
+    bool serviceInstalled() const { return !serviceFolder.empty() && !serviceGone; }
+    // Set where the service's folder was looked at again after the search (a save may come long
+    // after it) and was no longer there.
+    bool serviceGone = false;
     // The place looked at that `path` is, if any.
     const LookedAt* used() const;
 };

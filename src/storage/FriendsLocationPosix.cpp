@@ -65,18 +65,6 @@ std::string search::absolutePath(const std::string& argument)
     return ec ? argument : path.string();
 }
 
-std::vector<std::string> search::namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_directory(typeError) || it->is_symlink(typeError))
-            names.push_back(it->path().filename().string());
-    }
-    return names;
-}
-
 LookedAt lookAt(const std::string& file)
 {
     LookedAt place;

@@ -19,9 +19,6 @@ bool isFolder(const std::string& path);
 // The file the user named, made absolute against the current folder.
 std::string absolutePath(const std::string& argument);
 
-// The names in `folder` of all but plain folders: files, and links wherever they lead.
-std::vector<std::string> namesIn(const std::string& folder);
-
 // The shared part.
 
 // Which of the places looked at is used, given the Program Files group where the service is

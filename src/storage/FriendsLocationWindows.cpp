@@ -244,28 +244,6 @@ std::string search::absolutePath(const std::string& argument)
     return wide.empty() ? argument : toUtf8(fullPath(wide));
 }
 
-std::vector<std::string> search::namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::wstring pattern = toWide(folder);
-    if (pattern.empty())
-        return names; // never the current folder's
-    if (!isSeparator(pattern.back()))
-        pattern += L'\\';
-    pattern += L'*';
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const DWORD attributes = entry.dwFileAttributes;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            names.push_back(toUtf8(entry.cFileName));
-    } while (::FindNextFileW(find, &entry));
-    ::FindClose(find);
-    return names;
-}
-
 LookedAt lookAt(const std::string& file)
 {
     LookedAt place;

@@ -1,8 +1,5 @@
 #include "storage/ListsElsewhere.h"
 
-#include "storage/FileSystem.h"
-#include "storage/FriendsLocationSystem.h"
-
 #include <algorithm>
 
 namespace palkeep {
@@ -17,29 +14,37 @@ bool sameLetters(const std::string& a, const std::string& b)
 }
 
 // What in the folder of `place` is named like it, in any letter case.
-void namedLike(const std::string& place, const std::string& except, std::vector<std::string>& found)
+fs::Status namedLike(FileSystem& files, const std::string& place, const std::string& except,
+                     std::vector<std::string>& found)
 {
     const std::string name = fs::nameOf(place);
-    for (const std::string& entry : search::namesIn(fs::folderOf(place))) {
+    const fs::Result<std::vector<std::string>> entries = files.filesIn(fs::folderOf(place));
+    if (!entries)
+        return entries.error().kind == FailureKind::FolderNotFound ? fs::Status() : fs::Status(entries.error());
+    for (const std::string& entry : *entries) {
         if (!sameLetters(entry, name))
             continue;
         const std::string path = place.substr(0, place.size() - name.size()) + entry;
         if (path != except && std::find(found.begin(), found.end(), path) == found.end())
             found.push_back(path);
     }
+    return {};
 }
 
 } // namespace
 
-std::vector<std::string> listsElsewhere(const std::string& friendsPath, const std::vector<std::string>& otherPlaces)
+fs::Result<std::vector<std::string>> listsElsewhere(FileSystem& files, const std::string& friendsPath,
+                                                    const std::vector<std::string>& otherPlaces)
 {
     std::vector<std::string> found;
     if (friendsPath.empty())
         return found;
-    namedLike(friendsPath, friendsPath, found);
+    if (const fs::Status looked = namedLike(files, friendsPath, friendsPath, found); !looked)
+        return looked.error();
     for (const std::string& place : otherPlaces)
         if (!place.empty() && place != friendsPath)
-            namedLike(place, friendsPath, found);
+            if (const fs::Status looked = namedLike(files, place, friendsPath, found); !looked)
+                return looked.error();
     return found;
 }
 

@@ -60,6 +60,8 @@ public:
     Status remove(const std::string& path) override { return m_inner.remove(path); }
     void release(const std::string& scratchPath) override { m_inner.release(scratchPath); }
     Status syncFolder(const std::string& folder) override { return m_inner.syncFolder(folder); }
+    Result<Entry> entryAt(const std::string& path) override { return m_inner.entryAt(path); }
+    Result<std::vector<std::string>> filesIn(const std::string& folder) override { return m_inner.filesIn(folder); }
 
 private:
     FileSystem& m_inner;

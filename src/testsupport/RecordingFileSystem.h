@@ -17,17 +17,19 @@
 
 namespace palkeep::fs::testing {
 
-// The calls a load and a save make.
+// The calls a load and a save make, then the looks after the search.
 enum class Op {
     Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
     Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder, Lock,
+    EntryAt, FilesIn,
 };
 
 inline const char* nameOf(Op op)
 {
     static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
                                         "createScratch", "copyPermissions", "read", "write", "sync",
-                                        "close", "replace", "exchange", "remove", "syncFolder", "lock"};
+                                        "close", "replace", "exchange", "remove", "syncFolder", "lock",
+                                        "entryAt", "filesIn"};
     return names[static_cast<int>(op)];
 }
 
@@ -169,6 +171,14 @@ public:
     Status syncFolder(const std::string& folder) override
     {
         return call(Op::SyncFolder, folder, [&] { return ProxyFileSystem::syncFolder(folder); }, folder);
+    }
+    Result<Entry> entryAt(const std::string& path) override
+    {
+        return call(Op::EntryAt, path, [&] { return ProxyFileSystem::entryAt(path); });
+    }
+    Result<std::vector<std::string>> filesIn(const std::string& folder) override
+    {
+        return call(Op::FilesIn, folder, [&] { return ProxyFileSystem::filesIn(folder); }, folder);
     }
 
 private:

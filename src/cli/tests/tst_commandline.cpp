@@ -190,6 +190,14 @@ TEST_CASE("a named friends file is used as given, relative to the current folder
     CHECK(failureReport({FailureKind::FolderNotFound, named.path, {}}, named, currentHost())
               .find("create the folder " + (folder.path() / "nowhere").u8string())
           != std::string::npos);
+
+    // The exit status is the search's answer, said by its first line: 0 for a friends file only.
+    stdfs::create_directory(folder.path() / "folder.txt");
+    const Startup folderThere = startUp({"--where", "folder.txt"});
+    CHECK(folderThere.exitStatus == 1);
+    CHECK(
+        folderThere.output.rfind("No friends file: " + (folder.path() / "folder.txt").u8string() + " is a folder.\n", 0)
+        == 0);
     stdfs::current_path(before);
 }
 

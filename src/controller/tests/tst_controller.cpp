@@ -101,18 +101,25 @@ struct Setup {
     std::string perUserCopy;                                    // where this user's own copy would go, if anywhere
     std::string otherPlace = temp / "other/common/Friends.txt"; // the search's other place
     Answers answers;
+    bool made; // the folder, and the file if any, are there before the search
     Controller controller;
 
     explicit Setup(const std::string* file = nullptr, bool withPerUserCopy = false,
                    FileSystem& files = systemFileSystem())
         : perUserCopy(withPerUserCopy ? temp / "store/common/Friends.txt" : std::string())
+        , made(make(file))
         , controller(location(), files)
     {
         controller.askWith([this](const std::string& question) { return answers(question); });
+    }
+    bool make(const std::string* file) const
+    {
         stdfs::create_directory(folder);
         if (file)
             writeBytes(friends, *file);
+        return true;
     }
+    // The location as the search finds it now: the controller is handed what it found.
     FriendsLocation location() const;
     std::string save(Answers::Script script = {}) { return saveAnswering(controller, answers, std::move(script)); }
     // The question of a save that finds no list at the file's name, nor anywhere else.
@@ -137,7 +144,7 @@ FriendsLocation Setup::location() const
         at.found = found;
         return at;
     };
-    location.lookedAt = {place(friends, LookedAt::Found::File), place(otherPlace, LookedAt::Found::Nothing)};
+    location.lookedAt = {lookAt(friends), place(otherPlace, LookedAt::Found::Nothing)};
     return location;
 }
 
@@ -482,7 +489,8 @@ TEST_CASE("a folder where the friends file should be is said to be one, at start
     {
         Setup setup;
         stdfs::create_directory(setup.friends);
-        const Reply reply = setup.controller.start({});
+        Controller controller(setup.location()); // the search finds the folder
+        const Reply reply = controller.start({});
         REQUIRE(reply.size() == 2);
         CHECK(reply[1].text.size() > folderText.size());
         CHECK(reply[1].text.substr(reply[1].text.size() - folderText.size()) == folderText);
@@ -649,6 +657,152 @@ TEST_CASE("a failed save is reported, and the next one works")
     stdfs::create_directory(setup.folder);
     CHECK(setup.save({{setup.goneQuestion(), true}}).empty());
     CHECK(readBytes(setup.friends) == "Ann\r\n");
+}
+
+// The calls as made, one a line: what each is and its target.
+std::string listing(const std::vector<fs::testing::Call>& calls)
+{
+    std::string all;
+    for (const fs::testing::Call& call : calls)
+        all += std::string(fs::testing::nameOf(call.op)) + " " + call.target + "\n";
+    return all;
+}
+
+TEST_CASE("a start and a save make every file call through the file system, and one that fails is reported")
+{
+    using fs::testing::Op;
+    // A file system that says a folder is at the friends file's name, whatever the disk holds.
+    struct SaysFolder : fs::testing::RecordingFileSystem {
+        std::string at;
+        fs::Result<fs::Entry> entryAt(const std::string& path) override
+        {
+            const fs::Result<fs::Entry> real = RecordingFileSystem::entryAt(path);
+            return path == at && real ? fs::Result<fs::Entry>(fs::Entry::Folder) : real;
+        }
+    } files;
+    const std::string file = "Ann\r\n";
+    Setup setup(&file, false, files);
+    // As the search found it: the service installed beside the list.
+    const std::string service = setup.temp / "service";
+    stdfs::create_directory(stdfs::u8path(service));
+    FriendsLocation location = setup.location();
+    location.source = FriendsLocation::Source::Searched;
+    location.serviceFolder = service;
+    Controller controller(location, files);
+    Answers answers;
+    controller.askWith([&answers](const std::string& question) { return answers(question); });
+    const auto firstCall = [&files](Op op, const std::string& target) {
+        const std::vector<fs::testing::Call>& calls = files.calls();
+        return static_cast<int>(std::find(calls.begin(), calls.end(), fs::testing::Call{op, target}) - calls.begin())
+            + 1;
+    };
+
+    // The start reads the file and looks at nothing else: the search has just looked.
+    files.start();
+    controller.start({});
+    CHECK(listing(files.calls())
+          == "create " + setup.friends + "\nopen " + setup.friends + "\nread " + setup.friends + "\nclose "
+              + setup.friends + "\n");
+    CHECK(controller.rowCount() == 1);
+
+    // A save that works makes the save's calls only: on the file, its folder and its scratch file.
+    controller.add(u"Bob");
+    files.start();
+    CHECK(saveAnswering(controller, answers) == "");
+    CHECK(readBytes(setup.friends) == "Ann\r\nBob\r\n");
+    REQUIRE_FALSE(files.calls().empty());
+    // Windows names the scratch file by the file's final path, with its own separators.
+    const auto slashed = [](std::string path) {
+#ifdef _WIN32
+        std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+        return path;
+    };
+    for (const fs::testing::Call& call : files.calls()) {
+        CAPTURE(listing({call}));
+        CHECK(call.op != Op::EntryAt);
+        CHECK(call.op != Op::FilesIn);
+        const std::string target = slashed(call.target);
+        CHECK((target == setup.friends || target == setup.folder
+               || (fs::folderOf(target) == setup.folder && fs::nameOf(target).rfind(".Friends.txt.palkeep-", 0) == 0)));
+    }
+
+    // Gone from its name: where the list may be is looked for through the file system, the
+    // file's folder first, then the other place's; a listing that fails is said in the question.
+    const std::string otherFolder = fs::folderOf(setup.otherPlace);
+    stdfs::remove(setup.friends);
+    files.start();
+    CHECK(saveAnswering(controller, answers, {{setup.goneQuestion(), false}}) == "");
+    const int listed = firstCall(Op::FilesIn, setup.folder);
+    REQUIRE(listed <= static_cast<int>(files.calls().size()));
+    CHECK(firstCall(Op::FilesIn, otherFolder) == listed + 1);
+    files.start(listed, fs::testing::Fault::Fail, accessDenied);
+    const std::string reason = fs::systemError(accessDenied, setup.folder, fs::About::Folder).reason;
+    CHECK(saveAnswering(controller, answers,
+                        {{"The friends file is no longer where Palkeep read it:\r" + setup.friends
+                              + "\rPalkeep could not look for the friends list in:\r" + setup.folder + "\r" + reason
+                              + "\rWhat you can do:\r- if it was moved or renamed, answer No and start Palkeep on it "
+                                "where it is now\rSave the list shown here to the old place as a new file?",
+                          false}})
+          == "");
+    CHECK(files.faultsFired() == 1);
+    CHECK_FALSE(stdfs::exists(setup.friends));
+
+    // A save that fails: its own failure is reported, with what the file system says is at the
+    // file's name now, not what the disk holds.
+    CHECK(saveAnswering(controller, answers, {{setup.goneQuestion(), true}}) == "");
+    controller.add(u"Cy");
+    files.start();
+    CHECK(saveAnswering(controller, answers) == "");
+    int swap = firstCall(Op::Exchange, setup.friends);
+    if (swap > static_cast<int>(files.calls().size()))
+        swap = firstCall(Op::Replace, setup.friends);
+    REQUIRE(swap <= static_cast<int>(files.calls().size()));
+    const std::string folderNow = "A folder is now where the friends file was";
+    for (const bool saysFolder : {false, true}) {
+        CAPTURE(saysFolder);
+        files.at = saysFolder ? setup.friends : std::string();
+        controller.add(saysFolder ? u"Dee" : u"Eve");
+        files.start(swap, fs::testing::Fault::Fail, accessDenied);
+        const std::string reply = saveAnswering(controller, answers);
+        CHECK(files.faultsFired() == 1);
+        CHECK(reply.rfind("message: Action failed due to error no: 5\r", 0) == 0);
+        CHECK((reply.find(folderNow) != std::string::npos) == saysFolder);
+        CHECK(firstCall(Op::EntryAt, setup.friends) <= static_cast<int>(files.calls().size()));
+        CHECK(stdfs::is_regular_file(stdfs::u8path(setup.friends)));
+    }
+
+    // A missing folder: the advice rests on whether the service's folder is still there, as the
+    // file system says now; a look that fails leaves what was known.
+    stdfs::remove_all(stdfs::u8path(setup.folder));
+    const std::string installed = "The gaming service is installed in\r" + service;
+    const struct {
+        const char* name;
+        bool serviceThere;
+        bool lookFails;
+        bool saidInstalled;
+    } cases[] = {
+        {"the service's folder there", true, false, true},
+        {"the look at it fails", false, true, true},
+        {"the service's folder gone", false, false, false},
+    };
+    int serviceLook = 0; // which call looks at the service's folder, as the save before made them
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.name));
+        if (c.serviceThere)
+            stdfs::create_directory(stdfs::u8path(service));
+        else
+            stdfs::remove(stdfs::u8path(service));
+        REQUIRE((!c.lookFails || serviceLook > 0));
+        files.start(c.lookFails ? serviceLook : 0, fs::testing::Fault::Fail, accessDenied);
+        const std::string reply = saveAnswering(controller, answers);
+        CHECK(reply.rfind("message: Action failed due to error no: 4\rFolder not found\r", 0) == 0);
+        serviceLook = firstCall(Op::EntryAt, service);
+        CHECK(serviceLook <= static_cast<int>(files.calls().size()));
+        CHECK(files.faultsFired() == (c.lookFails ? 1 : 0));
+        CHECK((reply.find(installed) != std::string::npos) == c.saidInstalled);
+    }
+    files.stop();
 }
 
 TEST_CASE("the failure box's whole text for each failure")
