@@ -1,9 +1,9 @@
 // The code pages by the C library's iconv, made to agree with Windows where they differ.
 #include "friends/CodePage.h"
 
+#include "friends/CTypeLocale.h"
 #include "friends/Utf.h"
 
-#include <clocale>
 #include <iconv.h>
 
 #include <array>
@@ -19,14 +19,9 @@ namespace palkeep::codepage {
 Choice systemChoice()
 {
     // A character type locale the C library cannot load leaves Wine in the C locale; what the
-    // other categories name does not count. Asked of setlocale, put back as it was at once:
-    // newlocale would keep the LOCPATH it read for good. The page is chosen on the thread that
-    // shows the names, before any other thread converts one.
-    const char* current = setlocale(LC_CTYPE, nullptr);
-    const std::string before = current ? current : "C";
-    const bool installed = setlocale(LC_CTYPE, "") != nullptr;
-    setlocale(LC_CTYPE, before.c_str());
-    return choiceFor([](const char* name) { return std::getenv(name); }, installed);
+    // other categories name does not count. The page is chosen on the thread that shows the
+    // names, before any other thread converts one.
+    return choiceFor([](const char* name) { return std::getenv(name); }, environmentCType().installed);
 }
 
 namespace {

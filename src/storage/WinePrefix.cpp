@@ -2,10 +2,10 @@
 #include "storage/WinePrefix.h"
 
 #include "storage/FriendsPlaces.h"
+#include "friends/CTypeLocale.h"
 
 #include <algorithm>
 #include <cctype>
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include <langinfo.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,18 +36,11 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 }
 
 // The code set Wine reads Unix names in: the character type locale's, as Wine sets it from
-// the environment (one the C library cannot load leaves "C"). Asked of setlocale and put
-// back at once, on the first look-up, made at start before any other thread runs: newlocale
-// would keep the LOCPATH it read for good.
+// the environment. Asked on the first look-up, made at start before any other thread runs.
 bool namesReadAsAscii()
 {
     static const bool ascii = [] {
-        const char* current = std::setlocale(LC_CTYPE, nullptr);
-        const std::string before = current ? current : "C";
-        std::string codeSet = "ANSI_X3.4-1968";
-        if (std::setlocale(LC_CTYPE, ""))
-            codeSet = nl_langinfo(CODESET);
-        std::setlocale(LC_CTYPE, before.c_str());
+        std::string codeSet = environmentCType().codeSet;
         // Wine names a code set by its letters and digits alone.
         codeSet.erase(std::remove_if(codeSet.begin(), codeSet.end(), [](unsigned char c) { return !std::isalnum(c); }),
                       codeSet.end());
