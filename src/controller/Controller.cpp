@@ -4,6 +4,7 @@
 #include "controller/FileBoxes.h"
 #include "controller/PlaceTexts.h"
 #include "controller/Questions.h"
+#include "controller/WindowTexts.h"
 #include "controller/ShownPath.h"
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
@@ -69,8 +70,7 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         return {};
     const Busy busy(m_busy);
     m_listThere = m_location.exists(); // as the search found it; else the load creates the file empty
-    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files,
-                         progressOf("Reading the friends list\u2026"));
+    m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf(readingCaption.data()));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
     // the file under Program Files: so palkeep starts with an empty list, and SAVE offers that copy.
@@ -142,7 +142,7 @@ SaveResult Controller::saveOnce()
     questions.takeFromOwner = [this](const std::string& owner) {
         return ask(takeFileQuestion(m_location.path, owner));
     };
-    questions.progress = progressOf("Saving the friends list\u2026");
+    questions.progress = progressOf(savingCaption.data());
     const SaveResult result = [&] {
         const Busy busy(m_busy);
         return SaveFriends(m_table, m_location.path, m_load, questions, m_files);
@@ -250,18 +250,17 @@ std::u16string Controller::rowText(int row) const
 
 std::string Controller::savingReason() const
 {
-    return "Palkeep is saving your friends list.";
+    return std::string(sessionWaitReason);
 }
 
 std::string Controller::listDescription() const
 {
-    return "Your friends, as kept in " + shownPath(m_location.path)
-        + ". Double-click a friend, or select one and press Delete, to remove the selected friend.";
+    return listDescriptionText(m_location.path);
 }
 
 std::string Controller::listToolTip() const
 {
-    return "Friends file: " + shownPath(m_location.path);
+    return listToolTipText(m_location.path);
 }
 
 std::string Controller::failureReport(const Failure& failure, Moment moment) const
