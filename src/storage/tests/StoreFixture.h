@@ -8,6 +8,7 @@
 
 #include "storage/FriendsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -23,7 +24,16 @@ struct FriendsFolder {
 
     FriendsFolder() { stdfs::create_directory(folder); }
 
+#ifdef _WIN32
+    // Named with backslashes only, as messages show Windows paths.
+    std::string lock = [this] {
+        std::string path = folder + "\\.Friends.txt.palkeep-lock";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }();
+#else
     std::string lock = folder + "/.Friends.txt.palkeep-lock";
+#endif
 
     // Everything in the friends folder but the friends file and the lock that saves take turns
     // by (as long as it is the empty file it should be): a scratch file left behind.
@@ -66,8 +76,7 @@ public:
 };
 
 // The calls an action makes when nothing fails.
-template <typename Action>
-std::vector<fstest::Call> callsOf(Action action)
+template <typename Action> std::vector<fstest::Call> callsOf(Action action)
 {
     Recording recording;
     action();

@@ -42,20 +42,27 @@ struct TestFolder {
     ~TestFolder() { clear(); }
     static void clear()
     {
+        removeTree(wide(Folder));
+        ::RemoveDirectoryW(L"C:/palkeep-test");
+    }
+    // A folder and all it holds: a save leaves its lock beside the file a link led it to.
+    static void removeTree(const std::wstring& folder)
+    {
         WIN32_FIND_DATAW entry;
-        const HANDLE search = ::FindFirstFileW(wide(Folder + "/*").c_str(), &entry);
+        const HANDLE search = ::FindFirstFileW((folder + L"/*").c_str(), &entry);
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                const std::wstring name = wide(Folder) + L"/" + entry.cFileName;
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
                 if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    ::RemoveDirectoryW(name.c_str());
+                    removeTree(folder + L"/" + name);
                 else
-                    ::DeleteFileW(name.c_str());
+                    ::DeleteFileW((folder + L"/" + name).c_str());
             } while (::FindNextFileW(search, &entry));
             ::FindClose(search);
         }
-        ::RemoveDirectoryW(wide(Folder).c_str());
-        ::RemoveDirectoryW(L"C:/palkeep-test");
+        ::RemoveDirectoryW(folder.c_str());
     }
 };
 
@@ -585,9 +592,10 @@ TEST_CASE("under Wine a list outside the drives, through a link or a share, is s
             return name;
         }());
     }
-    // Still a link, and no scratch file left beside either list.
+    // Still a link, and no scratch file left beside either list: only the lock saves take turns by.
     CHECK(wineunix::shell("test -L '" + wineunix::unixPath(wide(FriendsFile)) + "' && test $(ls -A '" + outside
-                          + "' | wc -l) = 2 && test $(ls -A '" + outside + "/games' | wc -l) = 1")
+                          + "' | grep -vc '[.]palkeep-lock$') = 2 && test $(ls -A '" + outside
+                          + "/games' | grep -vc '[.]palkeep-lock$') = 1")
           == 0);
     CHECK(wineunix::shell("rm -rf '" + outside + "' '" + devices + "/unc/palkeep-server' '"
                           + wineunix::unixPath(wide(FriendsFile)) + "'")
