@@ -295,6 +295,11 @@ public:
     // The names in `folder` of all but plain folders: files, and links wherever they lead.
     // Fails with FolderNotFound where the folder is missing.
     virtual fs::Result<std::vector<std::string>> filesIn(const std::string& folder) = 0;
+
+    // Cuts the file at path down to `size` bytes. A save gives back a large old list's space a
+    // piece at a time before removing it, since a file system frees it all at once otherwise,
+    // and the windows keep painting only between two calls.
+    virtual fs::Status shrink(const std::string& path, std::uint64_t size) = 0;
 };
 
 fs::Status fs::File::close()

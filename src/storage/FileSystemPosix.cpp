@@ -395,6 +395,17 @@ public:
         return {};
     }
 
+    Status shrink(const std::string& path, std::uint64_t size) override
+    {
+        int result;
+        do
+            result = ::truncate(path.c_str(), static_cast<off_t>(size));
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+            return failed(path);
+        return {};
+    }
+
     Result<Entry> entryAt(const std::string& path) override
     {
         struct stat st {};

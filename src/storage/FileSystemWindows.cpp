@@ -627,6 +627,12 @@ void WindowsFileSystem::release(const std::string& scratchPath)
     m_locks->release(scratchPath);
 }
 
+Status WindowsFileSystem::shrink(const std::string&, std::uint64_t)
+{
+    // Never asked for: a Windows save replaces the old file, which MoveFileExW lets go of.
+    return {};
+}
+
 Status WindowsFileSystem::syncFolder(const std::string&)
 {
     // Nothing to do: MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk,

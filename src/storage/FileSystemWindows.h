@@ -40,6 +40,7 @@ public:
     Status remove(const std::string& path) override;
     void release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
+    Status shrink(const std::string& path, std::uint64_t size) override;
     Result<Entry> entryAt(const std::string& path) override;
     Result<std::vector<std::string>> filesIn(const std::string& folder) override;
 

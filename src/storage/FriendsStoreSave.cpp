@@ -236,6 +236,7 @@ private:
         if (takenOut == expected) {
             // The old list is no one's any more; should it stay, the next save removes it.
             try {
+                shrinkAway(scratch.path(), takenOut->size, counter);
                 scratch.removeNow();
             } catch (...) {
             }
@@ -251,6 +252,19 @@ private:
             throw Failed{{FailureKind::OtherFileFailure, kept, {}}};
         }
         return {Swap::SwappedBack, takenOut};
+    }
+
+    // A large file's space is given back a piece at a time before it is removed, with a
+    // progress call between two pieces: freed all at once, it stops the windows painting.
+    void shrinkAway(const std::string& path, std::uint64_t size, Counter& counter)
+    {
+        constexpr std::uint64_t piece = std::uint64_t(32) << 20;
+        while (size > piece) {
+            size -= piece;
+            if (!m_files.shrink(path, size))
+                return; // the removal frees the rest
+            counter.add(0);
+        }
     }
 
     bool holdsWritten(const std::string& path, Counter& counter) noexcept

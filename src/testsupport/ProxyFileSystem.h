@@ -60,6 +60,7 @@ public:
     Status remove(const std::string& path) override { return m_inner.remove(path); }
     void release(const std::string& scratchPath) override { m_inner.release(scratchPath); }
     Status syncFolder(const std::string& folder) override { return m_inner.syncFolder(folder); }
+    Status shrink(const std::string& path, std::uint64_t size) override { return m_inner.shrink(path, size); }
     Result<Entry> entryAt(const std::string& path) override { return m_inner.entryAt(path); }
     Result<std::vector<std::string>> filesIn(const std::string& folder) override { return m_inner.filesIn(folder); }
 

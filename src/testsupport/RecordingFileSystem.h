@@ -21,7 +21,7 @@ namespace palkeep::fs::testing {
 enum class Op {
     Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
     Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder, Lock,
-    EntryAt, FilesIn,
+    EntryAt, FilesIn, Shrink,
 };
 
 inline const char* nameOf(Op op)
@@ -29,7 +29,7 @@ inline const char* nameOf(Op op)
     static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
                                         "createScratch", "copyPermissions", "read", "write", "sync",
                                         "close", "replace", "exchange", "remove", "syncFolder", "lock",
-                                        "entryAt", "filesIn"};
+                                        "entryAt", "filesIn", "shrink"};
     return names[static_cast<int>(op)];
 }
 
@@ -171,6 +171,10 @@ public:
     Status syncFolder(const std::string& folder) override
     {
         return call(Op::SyncFolder, folder, [&] { return ProxyFileSystem::syncFolder(folder); }, folder);
+    }
+    Status shrink(const std::string& path, std::uint64_t size) override
+    {
+        return call(Op::Shrink, path, [&] { return ProxyFileSystem::shrink(path, size); });
     }
     Result<Entry> entryAt(const std::string& path) override
     {

@@ -308,6 +308,39 @@ TEST_CASE("a long name is looked through before its first byte is written, a pie
     }
 }
 
+TEST_CASE("a large old list swapped out is given back a piece at a time, each told, before it goes")
+{
+#ifdef _WIN32
+    MESSAGE("skipped: a Windows save replaces the old file, which the system lets go of");
+#else
+    // Freed at once, a large file stops the windows painting while the disk lets go of it.
+    FriendsFolder drive;
+    writeBytes(drive.friends, std::string(70 * 1024 * 1024, 'o') + "\r\n");
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    REQUIRE(loaded.complete());
+    struct Shrinks : fstest::ProxyFileSystem {
+        using ProxyFileSystem::ProxyFileSystem;
+        std::vector<std::uint64_t> sizes;
+        int toldSince = 0;
+        std::vector<int> toldBefore; // progress calls since the last piece, at each piece
+        fs::Status shrink(const std::string& path, std::uint64_t size) override
+        {
+            sizes.push_back(size);
+            toldBefore.push_back(std::exchange(toldSince, 0));
+            return ProxyFileSystem::shrink(path, size);
+        }
+    } shrinking(files());
+    SaveQuestions questions;
+    questions.progress = [&](std::uint64_t, std::uint64_t) { ++shrinking.toldSince; };
+    REQUIRE(SaveFriends(tableOf({"Ann"}), drive.friends, loaded, questions, shrinking).outcome == SaveOutcome::Saved);
+    CHECK(readBytes(drive.friends) == "Ann\r\n");
+    CHECK(shrinking.sizes == std::vector<std::uint64_t>{(70 - 32) * 1024 * 1024 + 2, (70 - 64) * 1024 * 1024 + 2});
+    CHECK(shrinking.toldBefore.at(1) >= 1);
+    CHECK(drive.others() == "");
+#endif
+}
+
 TEST_CASE("every byte but the delimiters survives a save and a load")
 {
     FriendsFolder drive;
