@@ -37,13 +37,14 @@ if(BUILD_TESTING)
 endif()
 
 # The program's code at -O2, as on Linux: Release's -O3 unrolls and inlines it into about 40 KB
-# more of palkeep.exe, for nothing a user could notice. The texts, the flows and the windows,
-# which wait on the user and run no loop over the file, are built for size: their string
-# joins inlined at -O2 are most of the program. (-O3 comes first on the command line.)
-foreach(target palkeep_friends palkeep_storage)
+# more of palkeep.exe, for nothing a user could notice. The texts, the flows, the windows and
+# the storage, which wait on the user or the disk, are built for size: their string joins
+# inlined at -O2 are most of the program (the storage at -O2 made it 504,320 bytes instead of
+# 436,736, stripped). (-O3 comes first on the command line.)
+foreach(target palkeep_friends)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O2>)
 endforeach()
-foreach(target palkeep_controller palkeep_cli palkeep_win32 palkeep)
+foreach(target palkeep_storage palkeep_controller palkeep_cli palkeep_win32 palkeep)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Os>)
 endforeach()
 
