@@ -122,7 +122,9 @@ Reply Controller::save()
         ~SavingEnds() { saving = false; }
     } const savingEnds{m_saving};
     const SaveResult result = saveOnce();
-    if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
+    // Another account's list under Program Files is refused to a standard user as not theirs.
+    if (result.outcome == SaveOutcome::Failed && result.failure
+        && (result.failure->refusal == Refusal::Rights || result.failure->refusal == Refusal::NotYours)
         && !m_location.perUserCopy.empty())
         return offerPerUserCopy();
     return reportSave(result);

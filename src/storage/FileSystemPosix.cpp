@@ -253,22 +253,41 @@ public:
         const uid_t me = ::geteuid();
         if (me == 0 || info.owner == me)
             return std::nullopt;
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(info.owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return std::string(found->pw_name);
-        return "user " + std::to_string(info.owner);
+        return userName(info.owner);
     }
 
     Status checkWritable(const std::string& path) override
     {
-        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
-            return {};
-        Error error = failed(path);
-        if (error.kind == FailureKind::AccessRefused)
-            error.refusal = Refusal::ReadOnly; // the file's own mode, or its disk's
-        return error;
+        const uid_t me = ::geteuid();
+        struct stat file {};
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int code = errno;
+            if (code == ENOENT)
+                return {};
+            Error error = errorFor(code, path);
+            if (error.kind != FailureKind::AccessRefused)
+                return error;
+            // Only the owner (or root) may change another's mode: "make it writable" is advice for
+            // the user's own file, or for a disk mounted read-only.
+            if (code != EROFS && ::stat(path.c_str(), &file) == 0 && file.st_uid != me) {
+                error.refusal = Refusal::NotYours;
+                error.owner = userName(file.st_uid);
+            } else {
+                error.refusal = Refusal::ReadOnly;
+            }
+            return error;
+        }
+        // A sticky folder lets only the file's owner, the folder's owner and root rename over a
+        // file: another user's list there may be written, but a save would fail at the end.
+        struct stat folder {};
+        if (me != 0 && ::stat(path.c_str(), &file) == 0 && file.st_uid != me
+            && ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && folder.st_uid != me) {
+            Error error = errorFor(EPERM, path);
+            error.refusal = Refusal::NoReplace;
+            error.owner = userName(file.st_uid);
+            return error;
+        }
+        return {};
     }
 
     Result<File> createScratch(const std::string& target) override
@@ -439,6 +458,17 @@ public:
     }
 
 private:
+    // The owner's user name, or the number where the system knows no name for it.
+    static std::string userName(uid_t user)
+    {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            return std::string(found->pw_name);
+        return "user " + std::to_string(user);
+    }
+
     // A disk that keeps no modes (FAT through FUSE, a share) refuses to change them: the file
     // then has the disk's, as every file there does, and the save goes on.
     bool changeMode(int fd, mode_t permissions)

@@ -111,6 +111,7 @@ public:
     }
 
     SaveStep step() const { return m_step; }
+    FileHolds holds() const { return m_holds; }
     const std::string& folder() const { return m_folder; }
     const Fingerprint& written() const { return m_written; }
 
@@ -248,9 +249,27 @@ private:
             const std::string kept = scratch.path();
             scratch.placed();
             m_step = SaveStep::OthersFileKept;
+            // Yet another program may have replaced the file since the swap: what it holds now
+            // is looked at, not guessed.
+            m_holds = holdsNow(target, counter);
             throw Failed{{FailureKind::OtherFileFailure, kept, {}}};
         }
         return {Swap::SwappedBack, takenOut};
+    }
+
+    FileHolds holdsNow(const std::string& path, Counter& counter) noexcept
+    {
+        try {
+            const fs::Result<fs::FileInfo> info = m_files.infoOf(path);
+            if (!info || !info->regular)
+                return FileHolds::Unknown;
+            const Expected held = fingerprintOf(m_files, path, *info, counter);
+            if (!held)
+                return FileHolds::Unknown;
+            return *held == m_written ? FileHolds::NewList : FileHolds::OtherList;
+        } catch (...) {
+            return FileHolds::Unknown;
+        }
     }
 
     bool holdsWritten(const std::string& path, Counter& counter) noexcept
@@ -305,6 +324,7 @@ private:
     SaveStep m_step = SaveStep::Looking;
     std::string m_folder;  // of the file replaced
     bool m_waited = false; // for another save's turn to end
+    FileHolds m_holds = FileHolds::Unknown;
 };
 
 SaveResult saveGuarded(Save& save, const std::string& friendsPath)
@@ -320,6 +340,7 @@ SaveResult saveGuarded(Save& save, const std::string& friendsPath)
         result = failed(outOfMemory(friendsPath));
     }
     result.step = save.step();
+    result.holds = save.holds();
     // The new file is gone by now: the failure is told of the folder it was made in.
     if (save.step() == SaveStep::NewFile)
         result.failure->path = save.folder();

@@ -1295,6 +1295,61 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          kept
              + "\rPalkeep may not change the file: it is read-only, or on a disk that is.\rWhat you can do:\r- make it "
                "writable, then SAVE again"},
+        // Another's file: its owner named, and only ways that work for someone who is not them;
+        // never "make it writable".
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Permission denied", Refusal::NotYours, "sam"},
+         Host::Posix,
+         f,
+         kept
+             + "\rThe file belongs to sam, and only sam or an administrator may let you change it.\rWhat you can "
+               "do:\r- run Palkeep as sam\r- or ask sam or an administrator to make the file yours (chown) or "
+               "writable for you, then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NotYours, "another Linux user"},
+         Host::Wine,
+         f,
+         kept
+             + "\rThe file belongs to another Linux user, and only another Linux user or an administrator may let "
+               "you change it.\rWhat you can do:\r- run Palkeep as the Linux user who owns the file\r- or have an "
+               "administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, programFiles + "\\Friends.txt", "Access denied.", Refusal::NotYours, "PC\\Ann"},
+         Host::Windows,
+         programFiles + "\\Friends.txt",
+         kept
+             + "\rThe file belongs to PC\\Ann, and only PC\\Ann or an administrator may let you change it.\rWhat "
+               "you can do:\r- ask PC\\Ann or an administrator to give your Windows account the right to change the "
+               "file (its Properties, Security tab), then SAVE again"},
+        // A file the user may write but not replace: the folder's or the ACL's doing, with who may.
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Operation not permitted", Refusal::NoReplace, "root"},
+         Host::Posix,
+         f,
+         kept
+             + "\rThe file belongs to root, in a folder that lets only a file's owner replace it (a sticky folder, as "
+               "/tmp is). You may change the file but not replace it, and a save puts a new file in its place: only "
+               "root or an administrator may.\rWhat you can do:\r- run Palkeep as root\r- or ask root or an "
+               "administrator to make the file yours (chown), then SAVE again"},
+        {SaveStep::Replacing,
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NoReplace, "another Linux user"},
+         Host::Wine,
+         f,
+         kept
+             + "\rThe file belongs to another Linux user, in a folder that lets only a file's owner replace it (a "
+               "sticky folder, as /tmp is). You may change the file but not replace it, and a save puts a new file in "
+               "its place: only another Linux user or an administrator may.\rWhat you can do:\r- run Palkeep as the "
+               "Linux user who owns the file\r- or have an administrator make the file yours (sudo chown "
+               "YOUR-LINUX-NAME on it), then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, "C:\\Games\\Friends.txt", "Access denied.", Refusal::NoReplace, "PC\\Ann"},
+         Host::Windows,
+         "C:\\Games\\Friends.txt",
+         kept
+             + "\rWindows lets your account change the file but not delete it (its permissions give Write but not "
+               "Delete), and a save puts a new file in its place: only PC\\Ann or an administrator may replace "
+               "it.\rWhat you can do:\r- ask PC\\Ann or an administrator to give your Windows account the Delete "
+               "right on the file, then SAVE again"},
         {SaveStep::NewFile,
          {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights},
          Host::Posix,
@@ -1364,13 +1419,29 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
               + "\r" + kept);
     // There the swap had put the new list in place: the file does not keep its old one.
     const std::string othersFile = folder + "/.Friends.txt.palkeep-a1B2c3";
-    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, othersFile, {}},
-                                SaveStep::OthersFileKept};
-    CHECK(saveFailedText(othersKept, named, Host::Posix)
-          == failureText({FailureKind::OtherFileFailure, othersFile,
-                          "Another program changed the friends file during the save, and its file could not be put "
-                          "back; it is kept here"})
-              + "\rThe friends file now holds the list shown here:\r" + f);
+    // What the file holds then is what the save saw there at the end, never assumed.
+    const struct {
+        FileHolds holds;
+        std::string below;
+    } held[] = {
+        {FileHolds::NewList, "The friends file now holds the list shown here:\r" + f},
+        {FileHolds::OtherList,
+         "The friends file now holds another program's list, not the one shown here, which is still unsaved:\r" + f
+             + "\rWhat you can do:\r- SAVE again to replace that list with the one shown here"},
+        {FileHolds::Unknown,
+         "Palkeep cannot tell which list the friends file holds now, so the list shown here may be unsaved:\r" + f},
+    };
+    for (const auto& row : held) {
+        CAPTURE(row.below);
+        SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, othersFile, {}},
+                              SaveStep::OthersFileKept};
+        othersKept.holds = row.holds;
+        CHECK(saveFailedText(othersKept, named, Host::Posix)
+              == failureText({FailureKind::OtherFileFailure, othersFile,
+                              "Another program changed the friends file during the save, and its file could not be "
+                              "put back; it is kept here"})
+                  + "\r" + row.below);
+    }
 
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "
