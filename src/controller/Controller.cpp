@@ -74,8 +74,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
     // the file under Program Files: so palkeep starts with an empty list, and SAVE offers that copy.
-    if (m_load.failure && m_load.failure->refusal == Refusal::Rights && m_load.fieldsRead == 0
-        && !m_location.perUserCopy.empty() && !m_location.exists())
+    if (m_load.failure && (m_load.failure->refusal == Refusal::Rights || m_load.failure->refusal == Refusal::NoCreate)
+        && m_load.fieldsRead == 0 && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {

@@ -78,6 +78,36 @@ Advice noReplace(const std::string& owner, Host host, Moment moment)
     return advice;
 }
 
+Advice refusal(const Failure& failure, Host host, Moment moment);
+
+// Nothing at the file's name, in a folder where the user may not create it: the file is
+// missing, and holds no names; said with who owns the folder.
+Advice noCreate(const Failure& failure, Host host, Moment moment)
+{
+    const std::string& owner = failure.owner;
+    Advice advice{{"There is no friends file there, and Palkeep may not create one: "
+                   + (owner.empty() ? std::string("its folder does not let you add files.")
+                                    : "its folder belongs to " + owner + ", and does not let you add files.")},
+                  {}};
+    if (host == Host::Windows) {
+        Failure rights = failure;
+        rights.refusal = Refusal::Rights;
+        advice.ways = refusal(rights, host, moment).ways;
+    } else if (host == Host::Wine) {
+        advice.ways = {"run Palkeep as the Linux user who owns the Wine prefix",
+                       "or have an administrator make the folder yours (sudo chown YOUR-LINUX-NAME on it), then "
+                           + again(moment)};
+    } else if (owner.empty()) {
+        advice.ways = {"make the folder writable for you (chmod u+w), then " + again(moment)};
+    } else {
+        advice.ways = {"ask " + owner
+                       + " or an administrator to create the file and make it yours, or to let you add files to the "
+                         "folder, then "
+                       + again(moment)};
+    }
+    return advice;
+}
+
 Advice refusal(const Failure& failure, Host host, Moment moment)
 {
     switch (failure.refusal) {
@@ -109,6 +139,8 @@ Advice refusal(const Failure& failure, Host host, Moment moment)
         return notYours(failure.owner, host, moment);
     case Refusal::NoReplace:
         return noReplace(failure.owner, host, moment);
+    case Refusal::NoCreate:
+        return noCreate(failure, host, moment);
     case Refusal::ReadOnly: // the failed save's own text says to make it writable
     case Refusal::None:
         break;
@@ -163,6 +195,14 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
                          "names the file holds: saving now could replace them all with the list shown here."},
                         {"once the folder is there, start Palkeep again"}});
     }
+    if (loaded.failure && loaded.failure->refusal == Refusal::NoCreate) {
+        // No file, so no names to lose: the folder is what stands in the way.
+        const std::string& owner = loaded.failure->owner;
+        return laidOut(head,
+                       {{"When it started, Palkeep found no friends file, and it may not create one in its folder"
+                         + (owner.empty() ? std::string(".") : ", which belongs to " + owner + ".")},
+                        {"once you may add files to that folder, start Palkeep again"}});
+    }
     if (loaded.fieldsRead == 0) {
         return laidOut(head,
                        {{"When it started, Palkeep could not read the friends file (" + whyLoadStopped(loaded)
@@ -203,7 +243,7 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
         advice += {{"The friends file holds more than 100 names; the list shows the first 100. SAVE will not replace "
                     "the file, since that would drop the others."},
                    {"to change this list, cut the file down to 100 names in a text editor, then start Palkeep again"}};
-    } else if (failure.kind == FailureKind::FolderNotFound) {
+    } else if (failure.kind == FailureKind::FolderNotFound || failure.refusal == Refusal::NoCreate) {
         advice += {{"SAVE will not write the friends file in this run either."}, {}};
     } else if (const LookedAt* used = location.used();
                used && used->found == LookedAt::Found::BrokenLink && failure.kind == FailureKind::FileNotFound) {

@@ -26,6 +26,8 @@ enum class Refusal {
     NotYours,  // the file belongs to `owner`, whose rights let this user not change it
     NoReplace, // the user may change the file but not put another in its place (a sticky folder,
                // an ACL with Write but no Delete): only `owner` or an administrator may
+    NoCreate,  // nothing is at the file's name, and its folder (`owner`'s; none for the user's own)
+               // lets this user not create it
 };
 
 // A failure: its kind, the file or folder it concerns, and the system's own words for it.
@@ -35,7 +37,7 @@ struct Failure {
     std::string path;
     std::string reason;
     Refusal refusal = Refusal::None;
-    std::string owner = {}; // for NotYours and NoReplace: who may change or replace the file
+    std::string owner = {}; // for NotYours, NoReplace, NoCreate: who may change the file or folder
 };
 
 // The number the user reads and quotes back to us.

@@ -130,7 +130,15 @@ public:
         struct stat st {};
         if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
             return {}; // something is there: opening it will tell what
-        return errorFor(code, path);
+        Error error = errorFor(code, path);
+        if (error.refusal == Refusal::Rights) {
+            // Nothing is there, and the folder lets this user add nothing: said with who owns it
+            // (no one where it is the user's own folder, which they may make writable).
+            error.refusal = Refusal::NoCreate;
+            if (::stat(folderOf(path).c_str(), &st) == 0 && st.st_uid != ::geteuid())
+                error.owner = userName(st.st_uid);
+        }
+        return error;
     }
 
     Result<OpenedFile> openForReading(const std::string& path) override

@@ -341,7 +341,15 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
         || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return {};
-    return errorFor(code, path);
+    Error error = errorFor(code, path);
+    if (error.refusal == Refusal::Rights) {
+        // Nothing is there, and the folder lets this user add nothing: said with who owns it.
+        error.refusal = Refusal::NoCreate;
+        std::wstring folder;
+        if (toWide(folderOf(path), folder))
+            error.owner = ownerOf(folder);
+    }
+    return error;
 }
 
 Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)

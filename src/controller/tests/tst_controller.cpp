@@ -1070,13 +1070,16 @@ TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side
     controller.start({});
     controller.add(u"Cy");
     for (int save = 0; save < 2; ++save) {
-        // Root's list is another user's: asked for first, as on Linux; then the folder refuses.
-        const std::string reply = saveAnswering(controller, answers,
-                                                {{takeFileQuestion(shared, "another Linux user"), true}});
+        // Root's list, of mode 0644, is another user's the user may not write: refused naming
+        // its owner, with the Linux-side ways, and not asked for, since no save could take it.
+        const std::string reply = saveAnswering(controller, answers, {});
         CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
-        CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
+        CHECK(reply.find("The file belongs to another Linux user, and only another Linux user or an administrator "
+                         "may let you change it.")
               != std::string::npos);
-        CHECK(reply.find("administrator") == std::string::npos);
+        CHECK(reply.find("run Palkeep as the Linux user who owns the file") != std::string::npos);
+        CHECK(reply.find("make it writable") == std::string::npos);
+        CHECK(reply.find("Run as administrator") == std::string::npos); // no Windows way under Wine
         CHECK(controller.location().path == shared);
     }
     CHECK(readBytes(shared) == "Ann\r\nBob\r\n");
@@ -1258,6 +1261,36 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
               + "\rWhen it started, Palkeep could not read the friends file (File access refused: Permission denied), "
                 "so it cannot tell which names it holds: saving now could replace them all with the list shown "
                 "here.\rWhat you can do:\r- solve that problem, then start Palkeep again");
+
+    // No file, in a folder where the user may add none: said to be missing, with the folder's
+    // owner, never as a file whose names would be lost.
+    location.relativeLocalAppData.clear();
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied", Refusal::NoCreate, "root"};
+    const std::string missing = "There is no friends file there, and Palkeep may not create one: its folder belongs "
+                                "to root, and does not let you add files.";
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == head + missing
+              + "\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- ask root or an "
+                "administrator to create the file and make it yours, or to let you add files to the folder, then "
+                "start Palkeep again");
+    CHECK(incompleteLoadText(loaded, location, Host::Wine)
+          == head + missing
+              + "\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- run Palkeep as the "
+                "Linux user who owns the Wine prefix\r- or have an administrator make the folder yours (sudo chown "
+                "YOUR-LINUX-NAME on it), then start Palkeep again");
+    CHECK(saveRefusedText(loaded, f)
+          == "Nothing was saved.\r" + f
+              + "\rWhen it started, Palkeep found no friends file, and it may not create one in its folder, which "
+                "belongs to root.\rWhat you can do:\r- once you may add files to that folder, start Palkeep again");
+    for (const std::string& text : {incompleteLoadText(loaded, location, Host::Posix), saveRefusedText(loaded, f)})
+        CHECK(text.find("names it holds") == std::string::npos);
+    // The user's own folder, read-only: theirs to make writable.
+    loaded.failure->owner.clear();
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == head
+              + "There is no friends file there, and Palkeep may not create one: its folder does not let you add "
+                "files.\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- make the "
+                "folder writable for you (chmod u+w), then start Palkeep again");
 }
 
 TEST_CASE("a save's other texts: the refusal after a part-read load, a failed save's box, an unflushed folder")

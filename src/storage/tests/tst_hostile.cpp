@@ -159,6 +159,8 @@ std::string described(const Failure& failure)
         told += " (not yours: " + failure.owner + ")";
     if (failure.refusal == Refusal::NoReplace)
         told += " (not to be replaced: " + failure.owner + ")";
+    if (failure.refusal == Refusal::NoCreate)
+        told += " (missing, not to be created: " + failure.owner + ")";
     return told;
 }
 
@@ -403,6 +405,14 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          },
          "loaded 1; save failed 5 Operation not permitted (not to be replaced: root)",
          {"c/friends/Friends.txt file 0666 0:0 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        // Nothing there, in root's folder: missing, with the folder's owner, and no names to lose.
+        {"no Friends.txt in a folder of root's: missing, and not to be created",
+         [](Tree& t) { stdfs::remove(t.friends); },
+         "load failed 5 Permission denied (missing, not to be created: root); save refused",
+         {victimKept},
          {},
          false,
          true},
