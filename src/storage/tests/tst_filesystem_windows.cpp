@@ -505,6 +505,7 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     // Wine's DeleteFile through a Unix link removes the file it leads to: the link goes by rm.
     CHECK(wineunix::shell("rm '" + wineunix::unixPath(wide(FriendsFile)) + "'") == 0);
     ::DeleteFileW(wide(elsewhere + "/list").c_str());
+    ::DeleteFileW(wide(elsewhere + "/.list.palkeep-lock").c_str()); // the lock sits beside the file written
     ::RemoveDirectoryW(wide(elsewhere).c_str());
 }
 
@@ -585,9 +586,11 @@ TEST_CASE("under Wine a list outside the drives, through a link or a share, is s
             return name;
         }());
     }
-    // Still a link, and no scratch file left beside either list.
+    // Still a link, and no scratch file left beside either list (the empty lock saves take turns
+    // by stays, and is not counted).
     CHECK(wineunix::shell("test -L '" + wineunix::unixPath(wide(FriendsFile)) + "' && test $(ls -A '" + outside
-                          + "' | wc -l) = 2 && test $(ls -A '" + outside + "/games' | wc -l) = 1")
+                          + "' | grep -vc 'palkeep-lock$') = 2 && test $(ls -A '" + outside
+                          + "/games' | grep -vc 'palkeep-lock$') = 1")
           == 0);
     CHECK(wineunix::shell("rm -rf '" + outside + "' '" + devices + "/unc/palkeep-server' '"
                           + wineunix::unixPath(wide(FriendsFile)) + "'")
@@ -679,9 +682,12 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(common) == 1);
 
+    // Nothing there, and root's folder takes no new file: missing, with the folder's owner.
     const fs::Status created = files.createIfMissing(common + "/Other.txt");
     REQUIRE_FALSE(created);
     CHECK(created.error().kind == FailureKind::AccessRefused);
+    CHECK(created.error().refusal == Refusal::NoCreate);
+    CHECK(created.error().owner == "another Linux user");
 }
 
 // scripts/wine.sh makes this folder under Program Files for the standard user: anyone may add
