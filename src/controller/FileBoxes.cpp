@@ -267,6 +267,8 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
     Failure failure = result.failure.value_or(Failure{});
     if (result.step == SaveStep::Owned && result.owner)
         failure.reason = "The file belongs to " + *result.owner + ", and saving would make it yours.";
+    if (result.step == SaveStep::NotAFile && failure.reason.empty())
+        failure.reason = "Not a regular file";
     if (result.step == SaveStep::OthersFileKept) {
         failure.reason = "Another program changed the friends file during the save, and its file could not be "
                          "put back; it is kept here";

@@ -203,6 +203,10 @@ Error replaceDenied(const std::string& path, const std::wstring& name)
         error.refusal = Refusal::InUse;
     } else if (const DWORD code = ::GetLastError(); code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
         error.refusal = Refusal::InUse;
+    } else if (code == ERROR_ACCESS_DENIED && !isFolder(name)) {
+        // No Delete right on the file, nor the folder's right to delete what it holds.
+        error.refusal = Refusal::NoReplace;
+        error.owner = ownerOf(name);
     }
     return error;
 }

@@ -60,7 +60,7 @@ public:
         // Put there since the load: it holds no list, and a save must not take its place.
         if (old && !old->regular && m_questions) {
             m_step = SaveStep::NotAFile;
-            throw Failed{{FailureKind::OtherFileFailure, target, "Not a regular file"}};
+            throw Failed{{FailureKind::OtherFileFailure, target, {}}}; // the step says what is wrong
         }
         // A file gone from its name may live on under another: writing here could fork the list.
         Expected expected;

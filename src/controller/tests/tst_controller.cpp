@@ -1450,6 +1450,13 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     CHECK(saveFailedText(owned, named, Host::Posix)
           == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
               + "\r" + kept);
+    // The store gives the step alone for something not a file in the file's place; the words are
+    // the controller's.
+    const SaveResult notAFile{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, f, {}}, SaveStep::NotAFile};
+    CHECK(saveFailedText(notAFile, named, Host::Posix)
+          == failureText({FailureKind::OtherFileFailure, f, "Not a regular file"})
+              + "\rSomething that is not a file is now where the friends file was, so Palkeep did not save the "
+                "list.\rWhat you can do:\r- move it away, then SAVE again");
     // There the swap had put the new list in place: the file does not keep its old one.
     const std::string othersFile = folder + "/.Friends.txt.palkeep-a1B2c3";
     // What the file holds then is what the save saw there at the end, never assumed.
