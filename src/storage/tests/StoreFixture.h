@@ -23,7 +23,11 @@ struct FriendsFolder {
 
     FriendsFolder() { stdfs::create_directory(folder); }
 
+#ifdef _WIN32
+    std::string lock = folder + "\\.Friends.txt.palkeep-lock"; // named the Windows way, as messages show it
+#else
     std::string lock = folder + "/.Friends.txt.palkeep-lock";
+#endif
 
     // Everything in the friends folder but the friends file and the lock that saves take turns
     // by (as long as it is the empty file it should be): a scratch file left behind.
