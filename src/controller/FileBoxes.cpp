@@ -29,8 +29,8 @@ std::string ownerOrAdministrator(const std::string& owner)
 Advice notYours(const std::string& owner, Host host, Moment moment)
 {
     const std::string who = ownerOrAdministrator(owner);
-    Advice advice{{"The file belongs to " + (owner.empty() ? std::string("another user") : owner) + ", and only " + who
-                   + " may let you change it."},
+    Advice advice{{"The file belongs to " + (owner.empty() ? std::string("another user") : owner)
+                   + ", and only its owner or an administrator may let you change it."},
                   {}};
     switch (host) {
     case Host::Windows:
@@ -64,8 +64,8 @@ Advice noReplace(const std::string& owner, Host host, Moment moment)
     }
     Advice advice{{"The file belongs to " + (owner.empty() ? std::string("another user") : owner)
                    + ", in a folder that lets only a file's owner replace it (a sticky folder, as /tmp is). You may "
-                     "change the file but not replace it, and a save puts a new file in its place: only "
-                   + who + " may."},
+                     "change the file but not replace it, and a save puts a new file in its place: only its owner "
+                     "or an administrator may."},
                   {}};
     if (host == Host::Wine) {
         advice.ways = {"run Palkeep as the Linux user who owns the file",

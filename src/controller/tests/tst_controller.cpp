@@ -1074,8 +1074,8 @@ TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side
         // its owner, with the Linux-side ways, and not asked for, since no save could take it.
         const std::string reply = saveAnswering(controller, answers, {});
         CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
-        CHECK(reply.find("The file belongs to another Linux user, and only another Linux user or an administrator "
-                         "may let you change it.")
+        CHECK(reply.find("The file belongs to another Linux user, and only its owner or an administrator may let "
+                         "you change it.")
               != std::string::npos);
         CHECK(reply.find("run Palkeep as the Linux user who owns the file") != std::string::npos);
         CHECK(reply.find("make it writable") == std::string::npos);
@@ -1335,7 +1335,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          Host::Posix,
          f,
          kept
-             + "\rThe file belongs to sam, and only sam or an administrator may let you change it.\rWhat you can "
+             + "\rThe file belongs to sam, and only its owner or an administrator may let you change it.\rWhat you can "
                "do:\r- run Palkeep as sam\r- or ask sam or an administrator to make the file yours (chown) or "
                "writable for you, then SAVE again"},
         {SaveStep::Changing,
@@ -1343,15 +1343,15 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          Host::Wine,
          f,
          kept
-             + "\rThe file belongs to another Linux user, and only another Linux user or an administrator may let "
-               "you change it.\rWhat you can do:\r- run Palkeep as the Linux user who owns the file\r- or have an "
+             + "\rThe file belongs to another Linux user, and only its owner or an administrator may let you "
+               "change it.\rWhat you can do:\r- run Palkeep as the Linux user who owns the file\r- or have an "
                "administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then SAVE again"},
         {SaveStep::Changing,
          {FailureKind::AccessRefused, programFiles + "\\Friends.txt", "Access denied.", Refusal::NotYours, "PC\\Ann"},
          Host::Windows,
          programFiles + "\\Friends.txt",
          kept
-             + "\rThe file belongs to PC\\Ann, and only PC\\Ann or an administrator may let you change it.\rWhat "
+             + "\rThe file belongs to PC\\Ann, and only its owner or an administrator may let you change it.\rWhat "
                "you can do:\r- ask PC\\Ann or an administrator to give your Windows account the right to change the "
                "file (its Properties, Security tab), then SAVE again"},
         // A file the user may write but not replace: the folder's or the ACL's doing, with who may.
@@ -1362,7 +1362,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          kept
              + "\rThe file belongs to root, in a folder that lets only a file's owner replace it (a sticky folder, as "
                "/tmp is). You may change the file but not replace it, and a save puts a new file in its place: only "
-               "root or an administrator may.\rWhat you can do:\r- run Palkeep as root\r- or ask root or an "
+               "its owner or an administrator may.\rWhat you can do:\r- run Palkeep as root\r- or ask root or an "
                "administrator to make the file yours (chown), then SAVE again"},
         {SaveStep::Replacing,
          {FailureKind::AccessRefused, f, "Access denied.", Refusal::NoReplace, "another Linux user"},
@@ -1371,7 +1371,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          kept
              + "\rThe file belongs to another Linux user, in a folder that lets only a file's owner replace it (a "
                "sticky folder, as /tmp is). You may change the file but not replace it, and a save puts a new file in "
-               "its place: only another Linux user or an administrator may.\rWhat you can do:\r- run Palkeep as the "
+               "its place: only its owner or an administrator may.\rWhat you can do:\r- run Palkeep as the "
                "Linux user who owns the file\r- or have an administrator make the file yours (sudo chown "
                "YOUR-LINUX-NAME on it), then SAVE again"},
         {SaveStep::Changing,
