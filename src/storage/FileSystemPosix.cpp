@@ -278,6 +278,10 @@ public:
             // Only the owner (or root) may change another's mode: "make it writable" is advice for
             // the user's own file, or for a disk mounted read-only.
             if (code != EROFS && ::stat(path.c_str(), &file) == 0 && file.st_uid != me) {
+                // In a folder the user may change, a new file can take its place all the same:
+                // the save asks first whether to take the file from its owner.
+                if (mayReplaceIn(folderOf(path), file))
+                    return {};
                 error.refusal = Refusal::NotYours;
                 error.owner = userName(file.st_uid);
             } else {
@@ -289,7 +293,7 @@ public:
         // file: another user's list there may be written, but a save would fail at the end.
         struct stat folder {};
         if (me != 0 && ::stat(path.c_str(), &file) == 0 && file.st_uid != me
-            && ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && folder.st_uid != me) {
+            && ::stat(folderOf(path).c_str(), &folder) == 0 && stickyFor(folder)) {
             Error error = errorFor(EPERM, path);
             error.refusal = Refusal::NoReplace;
             error.owner = userName(file.st_uid);
@@ -466,6 +470,21 @@ public:
     }
 
 private:
+    // Whether the folder's sticky bit keeps this user from replacing another's file in it.
+    static bool stickyFor(const struct stat& folder)
+    {
+        return (folder.st_mode & S_ISVTX) && folder.st_uid != ::geteuid() && ::geteuid() != 0;
+    }
+
+    // Whether a new file may take the place of `file`, another user's, in `folder`: the folder
+    // lets this user add and remove files, and is not sticky against them.
+    static bool mayReplaceIn(const std::string& folder, const struct stat& file)
+    {
+        struct stat st {};
+        return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && ::stat(folder.c_str(), &st) == 0
+            && !(stickyFor(st) && file.st_uid != ::geteuid());
+    }
+
     // The owner's user name, or the number where the system knows no name for it.
     static std::string userName(uid_t user)
     {

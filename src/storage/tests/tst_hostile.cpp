@@ -389,9 +389,18 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          true},
         // Another's file the user may not write: the owner is named, and no question is asked,
         // since the save could not take the file without a rename the owner's mode forbids.
-        {"another user's Friends.txt of mode 0644: refused as not the user's, naming the owner",
-         [](Tree& t) { ::chmod(t.folder.c_str(), 0777); },
+        {"another user's Friends.txt of mode 0644 in their folder: refused as not the user's, naming the owner",
+         {},
          "loaded 1; save failed 5 Permission denied (not yours: root)",
+         {friendsOld, victimKept},
+         {},
+         false,
+         true},
+        // In a folder the user may change, a new file can take its place: asked first, as for a
+        // file the user may write.
+        {"another user's Friends.txt of mode 0644 in a folder the user may change: asked, and No leaves it theirs",
+         [](Tree& t) { ::chmod(t.folder.c_str(), 0777); },
+         "loaded 1; asked to take it from root, kept theirs",
          {friendsOld, victimKept},
          {},
          false,
