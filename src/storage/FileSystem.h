@@ -255,7 +255,9 @@ public:
     // Whether this user may change the existing file at path and put another in its place: the
     // one place that decides it, before any question. Fails with access refused, and why:
     // Refusal::ReadOnly for a read-only file of the user's own or a read-only disk;
-    // Refusal::NotYours, with the owner, for another user's file this user may not write; and
+    // Refusal::NotYours, with the owner, for another user's file this user may not write where
+    // no new file may take its place either (one may in a folder the user may change: the save
+    // then asks whether to take the file from its owner); and
     // Refusal::NoReplace, with the owner, for a file the user may write but not replace (a
     // sticky folder, an ACL with Write but no Delete). A save must not replace a file the user
     // may not change just because its folder is writable. Nothing at path passes.
