@@ -74,8 +74,8 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
     // the file under Program Files: so palkeep starts with an empty list, and SAVE offers that copy.
-    if (m_load.failure && m_load.failure->refusal == Refusal::Rights && m_load.fieldsRead == 0
-        && !m_location.perUserCopy.empty() && !m_location.exists())
+    if (m_load.failure && (m_load.failure->refusal == Refusal::Rights || m_load.failure->refusal == Refusal::NoCreate)
+        && m_load.fieldsRead == 0 && !m_location.perUserCopy.empty() && !m_location.exists())
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {
@@ -122,7 +122,9 @@ Reply Controller::save()
         ~SavingEnds() { saving = false; }
     } const savingEnds{m_saving};
     const SaveResult result = saveOnce();
-    if (result.outcome == SaveOutcome::Failed && result.failure && result.failure->refusal == Refusal::Rights
+    // Another account's list under Program Files is refused to a standard user as not theirs.
+    if (result.outcome == SaveOutcome::Failed && result.failure
+        && (result.failure->refusal == Refusal::Rights || result.failure->refusal == Refusal::NotYours)
         && !m_location.perUserCopy.empty())
         return offerPerUserCopy();
     return reportSave(result);

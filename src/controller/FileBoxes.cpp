@@ -18,6 +18,96 @@ std::string whyLoadStopped(const LoadResult& loaded)
     return why;
 }
 
+// Who may act on another's file: the owner where the system names one.
+std::string ownerOrAdministrator(const std::string& owner)
+{
+    return (owner.empty() ? std::string("its owner") : owner) + " or an administrator";
+}
+
+// Another user's file, whose rights let this user not change it: only they or an
+// administrator can change that, so the ways go through them.
+Advice notYours(const std::string& owner, Host host, Moment moment)
+{
+    const std::string who = ownerOrAdministrator(owner);
+    Advice advice{{"The file belongs to " + (owner.empty() ? std::string("another user") : owner)
+                   + ", and only its owner or an administrator may let you change it."},
+                  {}};
+    switch (host) {
+    case Host::Windows:
+        advice.ways = {"ask " + who
+                       + " to give your Windows account the right to change the file (its Properties, "
+                         "Security tab), then "
+                       + again(moment)};
+        break;
+    case Host::Wine:
+        advice.ways = {"run Palkeep as the Linux user who owns the file",
+                       "or have an administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then "
+                           + again(moment)};
+        break;
+    case Host::Posix:
+        advice.ways = {"run Palkeep as " + (owner.empty() ? std::string("the file's owner") : owner),
+                       "or ask " + who + " to make the file yours (chown) or writable for you, then " + again(moment)};
+        break;
+    }
+    return advice;
+}
+
+// A file the user may change but not replace, while a save puts a new file in its place.
+Advice noReplace(const std::string& owner, Host host, Moment moment)
+{
+    const std::string who = ownerOrAdministrator(owner);
+    if (host == Host::Windows) {
+        return {{"Windows lets your account change the file but not delete it (its permissions give Write but not "
+                 "Delete), and a save puts a new file in its place: only "
+                 + who + " may replace it."},
+                {"ask " + who + " to give your Windows account the Delete right on the file, then " + again(moment)}};
+    }
+    Advice advice{{"The file belongs to " + (owner.empty() ? std::string("another user") : owner)
+                   + ", in a folder that lets only a file's owner replace it (a sticky folder, as /tmp is). You may "
+                     "change the file but not replace it, and a save puts a new file in its place: only its owner "
+                     "or an administrator may."},
+                  {}};
+    if (host == Host::Wine) {
+        advice.ways = {"run Palkeep as the Linux user who owns the file",
+                       "or have an administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then "
+                           + again(moment)};
+    } else {
+        advice.ways = {"run Palkeep as " + (owner.empty() ? std::string("the file's owner") : owner),
+                       "or ask " + who + " to make the file yours (chown), then " + again(moment)};
+    }
+    return advice;
+}
+
+Advice refusal(const Failure& failure, Host host, Moment moment);
+
+// Nothing at the file's name, in a folder where the user may not create it: the file is
+// missing, and holds no names; said with who owns the folder.
+Advice noCreate(const Failure& failure, Host host, Moment moment)
+{
+    const std::string& owner = failure.owner;
+    Advice advice{{"There is no friends file there, and Palkeep may not create one: "
+                   + (owner.empty() ? std::string("its folder does not let you add files.")
+                                    : "its folder belongs to " + owner + ", and does not let you add files.")},
+                  {}};
+    if (host == Host::Windows) {
+        Failure rights = failure;
+        rights.refusal = Refusal::Rights;
+        advice.ways = refusal(rights, host, moment).ways;
+    } else if (host == Host::Wine) {
+        advice.ways = {"run Palkeep as the Linux user who owns the Wine prefix",
+                       "or have an administrator make the folder yours (sudo chown YOUR-LINUX-NAME on it), then "
+                           + again(moment)};
+    } else if (owner.empty()) {
+        advice.ways = {"make the folder writable for you (chmod u+w), then " + again(moment)};
+    } else {
+        advice.ways = {"ask " + owner
+                       + " or an administrator to create the file and make it yours, or to let you add files to the "
+                         "folder, then "
+                       + again(moment)};
+    }
+    return advice;
+}
+
 Advice refusal(const Failure& failure, Host host, Moment moment)
 {
     switch (failure.refusal) {
@@ -45,6 +135,12 @@ Advice refusal(const Failure& failure, Host host, Moment moment)
             break;
         }
         return {};
+    case Refusal::NotYours:
+        return notYours(failure.owner, host, moment);
+    case Refusal::NoReplace:
+        return noReplace(failure.owner, host, moment);
+    case Refusal::NoCreate:
+        return noCreate(failure, host, moment);
     case Refusal::ReadOnly: // the failed save's own text says to make it writable
     case Refusal::None:
         break;
@@ -99,6 +195,14 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
                          "names the file holds: saving now could replace them all with the list shown here."},
                         {"once the folder is there, start Palkeep again"}});
     }
+    if (loaded.failure && loaded.failure->refusal == Refusal::NoCreate) {
+        // No file, so no names to lose: the folder is what stands in the way.
+        const std::string& owner = loaded.failure->owner;
+        return laidOut(head,
+                       {{"When it started, Palkeep found no friends file, and it may not create one in its folder"
+                         + (owner.empty() ? std::string(".") : ", which belongs to " + owner + ".")},
+                        {"once you may add files to that folder, start Palkeep again"}});
+    }
     if (loaded.fieldsRead == 0) {
         return laidOut(head,
                        {{"When it started, Palkeep could not read the friends file (" + whyLoadStopped(loaded)
@@ -139,7 +243,7 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
         advice += {{"The friends file holds more than 100 names; the list shows the first 100. SAVE will not replace "
                     "the file, since that would drop the others."},
                    {"to change this list, cut the file down to 100 names in a text editor, then start Palkeep again"}};
-    } else if (failure.kind == FailureKind::FolderNotFound) {
+    } else if (failure.kind == FailureKind::FolderNotFound || failure.refusal == Refusal::NoCreate) {
         advice += {{"SAVE will not write the friends file in this run either."}, {}};
     } else if (const LookedAt* used = location.used();
                used && used->found == LookedAt::Found::BrokenLink && failure.kind == FailureKind::FileNotFound) {
@@ -163,6 +267,8 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
     Failure failure = result.failure.value_or(Failure{});
     if (result.step == SaveStep::Owned && result.owner)
         failure.reason = "The file belongs to " + *result.owner + ", and saving would make it yours.";
+    if (result.step == SaveStep::NotAFile && failure.reason.empty())
+        failure.reason = "Not a regular file";
     if (result.step == SaveStep::OthersFileKept) {
         failure.reason = "Another program changed the friends file during the save, and its file could not be "
                          "put back; it is kept here";
@@ -182,8 +288,23 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
                    "turn, so nothing was saved. The list shown here is still unsaved."},
                   {"SAVE again after the other Palkeep has saved"}};
     } else if (result.step == SaveStep::OthersFileKept) {
-        // The swap put the new list in place before the other program's file turned up.
-        advice.said.push_back("The friends file now holds the list shown here:\r" + friendsPath);
+        // Looked at after the save: yet another program may have replaced the file meanwhile.
+        switch (result.holds) {
+        case FileHolds::NewList:
+            advice.said.push_back("The friends file now holds the list shown here:\r" + friendsPath);
+            break;
+        case FileHolds::OtherList:
+            advice += {{"The friends file now holds another program's list, not the one shown here, which is still "
+                        "unsaved:\r"
+                        + friendsPath},
+                       {"SAVE again to replace that list with the one shown here"}};
+            break;
+        case FileHolds::Unknown:
+            advice.said.push_back("Palkeep cannot tell which list the friends file holds now, so the list shown here "
+                                  "may be unsaved:\r"
+                                  + friendsPath);
+            break;
+        }
     } else {
         advice.said.push_back(failure.path == friendsPath ? "The friends file keeps its old list."
                                                           : "The friends file keeps its old list:\r" + friendsPath);
@@ -205,7 +326,7 @@ std::string saveFailedText(const SaveResult& result, const FriendsLocation& loca
             advice += {{"Another program kept changing the friends file while Palkeep tried to replace it. The list "
                         "shown here is still unsaved."},
                        {"close that program, then SAVE again"}};
-        } else if (result.step == SaveStep::Changing) {
+        } else if (result.step == SaveStep::Changing && failure.refusal == Refusal::ReadOnly) {
             advice += {{"Palkeep may not change the file: it is read-only, or on a disk that is."},
                        {"make it writable, then SAVE again"}};
         }

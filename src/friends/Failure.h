@@ -19,10 +19,15 @@ enum class FailureKind {
 
 // Why an access was refused, where each calls for something else from the user.
 enum class Refusal {
-    None,     // not a refusal, or none of those below
-    Rights,   // the user may not write there (under Program Files, only an administrator may)
-    ReadOnly, // the file is read-only, or on a disk that is
-    InUse,    // another program holds the file open
+    None,      // not a refusal, or none of those below
+    Rights,    // the user may not write there (under Program Files, only an administrator may)
+    ReadOnly,  // the file is read-only, or on a disk that is
+    InUse,     // another program holds the file open
+    NotYours,  // the file belongs to `owner`, whose rights let this user not change it
+    NoReplace, // the user may change the file but not put another in its place (a sticky folder,
+               // an ACL with Write but no Delete): only `owner` or an administrator may
+    NoCreate,  // nothing is at the file's name, and its folder (`owner`'s; none for the user's own)
+               // lets this user not create it
 };
 
 // A failure: its kind, the file or folder it concerns, and the system's own words for it.
@@ -32,6 +37,7 @@ struct Failure {
     std::string path;
     std::string reason;
     Refusal refusal = Refusal::None;
+    std::string owner = {}; // for NotYours, NoReplace, NoCreate: who may change the file or folder
 };
 
 // The number the user reads and quotes back to us.

@@ -34,9 +34,10 @@ struct Error {
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
     Refusal refusal = Refusal::None; // for AccessRefused: why
+    std::string owner = {};          // for NotYours and NoReplace: the file's owner, who may
 
     // The failure the user is told of.
-    Failure failure() const { return {kind, path, reason, refusal}; }
+    Failure failure() const { return {kind, path, reason, refusal, owner}; }
 };
 
 // What a call gives: its value (nothing, for a Status), or the Error it failed with.
@@ -251,9 +252,15 @@ public:
     // user's own, and the system lets only an administrator give it back); none when none.
     virtual std::optional<std::string> ownerLostBySave(const fs::FileInfo& info) = 0;
 
-    // Fails with access refused when the user may not change the existing file at path in
-    // place (a read-only file, a file on a read-only file system): a save must not replace such
-    // a file behind the user's back just because its folder is writable.
+    // Whether this user may change the existing file at path and put another in its place: the
+    // one place that decides it, before any question. Fails with access refused, and why:
+    // Refusal::ReadOnly for a read-only file of the user's own or a read-only disk;
+    // Refusal::NotYours, with the owner, for another user's file this user may not write where
+    // no new file may take its place either (one may in a folder the user may change: the save
+    // then asks whether to take the file from its owner); and
+    // Refusal::NoReplace, with the owner, for a file the user may write but not replace (a
+    // sticky folder, an ACL with Write but no Delete). A save must not replace a file the user
+    // may not change just because its folder is writable. Nothing at path passes.
     virtual fs::Status checkWritable(const std::string& path) = 0;
 
     // Creates a new file under a fresh name beside `target` (ScratchNames.h), exclusively: it

@@ -130,7 +130,15 @@ public:
         struct stat st {};
         if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
             return {}; // something is there: opening it will tell what
-        return errorFor(code, path);
+        Error error = errorFor(code, path);
+        if (error.refusal == Refusal::Rights) {
+            // Nothing is there, and the folder lets this user add nothing: said with who owns it
+            // (no one where it is the user's own folder, which they may make writable).
+            error.refusal = Refusal::NoCreate;
+            if (::stat(folderOf(path).c_str(), &st) == 0 && st.st_uid != ::geteuid())
+                error.owner = userName(st.st_uid);
+        }
+        return error;
     }
 
     Result<OpenedFile> openForReading(const std::string& path) override
@@ -253,22 +261,45 @@ public:
         const uid_t me = ::geteuid();
         if (me == 0 || info.owner == me)
             return std::nullopt;
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(info.owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return std::string(found->pw_name);
-        return "user " + std::to_string(info.owner);
+        return userName(info.owner);
     }
 
     Status checkWritable(const std::string& path) override
     {
-        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
-            return {};
-        Error error = failed(path);
-        if (error.kind == FailureKind::AccessRefused)
-            error.refusal = Refusal::ReadOnly; // the file's own mode, or its disk's
-        return error;
+        const uid_t me = ::geteuid();
+        struct stat file {};
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int code = errno;
+            if (code == ENOENT)
+                return {};
+            Error error = errorFor(code, path);
+            if (error.kind != FailureKind::AccessRefused)
+                return error;
+            // Only the owner (or root) may change another's mode: "make it writable" is advice for
+            // the user's own file, or for a disk mounted read-only.
+            if (code != EROFS && ::stat(path.c_str(), &file) == 0 && file.st_uid != me) {
+                // In a folder the user may change, a new file can take its place all the same:
+                // the save asks first whether to take the file from its owner.
+                if (mayReplaceIn(folderOf(path), file))
+                    return {};
+                error.refusal = Refusal::NotYours;
+                error.owner = userName(file.st_uid);
+            } else {
+                error.refusal = Refusal::ReadOnly;
+            }
+            return error;
+        }
+        // A sticky folder lets only the file's owner, the folder's owner and root rename over a
+        // file: another user's list there may be written, but a save would fail at the end.
+        struct stat folder {};
+        if (me != 0 && ::stat(path.c_str(), &file) == 0 && file.st_uid != me
+            && ::stat(folderOf(path).c_str(), &folder) == 0 && stickyFor(folder)) {
+            Error error = errorFor(EPERM, path);
+            error.refusal = Refusal::NoReplace;
+            error.owner = userName(file.st_uid);
+            return error;
+        }
+        return {};
     }
 
     Result<File> createScratch(const std::string& target) override
@@ -450,6 +481,32 @@ public:
     }
 
 private:
+    // Whether the folder's sticky bit keeps this user from replacing another's file in it.
+    static bool stickyFor(const struct stat& folder)
+    {
+        return (folder.st_mode & S_ISVTX) && folder.st_uid != ::geteuid() && ::geteuid() != 0;
+    }
+
+    // Whether a new file may take the place of `file`, another user's, in `folder`: the folder
+    // lets this user add and remove files, and is not sticky against them.
+    static bool mayReplaceIn(const std::string& folder, const struct stat& file)
+    {
+        struct stat st {};
+        return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && ::stat(folder.c_str(), &st) == 0
+            && !(stickyFor(st) && file.st_uid != ::geteuid());
+    }
+
+    // The owner's user name, or the number where the system knows no name for it.
+    static std::string userName(uid_t user)
+    {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            return std::string(found->pw_name);
+        return "user " + std::to_string(user);
+    }
+
     // A disk that keeps no modes (FAT through FUSE, a share) refuses to change them: the file
     // then has the disk's, as every file there does, and the save goes on.
     bool changeMode(int fd, mode_t permissions)

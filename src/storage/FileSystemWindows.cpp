@@ -139,6 +139,49 @@ bool ownedByAnotherUnixUser(const std::wstring& name)
     return other;
 }
 
+// Who owns a file of another Unix user's under Wine, where Windows calls cannot name them.
+const char* const anotherLinuxUser = "another Linux user";
+
+// The account that owns the file, as Windows names it ("DOMAIN\\name"); under Wine, another
+// Unix user's as such. Empty where it cannot be told.
+std::string ownerOf(const std::wstring& name)
+{
+    if (ownedByAnotherUnixUser(name))
+        return anotherLinuxUser;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return {};
+    std::string found;
+    wchar_t account[256];
+    wchar_t domain[256];
+    DWORD accountLength = 256;
+    DWORD domainLength = 256;
+    SID_NAME_USE use{};
+    if (owner && ::LookupAccountSidW(nullptr, owner, account, &accountLength, domain, &domainLength, &use)) {
+        found = toUtf8(account, static_cast<int>(accountLength));
+        if (domainLength > 0)
+            found = toUtf8(domain, static_cast<int>(domainLength)) + "\\" + found;
+    }
+    ::LocalFree(descriptor);
+    return found;
+}
+
+// Whether a probe open of the file asking for `access` is refused as access denied: a sharing
+// or lock violation is another program's doing, and is left for the save's own calls to say.
+bool accessDenied(const std::wstring& name, DWORD access)
+{
+    const HANDLE probe = ::CreateFileW(name.c_str(), access, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return false;
+    }
+    return ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 // A rename over a file that another program holds open is refused as access denied, as is
 // one the user has no right to replace: a file this user may delete is only busy. Under Wine
 // every open may ask for deletion, but a sticky folder keeps another user's file from being
@@ -146,8 +189,13 @@ bool ownedByAnotherUnixUser(const std::wstring& name)
 Error replaceDenied(const std::string& path, const std::wstring& name)
 {
     Error error = errorFor(ERROR_ACCESS_DENIED, path);
-    if (ownedByAnotherUnixUser(name))
+    if (ownedByAnotherUnixUser(name)) {
+        // The scratch file was made in the folder, so the folder refuses only the rename over
+        // another's file: it is sticky.
+        error.refusal = Refusal::NoReplace;
+        error.owner = anotherLinuxUser;
         return error;
+    }
     const HANDLE probe = ::CreateFileW(name.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                        nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
@@ -155,6 +203,10 @@ Error replaceDenied(const std::string& path, const std::wstring& name)
         error.refusal = Refusal::InUse;
     } else if (const DWORD code = ::GetLastError(); code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
         error.refusal = Refusal::InUse;
+    } else if (code == ERROR_ACCESS_DENIED && !isFolder(name)) {
+        // No Delete right on the file, nor the folder's right to delete what it holds.
+        error.refusal = Refusal::NoReplace;
+        error.owner = ownerOf(name);
     }
     return error;
 }
@@ -293,7 +345,15 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
         || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
         return {};
-    return errorFor(code, path);
+    Error error = errorFor(code, path);
+    if (error.refusal == Refusal::Rights) {
+        // Nothing is there, and the folder lets this user add nothing: said with who owns it.
+        error.refusal = Refusal::NoCreate;
+        std::wstring folder;
+        if (toWide(folderOf(path), folder))
+            error.owner = ownerOf(folder);
+    }
+    return error;
 }
 
 Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
@@ -430,7 +490,7 @@ std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo& in
     // Under Wine the new file is the Unix user's running Wine, and no Windows call gives it
     // back to the owner. On Windows it takes the folder's inherited ACL, as the old one did.
     if (info.owner == anotherUnixUser)
-        return std::string("another Linux user");
+        return std::string(anotherLinuxUser);
     return std::nullopt;
 }
 
@@ -441,12 +501,26 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
         return converted.error();
     const std::wstring& name = *converted;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return {}; // nothing there to protect; the save's own calls report what is wrong
-    // MoveFileExW would replace a read-only file all the same, since only its folder counts.
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-        Error error = errorFor(ERROR_ACCESS_DENIED, path);
-        error.refusal = Refusal::ReadOnly;
+    Error error = errorFor(ERROR_ACCESS_DENIED, path);
+    // MoveFileExW would replace a read-only file all the same, since only its folder counts. Only
+    // the owner may make another's file writable: under Wine, whose file reads as read-only when
+    // its Unix mode lets this user not write it.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) || accessDenied(name, FILE_WRITE_DATA)) {
+        const bool own = !ownedByAnotherUnixUser(name) && (attributes & FILE_ATTRIBUTE_READONLY);
+        error.refusal = own ? Refusal::ReadOnly : Refusal::NotYours;
+        if (!own)
+            error.owner = ownerOf(name);
+        if (!own && error.owner.empty())
+            error.refusal = Refusal::Rights; // no owner to name: a matter of this account's rights
+        return error;
+    }
+    // An ACL with Write but no Delete lets the file be changed but not replaced. (Under Wine
+    // every open may ask for deletion: a sticky folder shows only at the rename.)
+    if (accessDenied(name, DELETE)) {
+        error.refusal = Refusal::NoReplace;
+        error.owner = ownerOf(name);
         return error;
     }
     return {};

@@ -63,11 +63,19 @@ enum class SaveStep {
     OtherSaving,    // another palkeep was saving the same file all the while this one waited its turn
 };
 
+// What the friends file holds after a save that failed once the new list had been in place.
+enum class FileHolds {
+    Unknown,   // it could not be read
+    NewList,   // the list this save wrote
+    OtherList, // another program's list
+};
+
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Failure> failure; // why, for Failed and SavedNotFlushed
     SaveStep step = SaveStep::Looking; // for Failed
     std::optional<std::string> owner = {}; // for Owned
+    FileHolds holds = FileHolds::Unknown;  // for OthersFileKept: looked at after the save
 };
 
 // Saves of one file take turns, across processes: a save first takes the file's lock

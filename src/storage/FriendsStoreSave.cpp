@@ -60,7 +60,7 @@ public:
         // Put there since the load: it holds no list, and a save must not take its place.
         if (old && !old->regular && m_questions) {
             m_step = SaveStep::NotAFile;
-            throw Failed{{FailureKind::OtherFileFailure, target, "Not a regular file"}};
+            throw Failed{{FailureKind::OtherFileFailure, target, {}}}; // the step says what is wrong
         }
         // A file gone from its name may live on under another: writing here could fork the list.
         Expected expected;
@@ -111,6 +111,7 @@ public:
     }
 
     SaveStep step() const { return m_step; }
+    FileHolds holds() const { return m_holds; }
     const std::string& folder() const { return m_folder; }
     const Fingerprint& written() const { return m_written; }
 
@@ -244,11 +245,14 @@ private:
         }
         // The swap back puts back what came out only if the scratch name then holds this
         // save's own list again: had someone replaced the file meanwhile, it would hold theirs.
-        if (!swapBack(scratch, target) || !holdsWritten(scratch.path(), counter)) {
+        if (!swapBack(scratch, target) || holdsNow(scratch.path(), counter) != FileHolds::NewList) {
             // The other program's file stays under the scratch name rather than be lost.
             const std::string kept = scratch.path();
             scratch.placed();
             m_step = SaveStep::OthersFileKept;
+            // Yet another program may have replaced the file since the swap: what it holds now
+            // is looked at, not guessed.
+            m_holds = holdsNow(target, counter);
             throw Failed{{FailureKind::OtherFileFailure, kept, {}}};
         }
         return {Swap::SwappedBack, takenOut};
@@ -267,13 +271,18 @@ private:
         }
     }
 
-    bool holdsWritten(const std::string& path, Counter& counter) noexcept
+    FileHolds holdsNow(const std::string& path, Counter& counter) noexcept
     {
         try {
             const fs::Result<fs::FileInfo> info = m_files.infoOf(path);
-            return info && fingerprintOf(m_files, path, *info, counter) == m_written;
+            if (!info || !info->regular)
+                return FileHolds::Unknown;
+            const Expected held = fingerprintOf(m_files, path, *info, counter);
+            if (!held)
+                return FileHolds::Unknown;
+            return *held == m_written ? FileHolds::NewList : FileHolds::OtherList;
         } catch (...) {
-            return false;
+            return FileHolds::Unknown;
         }
     }
 
@@ -319,6 +328,7 @@ private:
     SaveStep m_step = SaveStep::Looking;
     std::string m_folder;  // of the file replaced
     bool m_waited = false; // for another save's turn to end
+    FileHolds m_holds = FileHolds::Unknown;
 };
 
 SaveResult saveGuarded(Save& save, const std::string& friendsPath)
@@ -334,6 +344,7 @@ SaveResult saveGuarded(Save& save, const std::string& friendsPath)
         result = failed(outOfMemory(friendsPath));
     }
     result.step = save.step();
+    result.holds = save.holds();
     // The new file is gone by now: the failure is told of the folder it was made in.
     if (save.step() == SaveStep::NewFile)
         result.failure->path = save.folder();

@@ -1070,13 +1070,16 @@ TEST_CASE("a standard user under Wine is offered no copy and told the Linux-side
     controller.start({});
     controller.add(u"Cy");
     for (int save = 0; save < 2; ++save) {
-        // Root's list is another user's: asked for first, as on Linux; then the folder refuses.
-        const std::string reply = saveAnswering(controller, answers,
-                                                {{takeFileQuestion(shared, "another Linux user"), true}});
+        // Root's list, of mode 0644, is another user's the user may not write: refused naming
+        // its owner, with the Linux-side ways, and not asked for, since no save could take it.
+        const std::string reply = saveAnswering(controller, answers, {});
         CHECK(reply.rfind("message: Action failed due to error no: 5\rFile access refused\r", 0) == 0);
-        CHECK(reply.find("Under Wine, Palkeep may change only what the Linux user running it may change.")
+        CHECK(reply.find("The file belongs to another Linux user, and only its owner or an administrator may let "
+                         "you change it.")
               != std::string::npos);
-        CHECK(reply.find("administrator") == std::string::npos);
+        CHECK(reply.find("run Palkeep as the Linux user who owns the file") != std::string::npos);
+        CHECK(reply.find("make it writable") == std::string::npos);
+        CHECK(reply.find("Run as administrator") == std::string::npos); // no Windows way under Wine
         CHECK(controller.location().path == shared);
     }
     CHECK(readBytes(shared) == "Ann\r\nBob\r\n");
@@ -1258,6 +1261,36 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
               + "\rWhen it started, Palkeep could not read the friends file (File access refused: Permission denied), "
                 "so it cannot tell which names it holds: saving now could replace them all with the list shown "
                 "here.\rWhat you can do:\r- solve that problem, then start Palkeep again");
+
+    // No file, in a folder where the user may add none: said to be missing, with the folder's
+    // owner, never as a file whose names would be lost.
+    location.relativeLocalAppData.clear();
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied", Refusal::NoCreate, "root"};
+    const std::string missing = "There is no friends file there, and Palkeep may not create one: its folder belongs "
+                                "to root, and does not let you add files.";
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == head + missing
+              + "\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- ask root or an "
+                "administrator to create the file and make it yours, or to let you add files to the folder, then "
+                "start Palkeep again");
+    CHECK(incompleteLoadText(loaded, location, Host::Wine)
+          == head + missing
+              + "\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- run Palkeep as the "
+                "Linux user who owns the Wine prefix\r- or have an administrator make the folder yours (sudo chown "
+                "YOUR-LINUX-NAME on it), then start Palkeep again");
+    CHECK(saveRefusedText(loaded, f)
+          == "Nothing was saved.\r" + f
+              + "\rWhen it started, Palkeep found no friends file, and it may not create one in its folder, which "
+                "belongs to root.\rWhat you can do:\r- once you may add files to that folder, start Palkeep again");
+    for (const std::string& text : {incompleteLoadText(loaded, location, Host::Posix), saveRefusedText(loaded, f)})
+        CHECK(text.find("names it holds") == std::string::npos);
+    // The user's own folder, read-only: theirs to make writable.
+    loaded.failure->owner.clear();
+    CHECK(incompleteLoadText(loaded, location, Host::Posix)
+          == head
+              + "There is no friends file there, and Palkeep may not create one: its folder does not let you add "
+                "files.\rSAVE will not write the friends file in this run either.\rWhat you can do:\r- make the "
+                "folder writable for you (chmod u+w), then start Palkeep again");
 }
 
 TEST_CASE("a save's other texts: the refusal after a part-read load, a failed save's box, an unflushed folder")
@@ -1295,6 +1328,61 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
          kept
              + "\rPalkeep may not change the file: it is read-only, or on a disk that is.\rWhat you can do:\r- make it "
                "writable, then SAVE again"},
+        // Another's file: its owner named, and only ways that work for someone who is not them;
+        // never "make it writable".
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Permission denied", Refusal::NotYours, "sam"},
+         Host::Posix,
+         f,
+         kept
+             + "\rThe file belongs to sam, and only its owner or an administrator may let you change it.\rWhat you can "
+               "do:\r- run Palkeep as sam\r- or ask sam or an administrator to make the file yours (chown) or "
+               "writable for you, then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NotYours, "another Linux user"},
+         Host::Wine,
+         f,
+         kept
+             + "\rThe file belongs to another Linux user, and only its owner or an administrator may let you "
+               "change it.\rWhat you can do:\r- run Palkeep as the Linux user who owns the file\r- or have an "
+               "administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, programFiles + "\\Friends.txt", "Access denied.", Refusal::NotYours, "PC\\Ann"},
+         Host::Windows,
+         programFiles + "\\Friends.txt",
+         kept
+             + "\rThe file belongs to PC\\Ann, and only its owner or an administrator may let you change it.\rWhat "
+               "you can do:\r- ask PC\\Ann or an administrator to give your Windows account the right to change the "
+               "file (its Properties, Security tab), then SAVE again"},
+        // A file the user may write but not replace: the folder's or the ACL's doing, with who may.
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, f, "Operation not permitted", Refusal::NoReplace, "root"},
+         Host::Posix,
+         f,
+         kept
+             + "\rThe file belongs to root, in a folder that lets only a file's owner replace it (a sticky folder, as "
+               "/tmp is). You may change the file but not replace it, and a save puts a new file in its place: only "
+               "its owner or an administrator may.\rWhat you can do:\r- run Palkeep as root\r- or ask root or an "
+               "administrator to make the file yours (chown), then SAVE again"},
+        {SaveStep::Replacing,
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NoReplace, "another Linux user"},
+         Host::Wine,
+         f,
+         kept
+             + "\rThe file belongs to another Linux user, in a folder that lets only a file's owner replace it (a "
+               "sticky folder, as /tmp is). You may change the file but not replace it, and a save puts a new file in "
+               "its place: only its owner or an administrator may.\rWhat you can do:\r- run Palkeep as the "
+               "Linux user who owns the file\r- or have an administrator make the file yours (sudo chown "
+               "YOUR-LINUX-NAME on it), then SAVE again"},
+        {SaveStep::Changing,
+         {FailureKind::AccessRefused, "C:\\Games\\Friends.txt", "Access denied.", Refusal::NoReplace, "PC\\Ann"},
+         Host::Windows,
+         "C:\\Games\\Friends.txt",
+         kept
+             + "\rWindows lets your account change the file but not delete it (its permissions give Write but not "
+               "Delete), and a save puts a new file in its place: only PC\\Ann or an administrator may replace "
+               "it.\rWhat you can do:\r- ask PC\\Ann or an administrator to give your Windows account the Delete "
+               "right on the file, then SAVE again"},
         {SaveStep::NewFile,
          {FailureKind::AccessRefused, folder, "Permission denied", Refusal::Rights},
          Host::Posix,
@@ -1362,15 +1450,38 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     CHECK(saveFailedText(owned, named, Host::Posix)
           == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
               + "\r" + kept);
+    // The store gives the step alone for something not a file in the file's place; the words are
+    // the controller's.
+    const SaveResult notAFile{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, f, {}}, SaveStep::NotAFile};
+    CHECK(saveFailedText(notAFile, named, Host::Posix)
+          == failureText({FailureKind::OtherFileFailure, f, "Not a regular file"})
+              + "\rSomething that is not a file is now where the friends file was, so Palkeep did not save the "
+                "list.\rWhat you can do:\r- move it away, then SAVE again");
     // There the swap had put the new list in place: the file does not keep its old one.
     const std::string othersFile = folder + "/.Friends.txt.palkeep-a1B2c3";
-    const SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, othersFile, {}},
-                                SaveStep::OthersFileKept};
-    CHECK(saveFailedText(othersKept, named, Host::Posix)
-          == failureText({FailureKind::OtherFileFailure, othersFile,
-                          "Another program changed the friends file during the save, and its file could not be put "
-                          "back; it is kept here"})
-              + "\rThe friends file now holds the list shown here:\r" + f);
+    // What the file holds then is what the save saw there at the end, never assumed.
+    const struct {
+        FileHolds holds;
+        std::string below;
+    } held[] = {
+        {FileHolds::NewList, "The friends file now holds the list shown here:\r" + f},
+        {FileHolds::OtherList,
+         "The friends file now holds another program's list, not the one shown here, which is still unsaved:\r" + f
+             + "\rWhat you can do:\r- SAVE again to replace that list with the one shown here"},
+        {FileHolds::Unknown,
+         "Palkeep cannot tell which list the friends file holds now, so the list shown here may be unsaved:\r" + f},
+    };
+    for (const auto& row : held) {
+        CAPTURE(row.below);
+        SaveResult othersKept{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, othersFile, {}},
+                              SaveStep::OthersFileKept};
+        othersKept.holds = row.holds;
+        CHECK(saveFailedText(othersKept, named, Host::Posix)
+              == failureText({FailureKind::OtherFileFailure, othersFile,
+                              "Another program changed the friends file during the save, and its file could not be "
+                              "put back; it is kept here"})
+                  + "\r" + row.below);
+    }
 
     CHECK(notFlushedText({FailureKind::AccessRefused, "/f", "Permission denied"})
           == "Your friends list was saved, but Palkeep could not flush its folder to disk, so the change might not "

@@ -512,6 +512,7 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     // Wine's DeleteFile through a Unix link removes the file it leads to: the link goes by rm.
     CHECK(wineunix::shell("rm '" + wineunix::unixPath(wide(FriendsFile)) + "'") == 0);
     ::DeleteFileW(wide(elsewhere + "/list").c_str());
+    ::DeleteFileW(wide(elsewhere + "/.list.palkeep-lock").c_str()); // the lock sits beside the file written
     ::RemoveDirectoryW(wide(elsewhere).c_str());
 }
 
@@ -667,30 +668,37 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     REQUIRE(loaded.complete());
     CHECK(table.FriendCount == 2);
 
-    // Root's list is asked for first, as another user's; on Yes the folder refuses the new file.
+    // Root's list, of mode 0644: the user may not write it, so it is refused as another's,
+    // naming the owner, and the question of taking it is not asked, since no save could.
     std::vector<std::string> asked;
     SaveQuestions questions;
     questions.takeFromOwner = [&](const std::string& owner) {
         asked.push_back(owner);
         return true;
     };
-    const auto failure = SaveFriends(tableOf({"New"}), friendsFile, loaded, questions).failure;
-    CHECK(asked == std::vector<std::string>{"another Linux user"});
+    const SaveResult saved = SaveFriends(tableOf({"New"}), friendsFile, loaded, questions);
+    const auto& failure = saved.failure;
+    CHECK(asked.empty());
     REQUIRE(failure);
+    CHECK(saved.step == SaveStep::Changing);
     CHECK(failure->kind == FailureKind::AccessRefused);
-    CHECK(failure->refusal == Refusal::Rights);
-    CHECK(failure->path == common); // where the new list could not be written
+    CHECK(failure->refusal == Refusal::NotYours);
+    CHECK(failure->owner == "another Linux user");
+    CHECK(failure->path == friendsFile);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(common) == 1);
 
+    // Nothing there, and root's folder takes no new file: missing, with the folder's owner.
     const fs::Status created = files.createIfMissing(common + "/Other.txt");
     REQUIRE_FALSE(created);
     CHECK(created.error().kind == FailureKind::AccessRefused);
+    CHECK(created.error().refusal == Refusal::NoCreate);
+    CHECK(created.error().owner == "another Linux user");
 }
 
 // scripts/wine.sh makes this folder under Program Files for the standard user: anyone may add
 // files, sticky as /tmp is, with root's list in it (mode 666). The user may write the list but
-// not rename over it, and no program holds it: a refusal of rights, not a busy file.
+// not rename over it, and no program holds it: the folder refuses the replace, never a busy file.
 TEST_CASE("a standard user's rename refused over root's list in a sticky folder is a matter of rights"
           * doctest::skip(std::getenv("PALKEEP_STANDARD_USER") == nullptr))
 {
@@ -707,7 +715,8 @@ TEST_CASE("a standard user's rename refused over root's list in a sticky folder 
     CHECK(result.outcome == SaveOutcome::Failed);
     REQUIRE(result.failure);
     CHECK(result.failure->kind == FailureKind::AccessRefused);
-    CHECK(result.failure->refusal == Refusal::Rights);
+    CHECK(result.failure->refusal == Refusal::NoReplace);
+    CHECK(result.failure->owner == "another Linux user");
     CHECK(result.failure->path == friendsFile);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(shared) == 1);

@@ -927,6 +927,28 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
     }
 }
 
+#ifndef _WIN32
+// Something else than a file put in the file's place after the load: the save stops there,
+// giving the step and the path, and no words of its own (the controller has those).
+TEST_CASE("a FIFO put in the file's place after the load stops the save as not a file, in kinds, not words")
+{
+    FriendsFolder drive;
+    writeBytes(drive.friends, "Old\r\n");
+    FriendTable table;
+    LoadResult loaded = LoadFriends(table, drive.friends, {});
+    REQUIRE(loaded.complete());
+    stdfs::remove(drive.friends);
+    REQUIRE(::mkfifo(drive.friends.c_str(), 0644) == 0);
+    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, loaded, SaveQuestions{}, files());
+    CHECK(result.outcome == SaveOutcome::Failed);
+    CHECK(result.step == SaveStep::NotAFile);
+    REQUIRE(result.failure);
+    CHECK(result.failure->path == drive.friends);
+    CHECK(result.failure->reason.empty());
+    CHECK(stdfs::is_fifo(drive.friends));
+}
+#endif
+
 TEST_CASE("a save that asks nothing leaves another user's file theirs, and says whose it is")
 {
     struct OwnedBySam : fstest::ProxyFileSystem {

@@ -154,7 +154,14 @@ std::string joined(const std::vector<std::string>& lines)
 
 std::string described(const Failure& failure)
 {
-    return std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
+    std::string told = std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
+    if (failure.refusal == Refusal::NotYours)
+        told += " (not yours: " + failure.owner + ")";
+    if (failure.refusal == Refusal::NoReplace)
+        told += " (not to be replaced: " + failure.owner + ")";
+    if (failure.refusal == Refusal::NoCreate)
+        told += " (missing, not to be created: " + failure.owner + ")";
+    return told;
 }
 
 // The load, the other program's work, and the save with the user's answers, told in short:
@@ -290,8 +297,7 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
 #ifndef _WIN32
           "c/friends/.Friends.txt.palkeep-Link01 link ../../out/victim",
 #endif
-          friendsNew,
-          "c/tempoo.txt file 0644 0:0 \"old temp\"", victimKept}},
+          friendsNew, "c/tempoo.txt file 0644 0:0 \"old temp\"", victimKept}},
         {"the file changed by another program, and the user keeps it",
          {},
          "loaded 1; asked, kept",
@@ -378,6 +384,44 @@ TEST_CASE("hostile situations: the user is told, and no byte is lost or written 
          },
          "loaded 1; save failed 5 Permission denied",
          {"c/friends/Friends.txt file 0444 65534:65534 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        // Another's file the user may not write: the owner is named, and no question is asked,
+        // since the save could not take the file without a rename the owner's mode forbids.
+        {"another user's Friends.txt of mode 0644 in their folder: refused as not the user's, naming the owner",
+         {},
+         "loaded 1; save failed 5 Permission denied (not yours: root)",
+         {friendsOld, victimKept},
+         {},
+         false,
+         true},
+        // In a folder the user may change, a new file can take its place: asked first, as for a
+        // file the user may write.
+        {"another user's Friends.txt of mode 0644 in a folder the user may change: asked, and No leaves it theirs",
+         [](Tree& t) { ::chmod(t.folder.c_str(), 0777); },
+         "loaded 1; asked to take it from root, kept theirs",
+         {friendsOld, victimKept},
+         {},
+         false,
+         true},
+        // A sticky folder lets the user write root's list but not rename over it: said before any
+        // question, as the folder's doing, never as a busy file or a bare refusal.
+        {"another user's Friends.txt of mode 0666 in a sticky folder: refused as not to be replaced",
+         [](Tree& t) {
+             ::chmod(t.folder.c_str(), 01777);
+             ::chmod(t.friends.c_str(), 0666);
+         },
+         "loaded 1; save failed 5 Operation not permitted (not to be replaced: root)",
+         {"c/friends/Friends.txt file 0666 0:0 \"Ann\\r\\n\"", victimKept},
+         {},
+         false,
+         true},
+        // Nothing there, in root's folder: missing, with the folder's owner, and no names to lose.
+        {"no Friends.txt in a folder of root's: missing, and not to be created",
+         [](Tree& t) { stdfs::remove(t.friends); },
+         "load failed 5 Permission denied (missing, not to be created: root); save refused",
+         {victimKept},
          {},
          false,
          true},
@@ -843,6 +887,7 @@ TEST_CASE("a swap back that brings out someone else's file keeps it: no file but
     CHECK(exchanges == 2);
     CHECK(result.outcome == SaveOutcome::Failed);
     CHECK(result.step == SaveStep::OthersFileKept);
+    CHECK(result.holds == FileHolds::OtherList); // the first one's, put back: not this save's list
     REQUIRE(result.failure);
     const std::string kept = result.failure->path;
     CHECK(kept.rfind(tree.folder + "/.Friends.txt.palkeep-", 0) == 0);
