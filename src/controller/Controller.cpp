@@ -79,11 +79,12 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
         m_load = LoadResult{};
     Reply reply{{Step::Kind::FillList, {}}};
     if (!m_load.failure) {
-        reply.push_back(message(countBoxText(m_table.FriendCount, m_location)));
+        reply.push_back(message(countBoxText(m_table.FriendCount, shownPaths(m_location))));
         return reply;
     }
     // With the failure: that SAVE will not replace the file, so that edits are not made in vain.
-    reply.push_back(message(incompleteLoadText(m_load, m_location, currentHost(), folderFound(m_location))));
+    reply.push_back(
+        message(incompleteLoadText(shownLoad(m_load), shownPaths(m_location), currentHost(), folderFound(m_location))));
     return reply;
 }
 
@@ -115,7 +116,7 @@ Reply Controller::save()
     if (busy())
         return {};
     if (!m_load.complete())
-        return {message(saveRefusedText(m_load, m_location.path))};
+        return {message(saveRefusedText(shownLoad(m_load), shownPath(m_location.path)))};
     m_saving = true;
     struct SavingEnds {
         bool& saving;
@@ -139,10 +140,10 @@ bool Controller::ask(const std::string& question)
 SaveResult Controller::saveOnce()
 {
     SaveQuestions questions;
-    questions.replaceChanged = [this] { return ask(changedFileQuestion(m_location.path)); };
+    questions.replaceChanged = [this] { return ask(changedFileQuestion(shownPath(m_location.path))); };
     questions.writeWhereGone = [this] { return !m_listThere || ask(goneQuestion()); };
     questions.takeFromOwner = [this](const std::string& owner) {
-        return ask(takeFileQuestion(m_location.path, owner));
+        return ask(takeFileQuestion(shownPath(m_location.path), owner));
     };
     questions.progress = progressOf(savingCaption.data());
     const SaveResult result = [&] {
@@ -162,9 +163,15 @@ std::string Controller::goneQuestion() const
         if (place.path != m_location.path)
             places.push_back(place.path);
     const fs::Result<std::vector<std::string>> elsewhere = listsElsewhere(m_files, m_location.path, places);
+    const auto shown = [](std::vector<std::string> paths) {
+        for (std::string& path : paths)
+            path = shownPath(path);
+        return paths;
+    };
     if (!elsewhere)
-        return goneFileQuestion(m_location.path, {}, places, elsewhere.error().failure());
-    return goneFileQuestion(m_location.path, *elsewhere, places);
+        return goneFileQuestion(shownPath(m_location.path), {}, shown(places),
+                                shownFailure(elsewhere.error().failure()));
+    return goneFileQuestion(shownPath(m_location.path), shown(*elsewhere), shown(places));
 }
 
 Reply Controller::offerPerUserCopy()
@@ -173,7 +180,8 @@ Reply Controller::offerPerUserCopy()
     const Busy busy(m_busy);
     // Whether other users keep a list there now; a look that fails claims nothing.
     const fs::Result<fs::Entry> shared = m_files.entryAt(m_location.path);
-    if (!ask(perUserCopyQuestion(m_location.path, m_location.perUserCopy, shared && *shared == fs::Entry::File)))
+    if (!ask(perUserCopyQuestion(shownPath(m_location.path), shownPath(m_location.perUserCopy),
+                                 shared && *shared == fs::Entry::File)))
         return {};
     const std::string copy = m_location.perUserCopy;
     if (const fs::Status made = m_files.createFolders(fs::folderOf(copy)); !made)
@@ -190,12 +198,12 @@ Reply Controller::reportSave(const SaveResult& result)
 {
     switch (result.outcome) {
     case SaveOutcome::Refused:
-        return {message(saveRefusedText(m_load, m_location.path))};
+        return {message(saveRefusedText(shownLoad(m_load), shownPath(m_location.path)))};
     case SaveOutcome::Failed:
         lookAtServiceAgain(result.failure);
         return {message(saveFailure(result))};
     case SaveOutcome::SavedNotFlushed:
-        return {message(notFlushedText(*result.failure))};
+        return {message(notFlushedText(shownFailure(*result.failure)))};
     case SaveOutcome::Saved:
     case SaveOutcome::KeptChanged:
     case SaveOutcome::KeptOwned:
@@ -206,7 +214,7 @@ Reply Controller::reportSave(const SaveResult& result)
 
 std::string Controller::saveFailure(const SaveResult& result) const
 {
-    return saveFailedText(result, m_location, currentHost(), folderNow(m_files, m_location.path));
+    return saveFailedText(shownSave(result), shownPaths(m_location), currentHost(), folderNow(m_files, m_location.path));
 }
 
 void Controller::lookAtServiceAgain(const std::optional<Failure>& failure)
@@ -267,7 +275,7 @@ std::string Controller::listToolTip() const
 
 std::string Controller::failureReport(const Failure& failure, Moment moment) const
 {
-    return palkeep::failureReport(failure, m_location, currentHost(), moment);
+    return palkeep::failureReport(shownFailure(failure), shownPaths(m_location), currentHost(), moment);
 }
 
 } // namespace palkeep

@@ -46,13 +46,40 @@ FriendsLocation shownPaths(FriendsLocation location)
          {&location.path, &location.serviceFolder, &location.perUserCopy, &location.relativeLocalAppData,
           &location.drive.prefix, &location.drive.winePrefix, &location.drive.usualPrefix})
         *path = shownPath(*path);
+    const auto showDeadEnd = [](DeadEnd& deadEnd) {
+        for (std::string* path : {&deadEnd.path, &deadEnd.target, &deadEnd.mountPoint})
+            *path = shownPath(*path);
+    };
     for (LookedAt& place : location.lookedAt) {
         place.path = shownPath(place.path);
         place.shutFolder = shownPath(place.shutFolder);
+        showDeadEnd(place.deadEnd);
     }
+    for (DeadEnd& deadEnd : location.drive.deadEnds)
+        showDeadEnd(deadEnd);
     for (OtherList& other : location.otherLists)
         other.path = shownPath(other.path);
     return location;
+}
+
+Failure shownFailure(Failure failure)
+{
+    failure.path = shownPath(failure.path);
+    return failure;
+}
+
+LoadResult shownLoad(LoadResult loaded)
+{
+    if (loaded.failure)
+        loaded.failure = shownFailure(*loaded.failure);
+    return loaded;
+}
+
+SaveResult shownSave(SaveResult saved)
+{
+    if (saved.failure)
+        saved.failure = shownFailure(*saved.failure);
+    return saved;
 }
 
 } // namespace palkeep

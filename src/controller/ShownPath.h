@@ -1,6 +1,8 @@
 #pragma once
 
+#include "friends/Failure.h"
 #include "storage/FriendsLocation.h"
+#include "storage/FriendsStore.h"
 
 #include <string>
 
@@ -15,7 +17,12 @@ std::string shownPath(const std::string& path);
 // does, all but the line break ('\r') that lays out the box itself.
 std::string shownBoxText(const std::string& text);
 
-// The search's result with every path in it as shownPath shows it: what --where reports from.
+// The search's result with every path in it as shownPath shows it: what --where and the
+// boxes report from, so that a line break in a path is escaped there too.
 FriendsLocation shownPaths(FriendsLocation location);
+// The same for a failure, and for what a load or a save ended with.
+Failure shownFailure(Failure failure);
+LoadResult shownLoad(LoadResult loaded);
+SaveResult shownSave(SaveResult saved);
 
 } // namespace palkeep

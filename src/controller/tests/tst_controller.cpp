@@ -1794,8 +1794,8 @@ TEST_CASE("control characters in paths are shown escaped in --where, the boxes, 
 {
     // Characters that move a console's cursor, clear it, colour it or break a line, in the
     // C0 set, DEL and the C1 set (U+009B, a console's one-byte escape, as UTF-8).
-    // A box's own line break is a carriage return, so one inside a path still breaks the
-    // box's line there; it is escaped everywhere else.
+    // A box's own line break is a carriage return: one inside a path is escaped before the
+    // box is laid out, so it breaks no line there either.
     const struct {
         const char* name;
         std::string raw, shown;
@@ -1803,7 +1803,7 @@ TEST_CASE("control characters in paths are shown escaped in --where, the boxes, 
     } cases[] = {
         {"an escape sequence", "\x1b[2J", "\\x1B[2J", true},
         {"a line break and a tab", "a\nb\tc", "a\\x0Ab\\x09c", true},
-        {"a carriage return", "a\rb", "a\\x0Db", false},
+        {"a carriage return", "a\rb", "a\\x0Db", true},
         {"DEL", "a\x7f", "a\\x7F", true},
         {"a C1 control",
          "a\xc2\x9b"
