@@ -231,8 +231,10 @@ public:
     virtual fs::Result<fs::FileInfo> infoOf(const std::string& path) = 0;
 
     // The file path leads to once symbolic links are followed, whether or not that file exists:
-    // a save writes that file and leaves the links. Path itself when it is no link.
-    virtual std::string resolveLinks(const std::string& path) = 0;
+    // a save writes that file and leaves the links. Path itself when it is no link, or when
+    // something other than a missing file stops the links (a loop): the calls on path say why.
+    // Fails where a look at a link fails.
+    virtual fs::Result<std::string> resolveLinks(const std::string& path) = 0;
 
     // `path` as Wine finds it: each part in its exact spelling where that exists, else in
     // another letter case that does, as the start's search does (WinePrefix.h). Where the system
@@ -283,7 +285,8 @@ public:
     virtual fs::Result<bool> exchange(const std::string& from, const std::string& to) = 0;
     virtual fs::Status remove(const std::string& path) = 0;
     // Lets go of a scratch file that could not be removed: the clean-up of a later save may.
-    virtual void release(const std::string& scratchPath) = 0;
+    // Fails where letting go of its lock fails; it is let go of all the same.
+    virtual fs::Status release(const std::string& scratchPath) = 0;
 
     // Makes a rename in folder survive a power cut (where the system needs telling).
     virtual fs::Status syncFolder(const std::string& folder) = 0;

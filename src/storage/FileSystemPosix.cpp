@@ -162,25 +162,29 @@ public:
         return infoFrom(st);
     }
 
-    std::string resolveLinks(const std::string& path) override
+    Result<std::string> resolveLinks(const std::string& path) override
     {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Result<std::string>(path) : failed(path);
+        if (!S_ISLNK(st.st_mode))
             return path;
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) != nullptr)
-            return resolved;
+            return std::string(resolved);
         // A link to a file that is not there (yet): follow the chain by hand to the name it
         // ends at, so that a save writes that file rather than putting a file in the link's place.
         std::string current = path;
         for (int hops = 0; hops < 40; ++hops) {
             if (::lstat(current.c_str(), &st) != 0)
-                return errno == ENOENT ? current : path;
+                return errno == ENOENT ? Result<std::string>(current) : failed(current);
             if (!S_ISLNK(st.st_mode))
                 return path; // something else stops it (a loop through folders, no rights)
             std::vector<char> target(PATH_MAX);
             const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-            if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            if (n < 0)
+                return failed(current);
+            if (n == 0 || static_cast<std::size_t>(n) >= target.size())
                 return path;
             const std::string next(target.data(), static_cast<std::size_t>(n));
             current = next.front() == '/' ? next : folderOf(current) + "/" + next;
@@ -380,7 +384,14 @@ public:
         return {};
     }
 
-    void release(const std::string& scratchPath) override { m_locks.release(scratchPath); }
+    Status release(const std::string& scratchPath) override
+    {
+        // Let go of even when the close fails: the number may already be another file's.
+        const std::optional<int> closed = m_locks.release(scratchPath);
+        if (closed && *closed != 0 && errno != EINTR)
+            return failed(scratchPath);
+        return {};
+    }
 
     Status syncFolder(const std::string& folder) override
     {

@@ -347,14 +347,19 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
     return info;
 }
 
-std::string WindowsFileSystem::resolveLinks(const std::string& path)
+Result<std::string> WindowsFileSystem::resolveLinks(const std::string& path)
 {
-    std::wstring name;
-    if (!toWide(path, name))
-        return path;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return path;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return path; // nothing there, so no link either
+        return errorFor(code, path);
+    }
     // Wine shows a Unix symbolic link as the plain file it leads to, no reparse point, but
     // the final path of the file opened through it names the file the link leads to.
     const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -620,9 +625,12 @@ Status WindowsFileSystem::remove(const std::string& path)
     return {};
 }
 
-void WindowsFileSystem::release(const std::string& scratchPath)
+Status WindowsFileSystem::release(const std::string& scratchPath)
 {
-    m_locks->release(scratchPath);
+    const std::optional<BOOL> closed = m_locks->release(scratchPath);
+    if (closed && !*closed)
+        return failed(scratchPath);
+    return {};
 }
 
 Status WindowsFileSystem::syncFolder(const std::string&)

@@ -577,8 +577,12 @@ TEST_CASE("under Wine a list outside the drives, through a link or a share, is s
             CHECK_FALSE(saved.failure);
             CHECK(readBytes(path) == *table.slot(1) + "\r\nNew\r\n");
         }
-        CHECK(files.resolveLinks(share) == share); // no link: the path the user gave
-        const std::string target = files.resolveLinks(FriendsFile);
+        const fs::Result<std::string> shared = files.resolveLinks(share);
+        REQUIRE(shared);
+        CHECK(*shared == share); // no link: the path the user gave
+        const fs::Result<std::string> resolved = files.resolveLinks(FriendsFile);
+        REQUIRE(resolved);
+        const std::string target = *resolved;
         CHECK(target == "\\\\?\\unix" + [&] {
             std::string name = outside + "/list";
             std::replace(name.begin(), name.end(), '/', '\\');
