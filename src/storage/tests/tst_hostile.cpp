@@ -579,7 +579,7 @@ TEST_CASE("overlapping saves take turns: the second finds the first's list and a
             LoadResult loaded = LoadFriends(table, tree.friends, {});
             table.setSlot(++table.FriendCount, std::string("First"));
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op != fstest::Op::Write)
                     return;
                 char c = 'h';
@@ -796,7 +796,7 @@ TEST_CASE("a file written between the last check and the swap is swapped back, a
         SaveOutcome outcome;
         {
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op == fstest::Op::Exchange && ++checks == 1)
                     inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
             });
@@ -826,7 +826,7 @@ TEST_CASE("a swap back that brings out someone else's file keeps it: no file but
     SaveResult result;
     {
         Recording recording;
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op != fstest::Op::Exchange)
                 return;
             if (++exchanges == 1) {
@@ -862,7 +862,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     bool saved = false;
     {
         Recording recording;
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op != fstest::Op::Write || !running.empty())
                 return;
             running = call.target;
