@@ -18,9 +18,7 @@ std::string reasonFor(DWORD code)
     reason.erase(end == std::string::npos ? 0 : end + 1);
     const auto start = reason.find_first_not_of(" \t\r\n");
     reason.erase(0, start == std::string::npos ? reason.size() : start);
-    if (reason.empty())
-        reason = "Error " + std::to_string(code);
-    return reason;
+    return reason; // empty where the system has no words for code: the code is told instead
 }
 
 FailureKind kindOf(DWORD code)
@@ -73,7 +71,7 @@ Error failed(const std::string& path)
 
 Error folderInPlace(const std::string& path)
 {
-    return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
+    return Error::of(Found::Folder, path);
 }
 
 Error systemError(int code, const std::string& path, About)

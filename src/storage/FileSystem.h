@@ -34,9 +34,18 @@ struct Error {
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
     Refusal refusal = Refusal::None; // for AccessRefused: why
+    Found found = Found::Anything;   // what was there, where that is the failure rather than code
+
+    // What was at path where a file should be: not a system error, so no code and no words.
+    static Error of(Found found, const std::string& path)
+    {
+        Error error{FailureKind::OtherFileFailure, 0, path, {}};
+        error.found = found;
+        return error;
+    }
 
     // The failure the user is told of.
-    Failure failure() const { return {kind, path, reason, refusal}; }
+    Failure failure() const { return {kind, path, reason, refusal, found, {}, code}; }
 };
 
 // What a call gives: its value (nothing, for a Status), or the Error it failed with.

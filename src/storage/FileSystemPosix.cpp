@@ -106,7 +106,7 @@ public:
             ::close(fd);
             if (S_ISDIR(st.st_mode))
                 return errorFor(EISDIR, path);
-            return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+            return Error::of(Found::NotRegular, path);
         }
         return OpenedFile{File(*this, fd, path), infoFrom(st)};
     }
@@ -176,15 +176,13 @@ public:
             const int code = errno;
             if (code == EACCES || code == EPERM || code == EROFS || code == ENOENT || code == ENOTDIR)
                 return File(); // no file may be made here: nor may the scratch file, and the save says why
-            return code == ELOOP ? Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"}
-                                 : errorFor(code, path);
+            return code == ELOOP ? Error::of(Found::NotRegular, path) : errorFor(code, path);
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             const int code = errno;
             ::close(fd);
-            return S_ISREG(st.st_mode) ? errorFor(code, path)
-                                       : Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+            return S_ISREG(st.st_mode) ? errorFor(code, path) : Error::of(Found::NotRegular, path);
         }
         // An open file description's lock: one per open, whichever process or thread holds it,
         // and it meets the record locks Wine takes for a Windows program on the same byte.

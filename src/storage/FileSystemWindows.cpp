@@ -207,7 +207,7 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
         ::CloseHandle(opened);
         if (disk && !known)
             return errorFor(code, path);
-        return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+        return Error::of(Found::NotRegular, path);
     }
     return OpenedFile{File(*this, handleFrom(opened), path), found};
 }

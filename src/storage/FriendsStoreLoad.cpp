@@ -32,7 +32,7 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
                 throw;
             Failure missing = failed.failure;
             missing.path = target;
-            missing.reason += " (" + friendsPath + " is a link to it)";
+            missing.linkFrom = friendsPath;
             throw Failed{missing};
         }
         FieldReader reader([&](char* buffer, std::size_t size) { return file->read(buffer, size); }, file->info().size);

@@ -263,7 +263,7 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     writeBytes(Folder + "/new.txt", "Zed\r\n");
     status = files.replace(Folder + "/new.txt", FriendsFile);
     REQUIRE_FALSE(status);
-    CHECK(status.error().reason == "Is a directory");
+    CHECK(status.error().found == Found::Folder); // told as what it is, not as a refusal
     CHECK(status.error().refusal == Refusal::None);
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
@@ -274,12 +274,12 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     const fs::Result<fs::OpenedFile> pipeOpened = files.openForReading("//./pipe/palkeep-test");
     REQUIRE_FALSE(pipeOpened);
     CHECK(pipeOpened.error().kind == FailureKind::OtherFileFailure);
-    CHECK(pipeOpened.error().reason == "Not a regular file");
+    CHECK(pipeOpened.error().found == Found::NotRegular);
     ::CloseHandle(pipe);
 
     const fs::Result<fs::OpenedFile> device = files.openForReading("NUL");
     REQUIRE_FALSE(device);
-    CHECK(device.error().reason == "Not a regular file");
+    CHECK(device.error().found == Found::NotRegular);
 }
 
 TEST_CASE("a save and a load round trip with forward-slash paths")

@@ -971,7 +971,8 @@ TEST_CASE("a link to a missing file: the start names the missing file, a save wr
     REQUIRE(loaded.failure);
     CHECK(loaded.failure->kind == FailureKind::FileNotFound);
     CHECK(loaded.failure->path == target);
-    CHECK(loaded.failure->reason == std::string(std::strerror(ENOENT)) + " (" + drive.friends + " is a link to it)");
+    CHECK(loaded.failure->reason == std::strerror(ENOENT));
+    CHECK(loaded.failure->linkFrom == drive.friends); // the link the user knows the file by
     CHECK_FALSE(stdfs::exists(elsewhere + "/list")); // reported, not made
 
     CHECK(SaveFriends(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);

@@ -3,6 +3,7 @@
 // the test folder afterwards: kind, mode, owner, bytes. A file the save should not touch
 // therefore keeps its bytes, and nothing appears outside the friends folder.
 #include "StoreFixture.h"
+#include "controller/FailureText.h"
 
 #ifndef _WIN32
 #include "storage/FileSystemPosix.h"
@@ -154,7 +155,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 std::string described(const Failure& failure)
 {
-    return std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
+    return std::to_string(failureNumber(failure.kind)) + " " + failureReason(failure);
 }
 
 // The load, the other program's work, and the save with the user's answers, told in short:
