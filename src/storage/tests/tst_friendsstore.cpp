@@ -1,6 +1,7 @@
 // Loading and saving the real friends file: what each call does, in which order and on
 // which file, and what a failure, a short write or an interruption of any one leaves behind.
 #include "StoreFixture.h"
+#include "controller/FailureText.h"
 #include "storage/FriendsFile.h"
 
 #ifndef _WIN32
@@ -166,7 +167,7 @@ TEST_CASE("load failures name the kind and the path")
         REQUIRE(result.failure);
         CHECK(result.failure->kind == row.kind);
         CHECK(result.failure->path == path);
-        CHECK_FALSE(result.failure->reason.empty());
+        CHECK_FALSE(failureReason(*result.failure).empty()); // the system's words, or what was found there
         CHECK(friends.FriendCount == 0);
     }
 }
