@@ -22,12 +22,26 @@ std::string failureMessage(FailureKind kind)
     return "Action failed due to error no: " + std::to_string(failureNumber(kind)) + "\r" + failureDescription(kind);
 }
 
+std::string failureReason(const Failure& failure)
+{
+    std::string reason = failure.reason;
+    if (failure.found == Found::NotRegular)
+        reason = "Not a regular file";
+    else if (failure.found == Found::Folder)
+        reason = "Is a directory"; // Linux's words for it, on both systems
+    else if (reason.empty() && failure.code != 0)
+        reason = "Error " + std::to_string(failure.code);
+    if (!failure.linkFrom.empty())
+        reason += " (" + failure.linkFrom + " is a link to it)";
+    return reason;
+}
+
 std::string failureDetails(const Failure& failure)
 {
     std::string lines;
-    for (const std::string* line : {&failure.path, &failure.reason}) {
-        if (!line->empty())
-            lines += "\r" + *line;
+    for (const std::string& line : {failure.path, failureReason(failure)}) {
+        if (!line.empty())
+            lines += "\r" + line;
     }
     return lines;
 }

@@ -12,6 +12,11 @@ const char* failureDescription(FailureKind kind);
 // "Action failed due to error no: N\rDescription".
 std::string failureMessage(FailureKind kind);
 
+// Why it failed, in the system's words or ours for what was found there, and the link the
+// missing file was reached through: "No such file or directory (/x/Friends.txt is a link to
+// it)". Empty where nothing more is known.
+std::string failureReason(const Failure& failure);
+
 // A line each for the path and the reason where there is one, each begun with CR.
 std::string failureDetails(const Failure& failure);
 

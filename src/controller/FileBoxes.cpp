@@ -13,8 +13,8 @@ std::string whyLoadStopped(const LoadResult& loaded)
 {
     const Failure failure = loaded.failure.value_or(Failure{});
     std::string why = failureDescription(failure.kind);
-    if (!failure.reason.empty())
-        why += ": " + failure.reason;
+    if (const std::string reason = failureReason(failure); !reason.empty())
+        why += ": " + reason;
     return why;
 }
 

@@ -1,6 +1,7 @@
 #include "controller/Questions.h"
 
 #include "controller/Advice.h"
+#include "controller/FailureText.h"
 
 namespace palkeep {
 
@@ -16,8 +17,9 @@ std::string goneFileQuestion(const std::string& friendsPath, const std::vector<s
     Advice advice;
     if (notLooked) {
         // Nothing is said to be found or not where palkeep could not look.
-        advice = {{"Palkeep could not look for the friends list in:\r" + notLooked->path + "\r" + notLooked->reason},
-                  {"if it was moved or renamed, answer No and start Palkeep on it where it is now"}};
+        advice = {
+            {"Palkeep could not look for the friends list in:\r" + notLooked->path + "\r" + failureReason(*notLooked)},
+            {"if it was moved or renamed, answer No and start Palkeep on it where it is now"}};
     } else if (!elsewhere.empty()) {
         std::string at = elsewhere.size() == 1 ? "A friends list is now at:" : "Friends lists are now at:";
         for (const std::string& path : elsewhere)

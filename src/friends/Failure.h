@@ -30,14 +30,24 @@ enum class Refusal {
                // lets this user not create it
 };
 
+// What was at the path where that, not a system error, is why a call failed.
+enum class Found {
+    Anything,   // no such reason
+    NotRegular, // not a regular file: a FIFO, a device, a pipe, a link where none may be
+    Folder,     // a folder where the file should be, which Windows refuses as access denied
+};
+
 // A failure: its kind, the file or folder it concerns, and the system's own words for it.
-// Path and reason are empty where they add nothing.
+// Path and reason are empty where they add nothing; controller/FailureText.h puts the rest in words.
 struct Failure {
     FailureKind kind = FailureKind::OtherFileFailure;
     std::string path;
     std::string reason;
     Refusal refusal = Refusal::None;
     std::string owner = {}; // for NotYours, NoReplace, NoCreate: who may change the file or folder
+    Found found = Found::Anything;
+    std::string linkFrom = {}; // the link the user's path is, where path is the missing file it leads to
+    int code = 0;              // the system's error code (errno, GetLastError()), told where it has no words for it
 };
 
 // The number the user reads and quotes back to us.

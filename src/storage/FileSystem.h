@@ -34,10 +34,19 @@ struct Error {
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
     Refusal refusal = Refusal::None; // for AccessRefused: why
-    std::string owner = {};          // for NotYours and NoReplace: the file's owner, who may
+    std::string owner = {};          // for NotYours and NoReplace: the file's owner, who may change it
+    Found found = Found::Anything;   // what was there, where that is the failure rather than code
+
+    // What was at path where a file should be: not a system error, so no code and no words.
+    static Error of(Found found, const std::string& path)
+    {
+        Error error{FailureKind::OtherFileFailure, 0, path, {}};
+        error.found = found;
+        return error;
+    }
 
     // The failure the user is told of.
-    Failure failure() const { return {kind, path, reason, refusal, owner}; }
+    Failure failure() const { return {kind, path, reason, refusal, owner, found, {}, code}; }
 };
 
 // What a call gives: its value (nothing, for a Status), or the Error it failed with.
@@ -232,8 +241,10 @@ public:
     virtual fs::Result<fs::FileInfo> infoOf(const std::string& path) = 0;
 
     // The file path leads to once symbolic links are followed, whether or not that file exists:
-    // a save writes that file and leaves the links. Path itself when it is no link.
-    virtual std::string resolveLinks(const std::string& path) = 0;
+    // a save writes that file and leaves the links. Path itself when it is no link, or when
+    // something other than a missing file stops the links (a loop): the calls on path say why.
+    // Fails where a look at a link fails.
+    virtual fs::Result<std::string> resolveLinks(const std::string& path) = 0;
 
     // `path` as Wine finds it: each part in its exact spelling where that exists, else in
     // another letter case that does, as the start's search does (WinePrefix.h). Where the system
@@ -290,7 +301,8 @@ public:
     virtual fs::Result<bool> exchange(const std::string& from, const std::string& to) = 0;
     virtual fs::Status remove(const std::string& path) = 0;
     // Lets go of a scratch file that could not be removed: the clean-up of a later save may.
-    virtual void release(const std::string& scratchPath) = 0;
+    // Fails where letting go of its lock fails; it is let go of all the same.
+    virtual fs::Status release(const std::string& scratchPath) = 0;
 
     // Makes a rename in folder survive a power cut (where the system needs telling).
     virtual fs::Status syncFolder(const std::string& folder) = 0;

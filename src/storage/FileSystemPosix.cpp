@@ -1,6 +1,7 @@
 #include "storage/FileSystemPosix.h"
-#include "storage/HeldLocks.h"
+#include "storage/ErrorsPosix.h"
 #include "storage/ScratchNames.h"
+#include "storage/ScratchPosix.h"
 #include "storage/WinePrefix.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <pwd.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,50 +22,6 @@
 namespace palkeep::fs {
 
 namespace {
-
-constexpr std::size_t scratchRandomLength = 6; // mkostemp's XXXXXX
-
-FailureKind kindOf(int code, const std::string& path)
-{
-    switch (code) {
-    case ENOENT: {
-        struct stat folder {};
-        return ::stat(folderOf(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) ? FailureKind::FileNotFound
-                                                                                        : FailureKind::FolderNotFound;
-    }
-    case ENOTDIR:
-        return FailureKind::FolderNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return FailureKind::AccessRefused;
-    default:
-        return FailureKind::OtherFileFailure;
-    }
-}
-
-Error errorFor(int code, const std::string& path)
-{
-    Error error{kindOf(code, path), code, path, std::strerror(code), code == EINTR};
-    if (error.kind == FailureKind::AccessRefused)
-        error.refusal = code == EROFS ? Refusal::ReadOnly : Refusal::Rights;
-    return error;
-}
-
-// The errno of the call that just failed.
-Error failed(const std::string& path)
-{
-    return errorFor(errno, path);
-}
-
-// A call on a folder: reported against the folder, its kind as for a file in it (a missing
-// folder is "folder not found", not "file not found").
-Error failedInFolder(int code, const std::string& folder)
-{
-    Error error = errorFor(code, folder + "/x");
-    error.path = folder;
-    return error;
-}
 
 FileInfo infoFrom(const struct stat& st)
 {
@@ -99,11 +55,12 @@ mode_t newFileMode()
 
 class PosixFileSystem final : public FileSystem {
 public:
-    PosixFileSystem() = default;
+    PosixFileSystem()
+        : m_scratch(*this, {}, false, 0)
+    {
+    }
     PosixFileSystem(std::function<void()> beforeScratchLock, bool namedScratchOnly, int modesFail)
-        : m_beforeLock(std::move(beforeScratchLock))
-        , m_namedScratchOnly(namedScratchOnly)
-        , m_modesFail(modesFail)
+        : m_scratch(*this, std::move(beforeScratchLock), namedScratchOnly, modesFail)
     {
     }
 
@@ -157,7 +114,7 @@ public:
             ::close(fd);
             if (S_ISDIR(st.st_mode))
                 return errorFor(EISDIR, path);
-            return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+            return Error::of(Found::NotRegular, path);
         }
         return OpenedFile{File(*this, fd, path), infoFrom(st)};
     }
@@ -170,25 +127,29 @@ public:
         return infoFrom(st);
     }
 
-    std::string resolveLinks(const std::string& path) override
+    Result<std::string> resolveLinks(const std::string& path) override
     {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Result<std::string>(path) : failed(path);
+        if (!S_ISLNK(st.st_mode))
             return path;
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) != nullptr)
-            return resolved;
+            return std::string(resolved);
         // A link to a file that is not there (yet): follow the chain by hand to the name it
         // ends at, so that a save writes that file rather than putting a file in the link's place.
         std::string current = path;
         for (int hops = 0; hops < 40; ++hops) {
             if (::lstat(current.c_str(), &st) != 0)
-                return errno == ENOENT ? current : path;
+                return errno == ENOENT ? Result<std::string>(current) : failed(current);
             if (!S_ISLNK(st.st_mode))
                 return path; // something else stops it (a loop through folders, no rights)
             std::vector<char> target(PATH_MAX);
             const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-            if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            if (n < 0)
+                return failed(current);
+            if (n == 0 || static_cast<std::size_t>(n) >= target.size())
                 return path;
             const std::string next(target.data(), static_cast<std::size_t>(n));
             current = next.front() == '/' ? next : folderOf(current) + "/" + next;
@@ -223,15 +184,13 @@ public:
             const int code = errno;
             if (code == EACCES || code == EPERM || code == EROFS || code == ENOENT || code == ENOTDIR)
                 return File(); // no file may be made here: nor may the scratch file, and the save says why
-            return code == ELOOP ? Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"}
-                                 : errorFor(code, path);
+            return code == ELOOP ? Error::of(Found::NotRegular, path) : errorFor(code, path);
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             const int code = errno;
             ::close(fd);
-            return S_ISREG(st.st_mode) ? errorFor(code, path)
-                                       : Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+            return S_ISREG(st.st_mode) ? errorFor(code, path) : Error::of(Found::NotRegular, path);
         }
         // An open file description's lock: one per open, whichever process or thread holds it,
         // and it meets the record locks Wine takes for a Windows program on the same byte.
@@ -302,25 +261,7 @@ public:
         return {};
     }
 
-    Result<File> createScratch(const std::string& target) override
-    {
-        const std::string folder = folderOf(target);
-        const std::string stem = scratchStem(std::string_view(nameOf(target)));
-        removeStaleScratch(folder, stem);
-        // Made without a name, locked, and only then linked in under one: no other save's
-        // clean-up can ever find it unlocked. Where the file system cannot make a file without
-        // a name, see createNamedScratch.
-        if (!m_namedScratchOnly) {
-            const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return failedInFolder(errno, folder);
-            if (fd >= 0) {
-                if (std::optional<File> file = linkLocked(fd, folder, stem))
-                    return std::move(*file);
-            }
-        }
-        return createNamedScratch(folder, stem);
-    }
+    Result<File> createScratch(const std::string& target) override { return m_scratch.create(target); }
 
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override
     {
@@ -376,7 +317,7 @@ public:
     {
         if (::rename(from.c_str(), to.c_str()) != 0)
             return failed(to);
-        m_locks.release(from);
+        m_scratch.locks().release(from);
         return {};
     }
 
@@ -395,9 +336,9 @@ public:
                 return false; // this file system cannot swap: the caller replaces instead
             return errorFor(code, to);
         }
-        m_locks.release(from);
+        m_scratch.locks().release(from);
         if (held >= 0)
-            m_locks.hold(from, held);
+            m_scratch.locks().hold(from, held);
         return true;
     }
 
@@ -405,13 +346,20 @@ public:
     {
         const bool removed = ::unlink(path.c_str()) == 0;
         const Error error = removed ? Error() : failed(path);
-        m_locks.release(path);
+        m_scratch.locks().release(path);
         if (!removed)
             return error;
         return {};
     }
 
-    void release(const std::string& scratchPath) override { m_locks.release(scratchPath); }
+    Status release(const std::string& scratchPath) override
+    {
+        // Let go of even when the close fails: the number may already be another file's.
+        const std::optional<int> closed = m_scratch.locks().release(scratchPath);
+        if (closed && *closed != 0 && errno != EINTR)
+            return failed(scratchPath);
+        return {};
+    }
 
     Status syncFolder(const std::string& folder) override
     {
@@ -507,130 +455,14 @@ private:
         return "user " + std::to_string(user);
     }
 
-    // A disk that keeps no modes (FAT through FUSE, a share) refuses to change them: the file
-    // then has the disk's, as every file there does, and the save goes on.
-    bool changeMode(int fd, mode_t permissions)
-    {
-        const bool changed = m_modesFail == 0 ? ::fchmod(fd, permissions) == 0 : (errno = m_modesFail, false);
-        return changed || errno == ENOSYS || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
-    }
-
     Status setMode(const File& file, std::uint32_t permissions)
     {
-        if (!changeMode(fdOf(file), permissions))
+        if (!m_scratch.changeMode(fdOf(file), permissions))
             return failed(file.path());
         return {};
     }
 
-    static std::string randomPart()
-    {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        thread_local std::mt19937_64 random{std::random_device{}()};
-        std::string part;
-        for (std::size_t i = 0; i < scratchRandomLength; ++i)
-            part += letters[random() % (sizeof letters - 1)];
-        return part;
-    }
-
-    // Holds the lock of the open scratch file fd under its name.
-    Result<File> hold(int fd, const std::string& name, const std::string& folder)
-    {
-        const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (lock < 0)
-            return failedInFolder(errno, folder);
-        m_locks.hold(name, lock);
-        return File(*this, fd, name);
-    }
-
-    // Locks a file made without a name and links it in under a fresh one. None, with fd
-    // closed, where it cannot be linked (no /proc, say): the caller makes one by name instead.
-    std::optional<File> linkLocked(int fd, const std::string& folder, const std::string& stem)
-    {
-        if (m_beforeLock)
-            m_beforeLock();
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && changeMode(fd, 0600)) {
-            const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                const std::string name = folder + "/" + stem + randomPart();
-                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                    if (Result<File> held = hold(fd, name, folder))
-                        return std::move(*held);
-                    ::unlink(name.c_str());
-                    break;
-                }
-                if (errno != EEXIST)
-                    break;
-            }
-        }
-        ::close(fd);
-        return std::nullopt;
-    }
-
-    // A file made by name is visible before it can be locked. It is made with no permission
-    // bits at all and given them only once locked, and the clean-up never takes a file without
-    // any: however long this save is held up in between, its file is left alone.
-    Result<File> createNamedScratch(const std::string& folder, const std::string& stem)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = folder + "/" + stem + randomPart();
-            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                return failedInFolder(errno, folder);
-            }
-            if (m_beforeLock)
-                m_beforeLock();
-            int code = 0;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !changeMode(fd, 0600))
-                code = errno;
-            if (code == 0) {
-                Result<File> held = hold(fd, name, folder);
-                if (held)
-                    return std::move(*held);
-                code = held.error().code;
-            }
-            // Still without permission bits, so no clean-up has taken it: the name is this save's own.
-            ::unlink(name.c_str());
-            ::close(fd);
-            if (code != 0 && code != EWOULDBLOCK)
-                return failedInFolder(code, folder);
-        }
-        return failedInFolder(EEXIST, folder);
-    }
-
-    // A save killed outright leaves its scratch file; one of this target's that nobody holds
-    // locked, and that got its permission bits, is such a leftover, and it goes. Anything else
-    // (another name, a link, a folder) stays.
-    void removeStaleScratch(const std::string& folder, const std::string& stem)
-    {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            return; // a folder the user may write but not read: nothing can be found to remove
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir)) {
-            if (isScratchName(std::string_view(entry->d_name), std::string_view(stem), scratchRandomLength))
-                names.push_back(folder + "/" + entry->d_name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : names) {
-            const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat opened {};
-            struct stat there {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
-                && (opened.st_mode & 07777) != 0 && ::lstat(name.c_str(), &there) == 0
-                && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino)
-                ::unlink(name.c_str());
-            ::close(fd);
-        }
-    }
-
-    std::function<void()> m_beforeLock;
-    bool m_namedScratchOnly = false;
-    int m_modesFail = 0;             // every change of mode fails with this errno, as on a disk without modes
-    HeldLocks<int, ::close> m_locks; // scratch file -> the descriptor holding its lock
+    PosixScratch m_scratch;
 };
 
 } // namespace
@@ -641,11 +473,6 @@ std::unique_ptr<palkeep::FileSystem> palkeep::fs::posixFileSystem(std::function<
                                                                   bool namedScratchOnly, int modesFail)
 {
     return std::make_unique<PosixFileSystem>(std::move(beforeScratchLock), namedScratchOnly, modesFail);
-}
-
-palkeep::fs::Error palkeep::fs::systemError(int code, const std::string& path, About about)
-{
-    return about == About::Folder ? failedInFolder(code, path) : errorFor(code, path);
 }
 
 palkeep::FileSystem& palkeep::systemFileSystem()

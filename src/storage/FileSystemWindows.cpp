@@ -1,9 +1,9 @@
 #include "storage/FileSystemWindows.h"
-#include "storage/HeldLocks.h"
+#include "storage/ErrorsWindows.h"
 #include "storage/Host.h"
 #include "storage/ScratchNames.h"
-
-#include "friends/Utf.h"
+#include "storage/ScratchWindows.h"
+#include "storage/WindowsCalls.h"
 
 #include <windows.h>
 
@@ -11,91 +11,11 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <deque>
-#include <random>
 #include <vector>
 
 namespace palkeep::fs {
 
 namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-
-// Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well. A
-// path that is not UTF-8 is refused rather than guessed at.
-bool toWide(const std::string& text, std::wstring& wide)
-{
-    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
-    if (!utf16)
-        return false;
-    wide.assign(utf16->begin(), utf16->end());
-    return true;
-}
-
-std::string toUtf8(const wchar_t* text, int length)
-{
-    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)));
-}
-
-// The system's own words for code, without the line break it ends them with.
-std::string reasonFor(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                              | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason = length > 0 ? toUtf8(text, static_cast<int>(length)) : std::string();
-    ::LocalFree(text);
-    const auto end = reason.find_last_not_of(" \t\r\n");
-    reason.erase(end == std::string::npos ? 0 : end + 1);
-    const auto start = reason.find_first_not_of(" \t\r\n");
-    reason.erase(0, start == std::string::npos ? reason.size() : start);
-    if (reason.empty())
-        reason = "Error " + std::to_string(code);
-    return reason;
-}
-
-FailureKind kindOf(DWORD code)
-{
-    switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-        return FailureKind::FileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-    case ERROR_INVALID_DRIVE:
-        return FailureKind::FolderNotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        return FailureKind::AccessRefused;
-    default:
-        return FailureKind::OtherFileFailure;
-    }
-}
-
-Error errorFor(DWORD code, const std::string& path)
-{
-    Error error{kindOf(code), static_cast<int>(code), path, reasonFor(code)};
-    switch (code) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        error.refusal = Refusal::InUse;
-        break;
-    case ERROR_WRITE_PROTECT:
-        error.refusal = Refusal::ReadOnly;
-        break;
-    case ERROR_ACCESS_DENIED:
-        error.refusal = Refusal::Rights;
-        break;
-    default:
-        break;
-    }
-    return error;
-}
-
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Windows refuses a folder where a file is wanted as access denied, which is no question of
 // rights: it is said as what it is, in the words Linux uses.
@@ -103,11 +23,6 @@ bool isFolder(const std::wstring& name)
 {
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-Error folderInPlace(const std::string& path)
-{
-    return Error{FailureKind::OtherFileFailure, 0, path, "Is a directory"};
 }
 
 // What FileInfo::owner holds on Windows: 0, or this under Wine for a file another Unix user
@@ -211,30 +126,6 @@ Error replaceDenied(const std::string& path, const std::wstring& name)
     return error;
 }
 
-// The code of the call that just failed.
-Error failed(const std::string& path)
-{
-    return errorFor(::GetLastError(), path);
-}
-
-HANDLE handleOf(const File& file)
-{
-    return reinterpret_cast<HANDLE>(file.handle());
-}
-
-Handle handleFrom(HANDLE file)
-{
-    return file == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(file);
-}
-
-Result<std::wstring> wide(const std::string& path)
-{
-    std::wstring result;
-    if (!toWide(path, result))
-        return errorFor(ERROR_NO_UNICODE_TRANSLATION, path);
-    return result;
-}
-
 bool infoFromHandle(HANDLE file, FileInfo& info)
 {
     BY_HANDLE_FILE_INFORMATION st{};
@@ -251,8 +142,6 @@ DWORD chunk(std::size_t size)
 {
     return static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
 }
-
-constexpr std::size_t scratchRandomLength = 8;
 
 // Whether `final` (a final path, without its \\?\ part) names the same place as `given`,
 // once that is made a full path: letter case and slashes aside.
@@ -293,8 +182,6 @@ std::wstring finalPathOf(const std::wstring& name)
 }
 
 } // namespace
-
-class WindowsFileSystem::Locks : public HeldLocks<HANDLE, ::CloseHandle> {};
 
 WindowsFileSystem::WindowsFileSystem(std::function<void()> beforeScratchLock, std::vector<std::string> scratchSuffixes)
     : m_locks(std::make_unique<Locks>())
@@ -380,7 +267,7 @@ Result<OpenedFile> WindowsFileSystem::openForReading(const std::string& path)
         ::CloseHandle(opened);
         if (disk && !known)
             return errorFor(code, path);
-        return Error{FailureKind::OtherFileFailure, 0, path, "Not a regular file"};
+        return Error::of(Found::NotRegular, path);
     }
     return OpenedFile{File(*this, handleFrom(opened), path), found};
 }
@@ -407,14 +294,19 @@ Result<FileInfo> WindowsFileSystem::infoOf(const std::string& path)
     return info;
 }
 
-std::string WindowsFileSystem::resolveLinks(const std::string& path)
+Result<std::string> WindowsFileSystem::resolveLinks(const std::string& path)
 {
-    std::wstring name;
-    if (!toWide(path, name))
-        return path;
+    const Result<std::wstring> converted = wide(path);
+    if (!converted)
+        return converted.error();
+    const std::wstring& name = *converted;
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return path;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return path; // nothing there, so no link either
+        return errorFor(code, path);
+    }
     // Wine shows a Unix symbolic link as the plain file it leads to, no reparse point, but
     // the final path of the file opened through it names the file the link leads to.
     const bool wineLink = currentHost() == Host::Wine && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -526,92 +418,6 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
     return {};
 }
 
-std::string WindowsFileSystem::scratchName(const std::string& target)
-{
-    // Named the Windows way throughout, as the messages that may name it show paths.
-    std::string name = folderOf(target) + "\\" + scratchStem(std::string_view(nameOf(target)));
-    std::replace(name.begin(), name.end(), '/', '\\');
-    if (!m_suffixes.empty()) {
-        name += m_suffixes.front();
-        m_suffixes.pop_front();
-        return name;
-    }
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (std::size_t i = 0; i < scratchRandomLength; ++i)
-        name += letters[m_random() % (sizeof letters - 1)];
-    return name;
-}
-
-// A save killed outright leaves its scratch file. One of this target's that no handle holds
-// open is such a leftover: opening it for deletion with no sharing succeeds only then, and
-// closing deletes it. A running save's file is never such: the handle that creates it shares
-// no deletion, and it stays open until the file is placed or removed.
-void WindowsFileSystem::removeStaleScratch(const std::string& target)
-{
-    const std::string folder = folderOf(target);
-    std::wstring stem;
-    if (!toWide(scratchStem(std::string_view(nameOf(target))), stem))
-        return;
-    std::wstring pattern;
-    if (!toWide(folder + "/", pattern))
-        return;
-    const std::wstring base = pattern;
-    pattern += stem + L"*";
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<std::wstring> names;
-    do {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            && isScratchName(std::wstring_view(entry.cFileName), std::wstring_view(stem), scratchRandomLength))
-            names.push_back(base + entry.cFileName);
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
-    for (const std::wstring& name : names) {
-        const HANDLE file = ::CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(file);
-    }
-}
-
-Result<File> WindowsFileSystem::createScratch(const std::string& target)
-{
-    const std::string folder = folderOf(target);
-    removeStaleScratch(target);
-    // CREATE_NEW never opens, follows or empties what is there; a clash just draws another name.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = scratchName(target);
-        const Result<std::wstring> converted = wide(path);
-        if (!converted)
-            return converted.error();
-        const std::wstring& name = *converted;
-        const HANDLE created = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (created != INVALID_HANDLE_VALUE) {
-            if (m_beforeLock)
-                m_beforeLock();
-            // A second handle holds the file until it is renamed or removed: another save's
-            // clean-up cannot open it for deletion meanwhile, and this save's own rename can.
-            const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (lock == INVALID_HANDLE_VALUE) {
-                const Error error = errorFor(::GetLastError(), folder);
-                ::CloseHandle(created);
-                ::DeleteFileW(name.c_str());
-                return error;
-            }
-            m_locks->hold(path, lock);
-            return File(*this, handleFrom(created), path);
-        }
-        const DWORD code = ::GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
-            return errorFor(code, folder);
-    }
-    return errorFor(ERROR_FILE_EXISTS, folder);
-}
-
 Status WindowsFileSystem::copyPermissions(const File&, const std::optional<FileInfo>&)
 {
     // The scratch file was made in the friends file's folder and took that folder's inherited
@@ -696,9 +502,12 @@ Status WindowsFileSystem::remove(const std::string& path)
     return {};
 }
 
-void WindowsFileSystem::release(const std::string& scratchPath)
+Status WindowsFileSystem::release(const std::string& scratchPath)
 {
-    m_locks->release(scratchPath);
+    const std::optional<BOOL> closed = m_locks->release(scratchPath);
+    if (closed && !*closed)
+        return failed(scratchPath);
+    return {};
 }
 
 Status WindowsFileSystem::shrink(const std::string&, std::uint64_t)
@@ -760,11 +569,6 @@ Result<std::vector<std::string>> WindowsFileSystem::filesIn(const std::string& f
     if (code != ERROR_NO_MORE_FILES)
         return errorFor(code, folder);
     return names;
-}
-
-Error systemError(int code, const std::string& path, About)
-{
-    return errorFor(static_cast<DWORD>(code), path);
 }
 
 } // namespace palkeep::fs

@@ -25,7 +25,7 @@ public:
     Status createFolders(const std::string& folder) override;
     Result<OpenedFile> openForReading(const std::string& path) override;
     Result<FileInfo> infoOf(const std::string& path) override;
-    std::string resolveLinks(const std::string& path) override;
+    Result<std::string> resolveLinks(const std::string& path) override;
     Result<File> lockList(const std::string& target) override;
     std::optional<std::string> ownerLostBySave(const FileInfo& info) override;
     Status checkWritable(const std::string& path) override;
@@ -38,7 +38,7 @@ public:
     Status replace(const std::string& from, const std::string& to) override;
     Result<bool> exchange(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;
-    void release(const std::string& scratchPath) override;
+    Status release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
     Status shrink(const std::string& path, std::uint64_t size) override;
     Result<Entry> entryAt(const std::string& path) override;

@@ -26,12 +26,13 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
             counter.setTotal(file->info().size);
         } catch (const Failed& failed) {
             // A link to a file that is not there: name the file that is missing, not the link.
-            const std::string target = files.resolveLinks(friendsPath);
+            const fs::Result<std::string> resolved = files.resolveLinks(friendsPath);
+            const std::string target = resolved ? *resolved : friendsPath;
             if (target == friendsPath || (failed.failure.kind != FailureKind::FileNotFound && failed.failure.kind != FailureKind::FolderNotFound))
                 throw;
             Failure missing = failed.failure;
             missing.path = target;
-            missing.reason += " (" + friendsPath + " is a link to it)";
+            missing.linkFrom = friendsPath;
             throw Failed{missing};
         }
         FieldReader reader([&](char* buffer, std::size_t size) { return file->read(buffer, size); }, file->info().size);

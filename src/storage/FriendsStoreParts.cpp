@@ -159,7 +159,7 @@ bool Scratch::remove(const std::string& path) noexcept
             return true;
     } catch (...) {
     }
-    m_files.release(path);
+    (void)m_files.release(path); // let go of all the same: a later save's clean-up may take it
     return false;
 }
 

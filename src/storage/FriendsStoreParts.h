@@ -135,7 +135,7 @@ public:
     void placed() { m_path.clear(); }
 
     // Leaves what the name holds now where it is, for the clean-up of a later save.
-    void letGo() { m_files.release(std::exchange(m_path, std::string())); }
+    void letGo() { (void)m_files.release(std::exchange(m_path, std::string())); }
 
     // Removes it now, reporting a failure.
     void removeNow();

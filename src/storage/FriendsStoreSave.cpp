@@ -121,7 +121,9 @@ private:
     // The file the friends path leads to now: in the spelling Wine finds, through links.
     std::string fileAt(const std::string& friendsPath)
     {
-        return m_files.resolveLinks(m_files.spelledAsFound(friendsPath));
+        const std::string spelled = m_files.spelledAsFound(friendsPath);
+        const fs::Result<std::string> target = m_files.resolveLinks(spelled);
+        return target ? *target : spelled; // where the links cannot be looked at, the save's own calls say why
     }
 
     // Waits while another save of the file holds its lock, telling the progress so that the

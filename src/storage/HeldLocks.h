@@ -2,7 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace palkeep::fs {
 
@@ -25,14 +27,16 @@ public:
         m_held[path] = lock;
     }
 
-    void release(const std::string& path)
+    // What closing the lock gave, or none where none was held.
+    auto release(const std::string& path) -> std::optional<decltype(Close(std::declval<Handle>()))>
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto held = m_held.find(path);
         if (held == m_held.end())
-            return;
-        Close(held->second);
+            return std::nullopt;
+        const auto closed = Close(held->second);
         m_held.erase(held);
+        return closed;
     }
 
 private:

@@ -23,7 +23,7 @@ public:
         return opened;
     }
     Result<FileInfo> infoOf(const std::string& path) override { return m_inner.infoOf(path); }
-    std::string resolveLinks(const std::string& path) override { return m_inner.resolveLinks(path); }
+    Result<std::string> resolveLinks(const std::string& path) override { return m_inner.resolveLinks(path); }
     std::string spelledAsFound(const std::string& path) override { return m_inner.spelledAsFound(path); }
     Result<File> lockList(const std::string& target) override
     {
@@ -58,7 +58,7 @@ public:
     Status replace(const std::string& from, const std::string& to) override { return m_inner.replace(from, to); }
     Result<bool> exchange(const std::string& from, const std::string& to) override { return m_inner.exchange(from, to); }
     Status remove(const std::string& path) override { return m_inner.remove(path); }
-    void release(const std::string& scratchPath) override { m_inner.release(scratchPath); }
+    Status release(const std::string& scratchPath) override { return m_inner.release(scratchPath); }
     Status syncFolder(const std::string& folder) override { return m_inner.syncFolder(folder); }
     Status shrink(const std::string& path, std::uint64_t size) override { return m_inner.shrink(path, size); }
     Result<Entry> entryAt(const std::string& path) override { return m_inner.entryAt(path); }

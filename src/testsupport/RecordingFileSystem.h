@@ -7,6 +7,8 @@
 // file closed twice or left open shows.
 #include "ProxyFileSystem.h"
 
+#include "storage/ScratchNames.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -17,28 +19,31 @@
 
 namespace palkeep::fs::testing {
 
-// The calls a load and a save make, then the looks after the search.
+// Every call of the file system: those a load and a save make, then the looks after the search.
 enum class Op {
     Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
     Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder, Lock,
-    EntryAt, FilesIn, Shrink,
+    EntryAt, FilesIn, ResolveLinks, SpelledAsFound, OwnerLostBySave, Release, Shrink,
 };
 
-inline const char* nameOf(Op op)
-{
-    static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
-                                        "createScratch", "copyPermissions", "read", "write", "sync",
-                                        "close", "replace", "exchange", "remove", "syncFolder", "lock",
-                                        "entryAt", "filesIn", "shrink"};
-    return names[static_cast<int>(op)];
-}
-
 // One call as made: what it was, and its target: the path, or for an open file the path it
-// was opened by. nameOf(op) gives the call's name in words, for listings.
+// was opened by (for ownerLostBySave, which is given no path, empty).
 struct Call {
     Op op;
     std::string target;
     bool operator==(const Call& other) const { return op == other.op && target == other.target; }
+
+    // The call's name in words, for listings.
+    static const char* nameOf(Op op)
+    {
+        static const char* const names[] = {"create", "createFolders", "open", "stat", "checkWritable",
+                                            "createScratch", "copyPermissions", "read", "write", "sync",
+                                            "close", "replace", "exchange", "remove", "syncFolder", "lock",
+                                            "entryAt", "filesIn", "resolveLinks", "spelledAsFound",
+                                            "ownerLostBySave", "release", "shrink"};
+        static_assert(sizeof names / sizeof *names == static_cast<int>(Op::Shrink) + 1, "a name for every call");
+        return names[static_cast<int>(op)];
+    }
 };
 
 enum class Fault {
@@ -115,10 +120,36 @@ public:
     {
         return call(Op::CheckWritable, path, [&] { return ProxyFileSystem::checkWritable(path); });
     }
+    Result<std::string> resolveLinks(const std::string& path) override
+    {
+        return call(Op::ResolveLinks, path, [&] { return ProxyFileSystem::resolveLinks(path); });
+    }
+    // Never fails: a fault other than running out of memory leaves it alone.
+    std::string spelledAsFound(const std::string& path) override
+    {
+        return look(Op::SpelledAsFound, path, [&] { return ProxyFileSystem::spelledAsFound(path); });
+    }
+    std::optional<std::string> ownerLostBySave(const FileInfo& info) override
+    {
+        return look(Op::OwnerLostBySave, {}, [&] { return ProxyFileSystem::ownerLostBySave(info); });
+    }
+    // Let go of for real even when the call is made to fail, as the system's call does.
+    Status release(const std::string& scratchPath) override
+    {
+        const std::optional<Fault> fault = enter(Op::Release, scratchPath);
+        Status released = ProxyFileSystem::release(scratchPath);
+        if (fault == Fault::Fail)
+            return systemError(m_code, scratchPath);
+        if (fault == Fault::OutOfMemory)
+            throw std::bad_alloc();
+        return released;
+    }
+    // Recorded by the scratch name with its random part as "XXXXXX".
     Result<File> createScratch(const std::string& target) override
     {
         const std::string folder = folderOf(target);
-        Result<File> result = call(Op::CreateScratch, folder + "/." + fs::nameOf(target) + ".palkeep-XXXXXX",
+        const std::string name = scratchStem(std::string_view(fs::nameOf(target))) + "XXXXXX";
+        Result<File> result = call(Op::CreateScratch, folder + "/" + name,
                                    [&] { return ProxyFileSystem::createScratch(target); }, folder);
         if (result)
             opened(*result);
@@ -214,6 +245,14 @@ private:
         return make();
     }
 
+    // A call that cannot fail: only running out of memory meets it.
+    template <typename Make> auto look(Op op, const std::string& target, Make make) -> decltype(make())
+    {
+        if (enter(op, target) == Fault::OutOfMemory)
+            throw std::bad_alloc();
+        return make();
+    }
+
     template <typename Make>
     Result<std::size_t> move(Op op, const File& file, std::size_t size, Make make)
     {
@@ -255,6 +294,8 @@ private:
 };
 
 // The one a suite shares, and the calls the suites have always used on it.
+namespace suite {
+
 inline RecordingFileSystem& recorder()
 {
     static RecordingFileSystem instance;
@@ -267,5 +308,7 @@ inline void startRecording(int at = 0, Fault fault = Fault::Fail, int code = 0, 
 inline void stopRecording() { recorder().stop(); }
 inline const std::vector<Call>& calls() { return recorder().calls(); }
 inline void setCallHook(std::function<void(const Call&)> hook) { recorder().setHook(std::move(hook)); }
+
+} // namespace suite
 
 } // namespace palkeep::fs::testing

@@ -664,7 +664,7 @@ std::string listing(const std::vector<fs::testing::Call>& calls)
 {
     std::string all;
     for (const fs::testing::Call& call : calls)
-        all += std::string(fs::testing::nameOf(call.op)) + " " + call.target + "\n";
+        all += std::string(fs::testing::Call::nameOf(call.op)) + " " + call.target + "\n";
     return all;
 }
 
@@ -723,6 +723,10 @@ TEST_CASE("a start and a save make every file call through the file system, and 
         CHECK(call.op != Op::EntryAt);
         CHECK(call.op != Op::FilesIn);
         const std::string target = slashed(call.target);
+        if (call.op == Op::OwnerLostBySave) { // asked of what a look found, not of a path
+            CHECK(target.empty());
+            continue;
+        }
         CHECK((target == setup.friends || target == setup.folder
                || (fs::folderOf(target) == setup.folder && fs::nameOf(target).rfind(".Friends.txt.palkeep-", 0) == 0)));
     }
@@ -1097,14 +1101,14 @@ TEST_CASE("where a standard user may not create the file, the list starts empty 
 
     // No list in Program Files either: the question does not speak of one there.
     setup.controller.add(u"Ann");
-    files.start(3, fs::testing::Fault::Fail, accessDenied); // the save takes its turn, looks, then makes its new file
+    files.start(5, fs::testing::Fault::Fail, accessDenied); // the save finds the file, takes its turn, looks, makes one
     CHECK(setup.save({{"Windows lets only an administrator change the friends file\r" + setup.friends
                            + "\rThe list can go to this Windows user's own copy instead:\r" + setup.perUserCopy
                            + "\rwhich the gaming service reads when you run it without administrator rights.\rSave "
                              "the list for this Windows user only?",
                        false}})
               .empty());
-    REQUIRE(files.calls().at(2).op == fs::testing::Op::CreateScratch);
+    REQUIRE(files.calls().at(4).op == fs::testing::Op::CreateScratch);
     files.stop();
 
     // Without that copy to offer, the refusal is reported as it is.

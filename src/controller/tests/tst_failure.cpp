@@ -31,3 +31,35 @@ TEST_CASE("a failure's box names its path and the system's words, each on a line
           == "Action failed due to error no: 6\rFile operation failed\r/x/Friends.txt\rNo space left on device");
     CHECK(failureText({FailureKind::FileNotFound, {}, {}}) == "Action failed due to error no: 3\rFile not found");
 }
+
+TEST_CASE("what storage found is put in words here: the thing in the file's place, the link, a code without words")
+{
+    const struct {
+        const char* name;
+        Failure failure;
+        const char* reason;
+    } table[] = {
+        {"not a regular file",
+         {FailureKind::OtherFileFailure, "/x/f", {}, Refusal::None, {}, Found::NotRegular},
+         "Not a regular file"},
+        {"a folder in its place",
+         {FailureKind::OtherFileFailure, "C:\\f", {}, Refusal::None, {}, Found::Folder},
+         "Is a directory"},
+        {"a link to a missing file",
+         {FailureKind::FileNotFound, "/y/list", "No such file or directory", Refusal::None, {}, Found::Anything, "/x/f"},
+         "No such file or directory (/x/f is a link to it)"},
+        {"a code the system has no words for",
+         {FailureKind::OtherFileFailure, "C:\\f", {}, Refusal::None, {}, Found::Anything, {}, 1234},
+         "Error 1234"},
+        {"the system's words before its code",
+         {FailureKind::OtherFileFailure, "/x/f", "Disk full", Refusal::None, {}, Found::Anything, {}, 28},
+         "Disk full"},
+        {"nothing more known", {FailureKind::FileNotFound, "/x/f", {}}, ""},
+    };
+    for (const auto& row : table) {
+        CAPTURE(std::string(row.name));
+        CHECK(failureReason(row.failure) == row.reason);
+        const std::string reasonLine = *row.reason ? std::string("\r") + row.reason : std::string();
+        CHECK(failureDetails(row.failure) == "\r" + row.failure.path + reasonLine);
+    }
+}

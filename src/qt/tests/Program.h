@@ -55,7 +55,8 @@ public:
         if (writeFile)
             writeBytes(drive.friendsFile(), file);
         // Its files go through the recorder, which only passes them on until a test starts it.
-        form = std::make_unique<palkeep::qt::Form1>(palkeep::locateFriendsFile(), nullptr, palkeep::fs::testing::recorder());
+        form = std::make_unique<palkeep::qt::Form1>(palkeep::locateFriendsFile(), nullptr,
+                                                    palkeep::fs::testing::suite::recorder());
         form->showProgressAfter(progressAfter);
         form->load();
         return *form;

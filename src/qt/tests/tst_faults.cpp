@@ -77,10 +77,10 @@ private:
 
     template <typename Action> static std::vector<fstest::Call> callsOf(Action action)
     {
-        fstest::startRecording();
+        fstest::suite::startRecording();
         action();
-        std::vector<fstest::Call> calls = fstest::calls();
-        fstest::stopRecording();
+        std::vector<fstest::Call> calls = fstest::suite::calls();
+        fstest::suite::stopRecording();
         return calls;
     }
 
@@ -93,7 +93,7 @@ private slots:
 
     void cleanup()
     {
-        fstest::stopRecording();
+        fstest::suite::stopRecording();
         m_program.reset();
     }
 
@@ -104,14 +104,20 @@ private slots:
         QVERIFY(calls.size() >= 6);
 
         for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
-            const QString failing = QString::fromLatin1(fstest::nameOf(calls[failAt - 1].op));
+            const QString failing = QString::fromLatin1(fstest::Call::nameOf(calls[failAt - 1].op));
             startAndAddBob();
-            fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
+            fstest::suite::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->save();
-            fstest::stopRecording();
+            fstest::suite::stopRecording();
 
             if (failing == "close" && calls[failAt - 1].target.find(".palkeep-lock") != std::string::npos) {
                 // The turn ends once the list is saved: the lock goes with its file all the same.
+                QVERIFY(m_program->messages.isEmpty());
+                QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
+                continue;
+            }
+            if (failing == "spelledAsFound" || failing == "resolveLinks" || failing == "ownerLostBySave") {
+                // A look that fails leaves the path as given, and no owner to lose: saved all the same.
                 QVERIFY(m_program->messages.isEmpty());
                 QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
                 continue;
@@ -154,11 +160,11 @@ private slots:
         const QString path = m_program->drive.friendsFile();
 
         for (std::size_t failAt = 1; failAt <= calls.size(); ++failAt) {
-            const QString failing = QString::fromLatin1(fstest::nameOf(calls[failAt - 1].op));
+            const QString failing = QString::fromLatin1(fstest::Call::nameOf(calls[failAt - 1].op));
             m_program->messages.clear();
-            fstest::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
+            fstest::suite::startRecording(int(failAt), fstest::Fault::Fail, ENOSPC);
             m_program->start({}, false);
-            fstest::stopRecording();
+            fstest::suite::stopRecording();
 
             const palkeep::LoadResult loaded = diskFullLoad(path, failing == "close" ? 3 : 0);
             QCOMPARE(m_program->texts(),

@@ -107,9 +107,9 @@ private slots:
         // load's and the save's own calls.
         QStringList seen;
         QStringList made; // its name, caption, range and least width, as its table has them
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op == fstest::Op::Read || call.op == fstest::Op::Write)
-                seen << QString::fromLatin1(fstest::nameOf(call.op)) + QStringLiteral(": ") + progressShown();
+                seen << QString::fromLatin1(fstest::Call::nameOf(call.op)) + QStringLiteral(": ") + progressShown();
             if (QProgressDialog* progress = shownProgress()) {
                 const int least = palkeep::layout::twipsToPixels(palkeep::layout::progressWindow.width,
                                                                  progress->logicalDpiX());
@@ -118,7 +118,7 @@ private slots:
                         + (progress->width() >= least ? QString() : QStringLiteral(" (narrower)"));
             }
         });
-        fstest::startRecording();
+        fstest::suite::startRecording();
         m_program->start(name + "\r\n" + name + "\r\n");
         QVERIFY2(seen.contains(QStringLiteral("read: Reading the friends list\u2026")), qPrintable(seen.join('\n')));
         QVERIFY(!made.isEmpty());
@@ -128,8 +128,8 @@ private slots:
 
         seen.clear();
         m_program->save();
-        fstest::stopRecording();
-        fstest::setCallHook(nullptr);
+        fstest::suite::stopRecording();
+        fstest::suite::setCallHook(nullptr);
         QVERIFY2(seen.contains(QStringLiteral("write: Saving the friends list\u2026")), qPrintable(seen.join('\n')));
         QCOMPARE(progressShown(), QString());
         QCOMPARE(readBytes(m_program->drive.friendsFile()), name + "\r\n" + name + "\r\n");
@@ -152,7 +152,7 @@ private slots:
         bool meddle = true;  // at the next read or write while the progress shows
         int meddled = 0;     // times the user did it all
         bool keptOut = true; // the progress and the main window still showed after each time
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             QProgressDialog* progress = shownProgress();
             palkeep::qt::Form1* form = m_program->form.get();
             if (!meddle || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !form
@@ -194,7 +194,7 @@ private slots:
             QCoreApplication::processEvents();
             keptOut = keptOut && progress->isVisible() && form->isVisible();
         });
-        fstest::startRecording();
+        fstest::suite::startRecording();
         m_program->start(file);
         QCOMPARE(meddled, 1);
         QVERIFY(keptOut);
@@ -212,16 +212,16 @@ private slots:
         QVERIFY(m_program->child<QWidget>("Form2")->isVisible());
         m_program->messages.clear();
         meddle = true;
-        fstest::startRecording();
+        fstest::suite::startRecording();
         m_program->save();
-        fstest::stopRecording();
-        fstest::setCallHook(nullptr);
+        fstest::suite::stopRecording();
+        fstest::suite::setCallHook(nullptr);
         palkeep::qt::setQuestionObserver(nullptr);
         QCOMPARE(meddled, 2);
         QVERIFY(keptOut);
         QCOMPARE(questions, QStringList());
         QCOMPARE(messages(), QStringList());
-        QCOMPARE(std::count_if(fstest::calls().begin(), fstest::calls().end(),
+        QCOMPARE(std::count_if(fstest::suite::calls().begin(), fstest::suite::calls().end(),
                                [](const fstest::Call& call) { return call.op == fstest::Op::CreateScratch; }),
                  1);
         QCOMPARE(readBytes(m_program->drive.friendsFile()), file);

@@ -62,17 +62,17 @@ public:
     explicit Recording(int at = 0, fstest::Fault fault = fstest::Fault::Fail, int code = 0,
                        fstest::Faults faults = fstest::Faults::One)
     {
-        fstest::startRecording(at, fault, code, faults);
+        fstest::suite::startRecording(at, fault, code, faults);
     }
     ~Recording()
     {
-        fstest::setCallHook(nullptr);
-        fstest::stopRecording();
+        fstest::suite::setCallHook(nullptr);
+        fstest::suite::stopRecording();
     }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    std::vector<fstest::Call> calls() const { return fstest::calls(); }
+    std::vector<fstest::Call> calls() const { return fstest::suite::calls(); }
 };
 
 // The calls an action makes when nothing fails.
@@ -88,7 +88,7 @@ inline std::string listOf(const std::vector<fstest::Call>& calls)
 {
     std::string all;
     for (const fstest::Call& call : calls)
-        all += std::string(fstest::nameOf(call.op)) + " " + call.target + "\n";
+        all += std::string(fstest::Call::nameOf(call.op)) + " " + call.target + "\n";
     return all;
 }
 
@@ -102,7 +102,7 @@ constexpr int diskFull = ENOSPC;
 // The recording file system: it only records or fails calls between start and stop.
 inline palkeep::FileSystem& files()
 {
-    return fstest::recorder();
+    return fstest::suite::recorder();
 }
 
 inline palkeep::LoadResult load(const std::string& path, palkeep::FriendTable& table)

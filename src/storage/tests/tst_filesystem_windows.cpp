@@ -270,7 +270,7 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     writeBytes(Folder + "/new.txt", "Zed\r\n");
     status = files.replace(Folder + "/new.txt", FriendsFile);
     REQUIRE_FALSE(status);
-    CHECK(status.error().reason == "Is a directory");
+    CHECK(status.error().found == Found::Folder); // told as what it is, not as a refusal
     CHECK(status.error().refusal == Refusal::None);
     ::RemoveDirectoryW(wide(FriendsFile).c_str());
 
@@ -281,12 +281,12 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     const fs::Result<fs::OpenedFile> pipeOpened = files.openForReading("//./pipe/palkeep-test");
     REQUIRE_FALSE(pipeOpened);
     CHECK(pipeOpened.error().kind == FailureKind::OtherFileFailure);
-    CHECK(pipeOpened.error().reason == "Not a regular file");
+    CHECK(pipeOpened.error().found == Found::NotRegular);
     ::CloseHandle(pipe);
 
     const fs::Result<fs::OpenedFile> device = files.openForReading("NUL");
     REQUIRE_FALSE(device);
-    CHECK(device.error().reason == "Not a regular file");
+    CHECK(device.error().found == Found::NotRegular);
 }
 
 TEST_CASE("a save and a load round trip with forward-slash paths")
@@ -585,8 +585,12 @@ TEST_CASE("under Wine a list outside the drives, through a link or a share, is s
             CHECK_FALSE(saved.failure);
             CHECK(readBytes(path) == *table.slot(1) + "\r\nNew\r\n");
         }
-        CHECK(files.resolveLinks(share) == share); // no link: the path the user gave
-        const std::string target = files.resolveLinks(FriendsFile);
+        const fs::Result<std::string> shared = files.resolveLinks(share);
+        REQUIRE(shared);
+        CHECK(*shared == share); // no link: the path the user gave
+        const fs::Result<std::string> resolved = files.resolveLinks(FriendsFile);
+        REQUIRE(resolved);
+        const std::string target = *resolved;
         CHECK(target == "\\\\?\\unix" + [&] {
             std::string name = outside + "/list";
             std::replace(name.begin(), name.end(), '/', '\\');

@@ -1,6 +1,7 @@
 // Loading and saving the real friends file: what each call does, in which order and on
 // which file, and what a failure, a short write or an interruption of any one leaves behind.
 #include "StoreFixture.h"
+#include "controller/FailureText.h"
 #include "storage/FriendsFile.h"
 
 #ifndef _WIN32
@@ -127,7 +128,7 @@ TEST_CASE("a file that grows while it loads is read only up to the size it had w
     {
         Recording recording;
         bool grown = false;
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op == fstest::Op::Read && !std::exchange(grown, true))
                 std::ofstream(drive.friends, std::ios::binary | std::ios::app) << std::string(100000, 'x');
         });
@@ -166,7 +167,7 @@ TEST_CASE("load failures name the kind and the path")
         REQUIRE(result.failure);
         CHECK(result.failure->kind == row.kind);
         CHECK(result.failure->path == path);
-        CHECK_FALSE(result.failure->reason.empty());
+        CHECK_FALSE(failureReason(*result.failure).empty()); // the system's words, or what was found there
         CHECK(friends.FriendCount == 0);
     }
 }
@@ -406,9 +407,11 @@ TEST_CASE("a save makes its calls in order, on the right files")
 #endif
     const std::string& f = drive.friends;
     std::vector<fstest::Call> expected = {
+        {fstest::Op::SpelledAsFound, f}, {fstest::Op::ResolveLinks, f}, // the file the path leads to
         {fstest::Op::Lock, f}, // this file's saves take turns, each from before its first look
         {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // still the file loaded?
-        {fstest::Op::CheckWritable, f}, {fstest::Op::CreateScratch, drive.folder + scratchStem + "XXXXXX"},
+        {fstest::Op::CheckWritable, f}, {fstest::Op::OwnerLostBySave, ""},
+        {fstest::Op::CreateScratch, drive.folder + scratchStem + "XXXXXX"},
         {fstest::Op::CopyPermissions, scratch}, {fstest::Op::Write, scratch}, {fstest::Op::Sync, scratch}, {fstest::Op::Close, scratch},
         {fstest::Op::Stat, f}, {fstest::Op::Open, f}, {fstest::Op::Read, f}, {fstest::Op::Close, f}, // and still, just before the swap?
         {fstest::Op::Exchange, f}};
@@ -439,7 +442,7 @@ TEST_CASE("a file changed while the new list is written is found by the last che
         SaveResult result;
         {
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op == fstest::Op::Sync) // the new list is written, not yet on disk
                     writeBytes(drive.friends, "Zed\r\n");
             });
@@ -518,7 +521,7 @@ TEST_CASE("a save looks again at most eight times: saved on the eighth look, end
         {
             Recording recording;
             bool written = false;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 written = written || call.op == fstest::Op::Sync;
                 if (!written || call.op != fstest::Op::Stat || call.target != drive.friends)
                     return;
@@ -633,7 +636,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         ++opened;
 
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
+        CAPTURE(fstest::Call::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
         const LoadResult result = load(drive.friends, again);
@@ -644,19 +647,26 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
         // Each file opened is closed once, even by a close that fails: closing it again could
         // close whatever file got its number since.
         CHECK(countOf(recording.calls(), fstest::Op::Close) == (at > opened ? 1 : 0));
-        CHECK(fstest::recorder().closedTwice() == 0);
-        CHECK(fstest::recorder().stillOpen() == 0);
+        CHECK(fstest::suite::recorder().closedTwice() == 0);
+        CHECK(fstest::suite::recorder().stillOpen() == 0);
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
+        CAPTURE(fstest::Call::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
             result = save(table, drive.friends, before);
         }
-        if (failing == fstest::Op::Remove) {
+        if (failing == fstest::Op::SpelledAsFound || failing == fstest::Op::ResolveLinks
+            || failing == fstest::Op::OwnerLostBySave) {
+            // A look that fails leaves the path as given, and no owner to lose: the save goes on.
+            CHECK(result.outcome == SaveOutcome::Saved);
+            CHECK_FALSE(result.failure);
+            CHECK(readBytes(drive.friends) == newBytes);
+            CHECK(drive.others() == "");
+        } else if (failing == fstest::Op::Remove) {
             // The old list, swapped out whole, could not be removed: the save is done, and the
             // old list waits in an unlocked scratch file that the next save removes.
             CHECK(result.outcome == SaveOutcome::Saved);
@@ -692,7 +702,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
 
     // Running out of memory in any call ends the same way, with the system's words for it.
     for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-        CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
+        CAPTURE(fstest::Call::nameOf(loadCalls[at - 1].op));
         FriendTable again;
         Recording recording(static_cast<int>(at), fstest::Fault::OutOfMemory);
         const LoadResult result = load(drive.friends, again);
@@ -702,7 +712,7 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
     }
     for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
         const fstest::Op failing = saveCalls[at - 1].op;
-        CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
+        CAPTURE(fstest::Call::nameOf(saveCalls[at - 1].op));
         LoadResult before = loaded;
         SaveResult result;
         {
@@ -732,7 +742,7 @@ constexpr int notFound = ENOENT;
 // Stops a save that would otherwise never end: the test fails instead of hanging.
 void endless(const fstest::Call&)
 {
-    if (fstest::calls().size() > 500)
+    if (fstest::suite::calls().size() > 500)
         throw std::runtime_error("the save does not end");
 }
 
@@ -751,7 +761,7 @@ TEST_CASE("a scratch file removed during the save ends it, as a failure of its o
         SaveResult result;
         {
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 endless(call);
                 if (call.op == fstest::Op::Write && scratch.empty())
                     scratch = call.target;
@@ -789,26 +799,26 @@ TEST_CASE("every call from any one on can fail: each save and load ends, and clo
     for (const int code : {diskFull, notFound}) {
         CAPTURE(code);
         for (std::size_t at = 1; at <= loadCalls.size(); ++at) {
-            CAPTURE(fstest::nameOf(loadCalls[at - 1].op));
+            CAPTURE(fstest::Call::nameOf(loadCalls[at - 1].op));
             FriendTable again;
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
             const LoadResult result = load(drive.friends, again);
             CHECK_FALSE(result.complete());
-            CHECK(fstest::recorder().faultsFired() >= 1);
-            CHECK(fstest::recorder().closedTwice() == 0);
-            CHECK(fstest::recorder().stillOpen() == 0);
+            CHECK(fstest::suite::recorder().faultsFired() >= 1);
+            CHECK(fstest::suite::recorder().closedTwice() == 0);
+            CHECK(fstest::suite::recorder().stillOpen() == 0);
         }
         for (std::size_t at = 1; at <= saveCalls.size(); ++at) {
-            CAPTURE(fstest::nameOf(saveCalls[at - 1].op));
+            CAPTURE(fstest::Call::nameOf(saveCalls[at - 1].op));
             LoadResult before = loaded;
             SaveResult result;
             {
                 Recording recording(static_cast<int>(at), fstest::Fault::Fail, code, fstest::Faults::FromThenOn);
-                fstest::setCallHook(endless);
+                fstest::suite::setCallHook(endless);
                 result = save(table, drive.friends, before, [] { return true; });
-                CHECK(fstest::recorder().faultsFired() >= 1);
-                CHECK(fstest::recorder().closedTwice() == 0);
-                CHECK(fstest::recorder().stillOpen() == 0);
+                CHECK(fstest::suite::recorder().faultsFired() >= 1);
+                CHECK(fstest::suite::recorder().closedTwice() == 0);
+                CHECK(fstest::suite::recorder().stillOpen() == 0);
             }
             const std::string now = readBytes(drive.friends);
             CHECK(((now == oldBytes) || (now == newBytes)));
@@ -831,7 +841,7 @@ TEST_CASE("an open file is closed once: by close(), which reports a failure, or 
     FriendsFolder drive;
     writeBytes(drive.friends, "Ann\r\n");
     const auto closes = [] {
-        return std::count_if(fstest::calls().begin(), fstest::calls().end(),
+        return std::count_if(fstest::suite::calls().begin(), fstest::suite::calls().end(),
                              [](const fstest::Call& call) { return call.op == fstest::Op::Close; });
     };
     {
@@ -842,11 +852,11 @@ TEST_CASE("an open file is closed once: by close(), which reports a failure, or 
             CHECK(opened->info.size == 5);
             fs::File moved = std::move(opened->file);
             CHECK_FALSE(opened->file.isOpen());
-            CHECK(fstest::recorder().stillOpen() == 1);
+            CHECK(fstest::suite::recorder().stillOpen() == 1);
         } // let go of: closed here
         CHECK(closes() == 1);
-        CHECK(fstest::recorder().stillOpen() == 0);
-        CHECK(fstest::recorder().closedTwice() == 0);
+        CHECK(fstest::suite::recorder().stillOpen() == 0);
+        CHECK(fstest::suite::recorder().closedTwice() == 0);
     }
     {
         Recording failing(2, fstest::Fault::Fail, diskFull); // the close
@@ -858,7 +868,7 @@ TEST_CASE("an open file is closed once: by close(), which reports a failure, or 
         CHECK_FALSE(opened->file.isOpen());
         CHECK(opened->file.close().ok()); // nothing left to close
         CHECK(closes() == 1);
-        CHECK(fstest::recorder().stillOpen() == 0);
+        CHECK(fstest::suite::recorder().stillOpen() == 0);
     }
 }
 
@@ -906,7 +916,7 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
         {fstest::Op::Replace, diskFull, SaveStep::Replacing, false},
     };
     for (const auto& row : table) {
-        CAPTURE(fstest::nameOf(row.failing));
+        CAPTURE(fstest::Call::nameOf(row.failing));
         FriendsFolder drive;
         writeBytes(drive.friends, "Old\r\n");
         const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
@@ -1017,7 +1027,8 @@ TEST_CASE("a link to a missing file: the start names the missing file, a save wr
     REQUIRE(loaded.failure);
     CHECK(loaded.failure->kind == FailureKind::FileNotFound);
     CHECK(loaded.failure->path == target);
-    CHECK(loaded.failure->reason == std::string(std::strerror(ENOENT)) + " (" + drive.friends + " is a link to it)");
+    CHECK(loaded.failure->reason == std::strerror(ENOENT));
+    CHECK(loaded.failure->linkFrom == drive.friends); // the link the user knows the file by
     CHECK_FALSE(stdfs::exists(elsewhere + "/list")); // reported, not made
 
     CHECK(SaveFriends(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);
@@ -1057,7 +1068,7 @@ TEST_CASE("a file removed between the last check and the swap is looked at again
         SaveResult result;
         {
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op == fstest::Op::Exchange)
                     stdfs::remove(drive.friends);
             });
@@ -1079,7 +1090,7 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
     ::chmod(drive.friends.c_str(), 0600);
     int looked = 0;
     Recording recording;
-    fstest::setCallHook([&](const fstest::Call& call) {
+    fstest::suite::setCallHook([&](const fstest::Call& call) {
         if (call.target.find(scratchStem) == std::string::npos || call.op == fstest::Op::CreateScratch)
             return;
         struct stat st {};

@@ -3,6 +3,7 @@
 // the test folder afterwards: kind, mode, owner, bytes. A file the save should not touch
 // therefore keeps its bytes, and nothing appears outside the friends folder.
 #include "StoreFixture.h"
+#include "controller/FailureText.h"
 
 #ifndef _WIN32
 #include "storage/FileSystemPosix.h"
@@ -154,7 +155,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 std::string described(const Failure& failure)
 {
-    std::string told = std::to_string(failureNumber(failure.kind)) + " " + failure.reason;
+    std::string told = std::to_string(failureNumber(failure.kind)) + " " + failureReason(failure);
     if (failure.refusal == Refusal::NotYours)
         told += " (not yours: " + failure.owner + ")";
     if (failure.refusal == Refusal::NoReplace)
@@ -623,7 +624,7 @@ TEST_CASE("overlapping saves take turns: the second finds the first's list and a
             LoadResult loaded = LoadFriends(table, tree.friends, {});
             table.setSlot(++table.FriendCount, std::string("First"));
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op != fstest::Op::Write)
                     return;
                 char c = 'h';
@@ -840,7 +841,7 @@ TEST_CASE("a file written between the last check and the swap is swapped back, a
         SaveOutcome outcome;
         {
             Recording recording;
-            fstest::setCallHook([&](const fstest::Call& call) {
+            fstest::suite::setCallHook([&](const fstest::Call& call) {
                 if (call.op == fstest::Op::Exchange && ++checks == 1)
                     inAnotherProcess([&] { writeBytes(tree.friends, "Zed\r\n"); });
             });
@@ -870,7 +871,7 @@ TEST_CASE("a swap back that brings out someone else's file keeps it: no file but
     SaveResult result;
     {
         Recording recording;
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op != fstest::Op::Exchange)
                 return;
             if (++exchanges == 1) {
@@ -907,7 +908,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
     bool saved = false;
     {
         Recording recording;
-        fstest::setCallHook([&](const fstest::Call& call) {
+        fstest::suite::setCallHook([&](const fstest::Call& call) {
             if (call.op != fstest::Op::Write || !running.empty())
                 return;
             running = call.target;

@@ -172,7 +172,7 @@ public:
         if (writeFile)
             writeBytes(friendsFile, file);
         // Its files go through the recorder, which only passes them on until a test starts it.
-        form = std::make_unique<Form1>(palkeep::locateFriendsFile(), palkeep::fs::testing::recorder());
+        form = std::make_unique<Form1>(palkeep::locateFriendsFile(), palkeep::fs::testing::suite::recorder());
         form->showProgressAfter(progressAfter);
         form->load();
         palkeep::win32::processPendingMessages();

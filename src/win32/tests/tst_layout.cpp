@@ -333,7 +333,7 @@ TEST_CASE("the progress window shows its text whole, in the main window's font a
     };
     std::vector<Seen> seen; // once per load or save, at its first read or write with the progress shown
     bool look = true;
-    fstest::setCallHook([&](const fstest::Call& call) {
+    fstest::suite::setCallHook([&](const fstest::Call& call) {
         const HWND progress = program.form ? program.form->progressWindow() : nullptr;
         if (!look || (call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress)
             return;
@@ -347,15 +347,15 @@ TEST_CASE("the progress window shows its text whole, in the main window's font a
         seen.push_back(now);
     });
     const std::string name(300 * 1024, 'a');
-    fstest::startRecording();
+    fstest::suite::startRecording();
     Form1& form = program.start(name + "\r\n");
     const int at96 = fontHeight(program.control(Form1::txtFriend));
     moveToDpi(form.hwnd(), 192);
     const int at192 = fontHeight(program.control(Form1::txtFriend));
     look = true;
     program.save();
-    fstest::stopRecording();
-    fstest::setCallHook(nullptr);
+    fstest::suite::stopRecording();
+    fstest::suite::setCallHook(nullptr);
 
     CHECK(std::abs(at192 - 2 * at96) <= 1);
     REQUIRE(seen.size() == 2);

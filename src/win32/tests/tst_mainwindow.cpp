@@ -823,7 +823,7 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
     const std::string name(300 * 1024, 'a');
     std::vector<std::wstring> seen; // what the progress window said at each read or write
     std::vector<std::wstring> made; // its class and caption, and whether it was as its table has it
-    fstest::setCallHook([&](const fstest::Call& call) {
+    fstest::suite::setCallHook([&](const fstest::Call& call) {
         const HWND progress = program.form ? program.form->progressWindow() : nullptr;
         if ((call.op == fstest::Op::Read || call.op == fstest::Op::Write) && progress && IsWindowVisible(progress)
             && !IsWindowEnabled(program.form->hwnd())) {
@@ -841,7 +841,7 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
                            + (sized ? L"" : L" (not sized)"));
         }
     });
-    fstest::startRecording();
+    fstest::suite::startRecording();
     program.start(name + "\r\n" + name + "\r\n");
     CHECK(std::count(seen.begin(), seen.end(), L"Reading the friends list\u2026") > 0);
     REQUIRE(!made.empty());
@@ -854,8 +854,8 @@ TEST_CASE("a long load or save shows its progress, with the main window taking n
 
     seen.clear();
     program.save();
-    fstest::stopRecording();
-    fstest::setCallHook(nullptr);
+    fstest::suite::stopRecording();
+    fstest::suite::setCallHook(nullptr);
     CHECK(std::count(seen.begin(), seen.end(), L"Saving the friends list\u2026") > 0);
     CHECK(program.form->progressWindow() == nullptr);
     CHECK(IsWindowEnabled(program.form->hwnd()));
@@ -879,7 +879,7 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
     int meddled = 0;    // times all of it was sent
     int looked = 0;     // times it was looked at after that, once it had been handled
     bool keptOut = true;
-    fstest::setCallHook([&](const fstest::Call& call) {
+    fstest::suite::setCallHook([&](const fstest::Call& call) {
         Form1* form = program.form.get();
         const HWND progress = form ? form->progressWindow() : nullptr;
         if ((call.op != fstest::Op::Read && call.op != fstest::Op::Write) || !progress || !IsWindowVisible(form->hwnd()))
@@ -920,7 +920,7 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
         PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
         PostMessageW(main, WM_CLOSE, 0, 0);
     });
-    fstest::startRecording();
+    fstest::suite::startRecording();
     program.start(file);
     CHECK(meddled == 1);
     CHECK(looked == 1);
@@ -939,17 +939,17 @@ TEST_CASE("while a long load or save runs, nothing sent to the windows reaches t
     const HWND help = program.chooseHelp();
     program.messages.clear();
     meddle = true;
-    fstest::startRecording();
+    fstest::suite::startRecording();
     program.save();
-    fstest::stopRecording();
-    fstest::setCallHook(nullptr);
+    fstest::suite::stopRecording();
+    fstest::suite::setCallHook(nullptr);
     palkeep::win32::processPendingMessages();
     CHECK(meddled == 2);
     CHECK(looked == 2);
     CHECK(keptOut);
     CHECK(program.questions.empty());
     CHECK(program.texts().empty());
-    CHECK(std::count_if(fstest::calls().begin(), fstest::calls().end(),
+    CHECK(std::count_if(fstest::suite::calls().begin(), fstest::suite::calls().end(),
                         [](const fstest::Call& call) { return call.op == fstest::Op::CreateScratch; })
           == 1);
     CHECK(readBytes(friendsFile) == file);
