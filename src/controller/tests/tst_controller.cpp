@@ -1,22 +1,21 @@
 // What the program does and says for each thing the user does, without any window: the
 // steps a window takes and the whole text of every message.
 #include "controller/Controller.h"
-#include "storage/Host.h"
 #include "controller/ConsoleReport.h"
 #include "controller/EditMessages.h"
+#include "controller/FailureText.h"
 #include "controller/FileBoxes.h"
+#include "controller/NameText.h"
 #include "controller/PlaceTexts.h"
 #include "controller/Questions.h"
 #include "controller/ShownPath.h"
-#include "storage/FriendsPlaces.h"
-#include "controller/NameText.h"
-#include "controller/EditMessages.h"
 #include "friends/CodePage.h"
 #include "friends/Utf.h"
+#include "storage/FriendsPlaces.h"
+#include "storage/Host.h"
 
 #include "RecordingFileSystem.h"
 #include "TempFolder.h"
-#include "controller/FailureText.h"
 
 #include <doctest/doctest.h>
 

@@ -2,11 +2,10 @@
 // the user what happened and where, the window stays usable, and SAVE is refused after a load
 // that did not read the whole file. What the files hold afterwards is the storage suites' part.
 #include "Program.h"
-#include "friends/CodePage.h"
-#include "storage/Host.h"
-
 #include "controller/FileBoxes.h"
+#include "friends/CodePage.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 
 #include <QApplication>
 #include <QMessageBox>

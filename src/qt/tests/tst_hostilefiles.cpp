@@ -1,14 +1,13 @@
 // Files no one wrote for palkeep, under the window: huge, full of NUL bytes, a folder, or
 // changed by another program between start-up and SAVE. The storage suites hold the rest.
 #include "Program.h"
-#include "storage/Host.h"
-
 #include "controller/EditMessages.h"
-#include "friends/CodePage.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
+#include "friends/CodePage.h"
 #include "layout/WindowTables.h"
 #include "storage/FriendsStore.h"
+#include "storage/Host.h"
 
 namespace fstest = palkeep::fs::testing;
 

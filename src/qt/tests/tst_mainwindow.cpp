@@ -1,13 +1,13 @@
 // The main window and the help window, driven through their real widgets on real files.
 #include "Program.h"
-#include "layout/WindowTables.h"
 #include "controller/EditMessages.h"
-#include "friends/CodePage.h"
+#include "controller/FailureText.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
+#include "friends/CodePage.h"
+#include "layout/WindowTables.h"
 #include "qt/ToolTip.h"
 #include "storage/Host.h"
-#include "controller/FailureText.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,13 +1,13 @@
 // The main window and the help window, driven through their real controls on real files.
 #include "Program.h"
 #include "WindowSearch.h"
-#include "layout/WindowTables.h"
-#include "win32/Accessibility.h"
 #include "controller/EditMessages.h"
+#include "controller/FailureText.h"
 #include "controller/FileBoxes.h"
 #include "controller/Questions.h"
+#include "layout/WindowTables.h"
 #include "storage/Host.h"
-#include "controller/FailureText.h"
+#include "win32/Accessibility.h"
 
 #include <oleacc.h>
 
