@@ -29,28 +29,44 @@ bool isFolder(const std::wstring& name)
 // owns, which no Windows call can give back to them.
 constexpr std::uint32_t anotherUnixUser = 1;
 
+// A file's owner, as the security descriptor it is read with holds it; none where it cannot
+// be read.
+class OwnerSid {
+public:
+    explicit OwnerSid(const std::wstring& name)
+    {
+        if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &m_owner, nullptr,
+                                    nullptr, nullptr, &m_descriptor)
+            != ERROR_SUCCESS)
+            m_owner = nullptr;
+    }
+    ~OwnerSid() { ::LocalFree(m_descriptor); }
+    OwnerSid(const OwnerSid&) = delete;
+    OwnerSid& operator=(const OwnerSid&) = delete;
+
+    PSID get() const { return m_owner; }
+
+private:
+    PSID m_owner = nullptr;
+    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+};
+
 // Under Wine, whether another Unix user than the one running Wine owns the file: Wine shows
 // the owner as this user's SID only for this user's files (Wine 8 shows others' as S-1-5-7).
 bool ownedByAnotherUnixUser(const std::wstring& name)
 {
     if (currentHost() != Host::Wine)
         return false;
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                                nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return false;
+    const OwnerSid owner(name);
     bool other = false;
     HANDLE token = nullptr;
-    if (owner && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    if (owner.get() && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
         alignas(TOKEN_USER) char buffer[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
         DWORD size = 0;
         if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
-            other = !::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+            other = !::EqualSid(owner.get(), reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
         ::CloseHandle(token);
     }
-    ::LocalFree(descriptor);
     return other;
 }
 
@@ -63,24 +79,18 @@ std::string ownerOf(const std::wstring& name)
 {
     if (ownedByAnotherUnixUser(name))
         return anotherLinuxUser;
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                                nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return {};
+    const OwnerSid owner(name);
     std::string found;
     wchar_t account[256];
     wchar_t domain[256];
     DWORD accountLength = 256;
     DWORD domainLength = 256;
     SID_NAME_USE use{};
-    if (owner && ::LookupAccountSidW(nullptr, owner, account, &accountLength, domain, &domainLength, &use)) {
+    if (owner.get() && ::LookupAccountSidW(nullptr, owner.get(), account, &accountLength, domain, &domainLength, &use)) {
         found = toUtf8(account, static_cast<int>(accountLength));
         if (domainLength > 0)
             found = toUtf8(domain, static_cast<int>(domainLength)) + "\\" + found;
     }
-    ::LocalFree(descriptor);
     return found;
 }
 
