@@ -359,9 +359,7 @@ Result<std::string> WindowsFileSystem::resolveLinks(const std::string& path)
 // record lock on that byte, so palkeep.exe under Wine and palkeep on Linux take turns too.
 Result<File> WindowsFileSystem::lockList(const std::string& target)
 {
-    // Named with backslashes only, as messages show Windows paths.
-    std::string path = folderOf(target) + "\\" + lockName(std::string_view(nameOf(target)));
-    std::replace(path.begin(), path.end(), '/', '\\');
+    const std::string path = besideInWindowsSpelling(target, lockName(std::string_view(nameOf(target))));
     const Result<std::wstring> converted = wide(path);
     if (!converted)
         return converted.error();

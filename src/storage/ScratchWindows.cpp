@@ -19,9 +19,7 @@ constexpr std::size_t scratchRandomLength = 8;
 
 std::string WindowsFileSystem::scratchName(const std::string& target)
 {
-    // Named the Windows way throughout, as the messages that may name it show paths.
-    std::string name = folderOf(target) + "\\" + scratchStem(std::string_view(nameOf(target)));
-    std::replace(name.begin(), name.end(), '/', '\\');
+    std::string name = besideInWindowsSpelling(target, scratchStem(std::string_view(nameOf(target))));
     if (!m_suffixes.empty()) {
         name += m_suffixes.front();
         m_suffixes.pop_front();

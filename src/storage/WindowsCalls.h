@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,15 @@ inline HANDLE handleOf(const File& file)
 inline Handle handleFrom(HANDLE file)
 {
     return file == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(file);
+}
+
+// The file named `name` in the folder of `target`, with backslashes only, as the messages that
+// may name it show Windows paths.
+inline std::string besideInWindowsSpelling(const std::string& target, const std::string& name)
+{
+    std::string path = folderOf(target) + "\\" + name;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 } // namespace palkeep::fs

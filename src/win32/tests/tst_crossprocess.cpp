@@ -1,6 +1,7 @@
 // palkeep.exe as another program sees it, the way a user's tools (a screen reader, an
 // automation script) do: find the message box by its title, read it, press OK, read the list.
 #include "Program.h"
+#include "BiggerText.h"
 #include "WindowSearch.h"
 #include "win32/HelpBox.h"
 #include "layout/WindowTables.h"
@@ -323,30 +324,6 @@ TEST_CASE("palkeep.exe started on a desktop at 150 percent lays itself out at 15
     removeFriendsFolder();
 }
 
-namespace {
-
-// The desktop's "Make text bigger" as Windows keeps it for the user: the message font grown by
-// a factor, seen by programs started from now on.
-class BiggerText {
-public:
-    explicit BiggerText(double factor)
-    {
-        m_saved.cbSize = sizeof m_saved;
-        REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0));
-        NONCLIENTMETRICSW bigger = m_saved;
-        bigger.lfMessageFont.lfHeight = static_cast<LONG>(std::lround(bigger.lfMessageFont.lfHeight * factor));
-        REQUIRE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, SPIF_UPDATEINIFILE));
-    }
-    ~BiggerText() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, SPIF_UPDATEINIFILE); }
-    BiggerText(const BiggerText&) = delete;
-    BiggerText& operator=(const BiggerText&) = delete;
-
-private:
-    NONCLIENTMETRICSW m_saved{};
-};
-
-} // namespace
-
 // A message box grows with its text past the bottom of a small screen, OK out of reach: the
 // help box lies whole on the screen's free area, its text scrolling where it must.
 TEST_CASE("palkeep.exe /? fits the screen's free area at any DPI and text size, OK within reach")
@@ -361,7 +338,7 @@ TEST_CASE("palkeep.exe /? fits the screen's free area at any DPI and text size, 
         CAPTURE(c.dpi);
         CAPTURE(c.text);
         SystemScale scale(c.dpi);
-        BiggerText bigger(c.text);
+        BiggerText bigger(c.text, SPIF_UPDATEINIFILE); // seen by palkeep.exe, started meanwhile
         Palkeep palkeep(L"/?");
         const HWND box = palkeep.waitForWindow(helpBoxClass);
         REQUIRE(box);

@@ -2,6 +2,7 @@
 // Windows tells a per-monitor aware window when it moves to such a monitor): places and
 // sizes, grown with the whole window where the desktop's font needs more room, nothing
 // overlapping, and no control's text cut off in the font it is drawn with.
+#include "BiggerText.h"
 #include "Program.h"
 #include "win32/HelpBox.h"
 
@@ -367,29 +368,6 @@ TEST_CASE("the progress window shows its text whole, in the main window's font a
         CHECK(seen[i].text.cy <= seen[i].label.bottom);
     }
 }
-
-namespace {
-
-// The desktop's message font grown by a factor for the test's length, as "Make text bigger" does.
-class BiggerText {
-public:
-    explicit BiggerText(double factor)
-    {
-        m_saved.cbSize = sizeof m_saved;
-        REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0));
-        NONCLIENTMETRICSW bigger = m_saved;
-        bigger.lfMessageFont.lfHeight = static_cast<LONG>(std::lround(bigger.lfMessageFont.lfHeight * factor));
-        REQUIRE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, 0));
-    }
-    ~BiggerText() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof m_saved, &m_saved, 0); }
-    BiggerText(const BiggerText&) = delete;
-    BiggerText& operator=(const BiggerText&) = delete;
-
-private:
-    NONCLIENTMETRICSW m_saved{};
-};
-
-} // namespace
 
 namespace {
 
