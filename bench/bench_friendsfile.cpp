@@ -63,7 +63,7 @@ void saveBench(benchmark::State& state, const std::string& bytes)
     FriendTable table;
     LoadResult load = LoadFriends(table, files.friends, {});
     for (auto _ : state) {
-        if (SaveFriends(table, files.friends, load, SaveQuestions{}).outcome != SaveOutcome::Saved)
+        if (SaveFriends(table, files.friends, load, SaveAsking{}).outcome != SaveOutcome::Saved)
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -86,10 +86,9 @@ int main(int argc, char* argv[])
     table.FriendCount = 3;
 
     Gaps gaps;
-    SaveQuestions questions;
+    SaveAsking questions;
     questions.progress = gaps.progress();
-    questions.writeWhereGone = [] { return true; };
-    LoadResult nothingThere;
+    LoadResult nothingThere; // the file is new: nothing to ask
     gaps.start();
     const bool created = SaveFriends(table, friends, nothingThere, questions).outcome == SaveOutcome::Saved;
     gaps.report("save, a new file");

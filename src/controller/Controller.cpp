@@ -9,7 +9,6 @@
 #include "controller/NameText.h"
 #include "friends/FriendEdits.h"
 #include "friends/Utf.h"
-#include "storage/ListsElsewhere.h"
 
 #include <algorithm>
 
@@ -69,7 +68,6 @@ Reply Controller::start(const std::function<void()>& beforeFirstField)
     if (busy())
         return {};
     const Busy busy(m_busy);
-    m_listThere = m_location.exists(); // as the search found it; else the load creates the file empty
     m_load = LoadFriends(m_table, m_location.path, beforeFirstField, m_files, progressOf(readingCaption.data()));
     endProgress();
     // A standard user's service starts the list in this user's own copy when it may not create
@@ -139,39 +137,17 @@ bool Controller::ask(const std::string& question)
 
 SaveResult Controller::saveOnce()
 {
-    SaveQuestions questions;
-    questions.replaceChanged = [this] { return ask(changedFileQuestion(shownPath(m_location.path))); };
-    questions.writeWhereGone = [this] { return !m_listThere || ask(goneQuestion()); };
-    questions.takeFromOwner = [this](const std::string& owner) {
-        return ask(takeFileQuestion(shownPath(m_location.path), owner));
-    };
-    questions.progress = progressOf(savingCaption.data());
+    SaveAsking asking;
+    asking.ask = [this](const SaveQuestion& question) { return ask(questionText(question)); };
+    for (const LookedAt& place : m_location.lookedAt)
+        asking.otherPlaces.push_back(place.path);
+    asking.progress = progressOf(savingCaption.data());
     const SaveResult result = [&] {
         const Busy busy(m_busy);
-        return SaveFriends(m_table, m_location.path, m_load, questions, m_files);
+        return SaveFriends(m_table, m_location.path, m_load, asking, m_files);
     }();
     endProgress();
-    if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed)
-        m_listThere = true;
     return result;
-}
-
-std::string Controller::goneQuestion() const
-{
-    std::vector<std::string> places;
-    for (const LookedAt& place : m_location.lookedAt)
-        if (place.path != m_location.path)
-            places.push_back(place.path);
-    const fs::Result<std::vector<std::string>> elsewhere = listsElsewhere(m_files, m_location.path, places);
-    const auto shown = [](std::vector<std::string> paths) {
-        for (std::string& path : paths)
-            path = shownPath(path);
-        return paths;
-    };
-    if (!elsewhere)
-        return goneFileQuestion(shownPath(m_location.path), {}, shown(places),
-                                shownFailure(elsewhere.error().failure()));
-    return goneFileQuestion(shownPath(m_location.path), shown(*elsewhere), shown(places));
 }
 
 Reply Controller::offerPerUserCopy()
@@ -190,15 +166,13 @@ Reply Controller::offerPerUserCopy()
     // appeared meanwhile is another program's list: the save asks before replacing it.
     m_location.path = copy;
     m_location.perUserCopy.clear();
-    m_listThere = false;
+    m_load.listThere = false;
     return reportSave(saveOnce());
 }
 
 Reply Controller::reportSave(const SaveResult& result)
 {
     switch (result.outcome) {
-    case SaveOutcome::Refused:
-        return {message(saveRefusedText(shownLoad(m_load), shownPath(m_location.path)))};
     case SaveOutcome::Failed:
         lookAtServiceAgain(result.failure);
         return {message(saveFailure(result))};
@@ -207,6 +181,7 @@ Reply Controller::reportSave(const SaveResult& result)
     case SaveOutcome::Saved:
     case SaveOutcome::KeptChanged:
     case SaveOutcome::KeptOwned:
+    case SaveOutcome::Refused: // never asked for: save() tells of an incomplete load itself
         break;
     }
     return {};

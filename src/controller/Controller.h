@@ -116,8 +116,6 @@ private:
     bool ask(const std::string& question);
     // One save of the list to the file in use, asking as it goes.
     SaveResult saveOnce();
-    // The question of a save that finds nothing at the file's name, naming where the list may be.
-    std::string goneQuestion() const;
     // A save refused for rights, offered to this user's own copy: on Yes the list goes there.
     Reply offerPerUserCopy();
     // The boxes that tell how a save ended, if any.
@@ -142,9 +140,6 @@ private:
     FriendsLocation m_location;
     FriendTable m_table;
     LoadResult m_load; // what the load read; a save compares the file with it
-    // The file in use held a list at start, or got one from a save: gone from its name, it may
-    // live on under another, so a save asks before it starts a new one.
-    bool m_listThere = false;
     Asker m_asker;
 };
 

@@ -22,6 +22,17 @@ std::string failureMessage(FailureKind kind)
     return "Action failed due to error no: " + std::to_string(failureNumber(kind)) + "\r" + failureDescription(kind);
 }
 
+std::string ownerName(const Owner& owner)
+{
+    if (!owner.name.empty())
+        return owner.name;
+    if (owner.id)
+        return "user " + std::to_string(*owner.id);
+    if (owner.anotherUnixUser)
+        return "another Linux user";
+    return {};
+}
+
 std::string failureReason(const Failure& failure)
 {
     std::string reason = failure.reason;

@@ -12,6 +12,10 @@ const char* failureDescription(FailureKind kind);
 // "Action failed due to error no: N\rDescription".
 std::string failureMessage(FailureKind kind);
 
+// Who owns a file, as a box names them: the system's name, "user N" for a number without one,
+// "another Linux user" under Wine; empty where nothing is known.
+std::string ownerName(const Owner& owner);
+
 // Why it failed, in the system's words or ours for what was found there, and the link the
 // missing file was reached through: "No such file or directory (/x/Friends.txt is a link to
 // it)". Empty where nothing more is known.

@@ -84,7 +84,7 @@ Advice refusal(const Failure& failure, Host host, Moment moment);
 // missing, and holds no names; said with who owns the folder.
 Advice noCreate(const Failure& failure, Host host, Moment moment)
 {
-    const std::string& owner = failure.owner;
+    const std::string owner = ownerName(failure.owner);
     Advice advice{{"There is no friends file there, and Palkeep may not create one: "
                    + (owner.empty() ? std::string("its folder does not let you add files.")
                                     : "its folder belongs to " + owner + ", and does not let you add files.")},
@@ -136,9 +136,9 @@ Advice refusal(const Failure& failure, Host host, Moment moment)
         }
         return {};
     case Refusal::NotYours:
-        return notYours(failure.owner, host, moment);
+        return notYours(ownerName(failure.owner), host, moment);
     case Refusal::NoReplace:
-        return noReplace(failure.owner, host, moment);
+        return noReplace(ownerName(failure.owner), host, moment);
     case Refusal::NoCreate:
         return noCreate(failure, host, moment);
     case Refusal::ReadOnly: // the failed save's own text says to make it writable
@@ -197,7 +197,7 @@ std::string saveRefusedText(const LoadResult& loaded, const std::string& friends
     }
     if (loaded.failure && loaded.failure->refusal == Refusal::NoCreate) {
         // No file, so no names to lose: the folder is what stands in the way.
-        const std::string& owner = loaded.failure->owner;
+        const std::string owner = ownerName(loaded.failure->owner);
         return laidOut(head,
                        {{"When it started, Palkeep found no friends file, and it may not create one in its folder"
                          + (owner.empty() ? std::string(".") : ", which belongs to " + owner + ".")},
@@ -265,8 +265,6 @@ std::string incompleteLoadText(const LoadResult& loaded, const FriendsLocation& 
 std::string saveFailedText(const SaveResult& result, const FriendsLocation& location, Host host, bool folderThere)
 {
     Failure failure = result.failure.value_or(Failure{});
-    if (result.step == SaveStep::Owned && result.owner)
-        failure.reason = "The file belongs to " + *result.owner + ", and saving would make it yours.";
     if (result.step == SaveStep::NotAFile && failure.reason.empty())
         failure.reason = "Not a regular file";
     if (result.step == SaveStep::OthersFileKept) {

@@ -2,6 +2,7 @@
 
 #include "controller/Advice.h"
 #include "controller/FailureText.h"
+#include "controller/ShownPath.h"
 
 namespace palkeep {
 
@@ -43,6 +44,28 @@ std::string takeFileQuestion(const std::string& friendsPath, const std::string& 
         + "\rSaving puts a new file in its place, and that file will be yours: " + owner
         + " may then no longer be able to change it. Only an administrator can give it back.\r"
           "Save it anyway?";
+}
+
+std::string questionText(const SaveQuestion& question)
+{
+    const std::string path = shownPath(question.path);
+    switch (question.kind) {
+    case SaveQuestion::Kind::ReplaceChanged:
+        break;
+    case SaveQuestion::Kind::WriteWhereGone: {
+        const auto shown = [](std::vector<std::string> paths) {
+            for (std::string& each : paths)
+                each = shownPath(each);
+            return paths;
+        };
+        if (question.notLooked)
+            return goneFileQuestion(path, {}, shown(question.lookedAt), shownFailure(*question.notLooked));
+        return goneFileQuestion(path, shown(question.elsewhere), shown(question.lookedAt));
+    }
+    case SaveQuestion::Kind::TakeFromOwner:
+        return takeFileQuestion(path, ownerName(question.owner));
+    }
+    return changedFileQuestion(path);
 }
 
 // The service itself, run without administrator rights, keeps such a user's list in the

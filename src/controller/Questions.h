@@ -1,6 +1,7 @@
 #pragma once
 
 #include "friends/Failure.h"
+#include "storage/FriendsStore.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ std::string goneFileQuestion(const std::string& friendsPath, const std::vector<s
                              const std::optional<Failure>& notLooked = std::nullopt);
 // The file belongs to `owner`, and a save would make it the user's: take it?
 std::string takeFileQuestion(const std::string& friendsPath, const std::string& owner);
+// The words of a question a save asks, its paths and names shown as shownPath shows them.
+std::string questionText(const SaveQuestion& question);
 // Windows lets this user not change the file under Program Files: save to `copy`, the user's
 // own copy, instead? `sharedList`: the file under Program Files holds a list, which other
 // users go on seeing.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace palkeep {
 
@@ -37,6 +40,27 @@ enum class Found {
     Folder,     // a folder where the file should be, which Windows refuses as access denied
 };
 
+// Who owns a file or folder, as the system tells it: facts, which controller/FailureText.h
+// puts in words. Nothing known where all are empty.
+struct Owner {
+    Owner() = default;
+    explicit Owner(std::string name)
+        : name(std::move(name))
+    {
+    }
+
+    std::string name;                // the system's name for the account
+    std::optional<std::uint32_t> id; // the user's number, where the system knows no name for it
+    bool anotherUnixUser = false;    // under Wine: a Unix user other than Wine's, whom no Windows call names
+
+    bool known() const { return !name.empty() || id || anotherUnixUser; }
+    bool operator==(const Owner& other) const
+    {
+        return name == other.name && id == other.id && anotherUnixUser == other.anotherUnixUser;
+    }
+    bool operator!=(const Owner& other) const { return !(*this == other); }
+};
+
 // A failure: its kind, the file or folder it concerns, and the system's own words for it.
 // Path and reason are empty where they add nothing; controller/FailureText.h puts the rest in words.
 struct Failure {
@@ -44,7 +68,7 @@ struct Failure {
     std::string path;
     std::string reason;
     Refusal refusal = Refusal::None;
-    std::string owner = {}; // for NotYours, NoReplace, NoCreate: who may change the file or folder
+    Owner owner = {}; // for NotYours, NoReplace, NoCreate: who may change the file or folder
     Found found = Found::Anything;
     std::string linkFrom = {}; // the link the user's path is, where path is the missing file it leads to
     int code = 0;              // the system's error code (errno, GetLastError()), told where it has no words for it

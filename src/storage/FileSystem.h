@@ -34,7 +34,7 @@ struct Error {
     std::string reason; // the system's own words for code, e.g. "No space left on device"
     bool retry = false; // interrupted before it did anything: the same call may simply be made again
     Refusal refusal = Refusal::None; // for AccessRefused: why
-    std::string owner = {};          // for NotYours and NoReplace: the file's owner, who may change it
+    Owner owner = {};                // for NotYours, NoReplace, NoCreate: who may change the file or folder
     Found found = Found::Anything;   // what was there, where that is the failure rather than code
 
     // What was at path where a file should be: not a system error, so no code and no words.
@@ -227,8 +227,9 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Creates an empty file when nothing is at path; leaves whatever is there alone.
-    virtual fs::Status createIfMissing(const std::string& path) = 0;
+    // Creates an empty file when nothing is at path; leaves whatever is there alone. Gives
+    // whether it made the file.
+    virtual fs::Result<bool> createIfMissing(const std::string& path) = 0;
 
     // Creates folder and the folders above it that are missing; fine when it exists.
     virtual fs::Status createFolders(const std::string& folder) = 0;
@@ -249,7 +250,7 @@ public:
     // `path` as Wine finds it: each part in its exact spelling where that exists, else in
     // another letter case that does, as the start's search does (WinePrefix.h). Where the system
     // finds names whatever their case itself, path as given.
-    virtual std::string spelledAsFound(const std::string& path) { return path; }
+    virtual fs::Result<std::string> spelledAsFound(const std::string& path) { return path; }
 
     // Takes, without waiting, the lock that saves of the file at `target` take turns by: an
     // exclusive lock on byte 0 of a hidden file beside it (ScratchNames.h's lockName), which
@@ -259,9 +260,9 @@ public:
     // that is not open: the save goes on without, and its own calls say what is wrong.
     virtual fs::Result<fs::File> lockList(const std::string& target) = 0;
 
-    // The name of the owner a save would take the file from (a file in its place would be the
-    // user's own, and the system lets only an administrator give it back); none when none.
-    virtual std::optional<std::string> ownerLostBySave(const fs::FileInfo& info) = 0;
+    // The owner a save would take the file from (a file in its place would be the user's own,
+    // and the system lets only an administrator give it back); none when none.
+    virtual fs::Result<std::optional<Owner>> ownerLostBySave(const fs::FileInfo& info) = 0;
 
     // Whether this user may change the existing file at path and put another in its place: the
     // one place that decides it, before any question. Fails with access refused, and why:

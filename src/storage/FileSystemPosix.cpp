@@ -75,25 +75,25 @@ public:
         }
     }
 
-    Status createIfMissing(const std::string& path) override
+    Result<bool> createIfMissing(const std::string& path) override
     {
         // O_EXCL: an existing file, however read-only, and a link, wherever it points, are left alone.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
-            return {};
+            return true;
         }
         const int code = errno;
         struct stat st {};
         if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
-            return {}; // something is there: opening it will tell what
+            return false; // something is there: opening it will tell what
         Error error = errorFor(code, path);
         if (error.refusal == Refusal::Rights) {
             // Nothing is there, and the folder lets this user add nothing: said with who owns it
             // (no one where it is the user's own folder, which they may make writable).
             error.refusal = Refusal::NoCreate;
             if (::stat(folderOf(path).c_str(), &st) == 0 && st.st_uid != ::geteuid())
-                error.owner = userName(st.st_uid);
+                error.owner = ownerOf(st.st_uid);
         }
         return error;
     }
@@ -157,7 +157,7 @@ public:
         return path; // a loop: the calls on path will say so
     }
 
-    std::string spelledAsFound(const std::string& path) override { return spelledAsWineFinds(path); }
+    Result<std::string> spelledAsFound(const std::string& path) override { return spelledAsWineFinds(path); }
 
     Result<File> lockList(const std::string& target) override
     {
@@ -215,12 +215,12 @@ public:
         return File(*this, fd, path);
     }
 
-    std::optional<std::string> ownerLostBySave(const FileInfo& info) override
+    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override
     {
         const uid_t me = ::geteuid();
         if (me == 0 || info.owner == me)
-            return std::nullopt;
-        return userName(info.owner);
+            return std::optional<Owner>();
+        return std::optional<Owner>(ownerOf(info.owner));
     }
 
     Status checkWritable(const std::string& path) override
@@ -242,7 +242,7 @@ public:
                 if (mayReplaceIn(folderOf(path), file))
                     return {};
                 error.refusal = Refusal::NotYours;
-                error.owner = userName(file.st_uid);
+                error.owner = ownerOf(file.st_uid);
             } else {
                 error.refusal = Refusal::ReadOnly;
             }
@@ -255,7 +255,7 @@ public:
             && ::stat(folderOf(path).c_str(), &folder) == 0 && stickyFor(folder)) {
             Error error = errorFor(EPERM, path);
             error.refusal = Refusal::NoReplace;
-            error.owner = userName(file.st_uid);
+            error.owner = ownerOf(file.st_uid);
             return error;
         }
         return {};
@@ -444,15 +444,18 @@ private:
             && !(stickyFor(st) && file.st_uid != ::geteuid());
     }
 
-    // The owner's user name, or the number where the system knows no name for it.
-    static std::string userName(uid_t user)
+    // The owner by user name, or by number where the system knows no name for it.
+    static Owner ownerOf(uid_t user)
     {
         std::vector<char> buffer(16384);
         struct passwd entry {};
         struct passwd* found = nullptr;
+        Owner owner;
         if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return std::string(found->pw_name);
-        return "user " + std::to_string(user);
+            owner.name = found->pw_name;
+        else
+            owner.id = static_cast<std::uint32_t>(user);
+        return owner;
     }
 
     Status setMode(const File& file, std::uint32_t permissions)

@@ -71,25 +71,30 @@ bool ownedByAnotherUnixUser(const std::wstring& name)
 }
 
 // Who owns a file of another Unix user's under Wine, where Windows calls cannot name them.
-const char* const anotherLinuxUser = "another Linux user";
+Owner anotherUnixUsers()
+{
+    Owner owner;
+    owner.anotherUnixUser = true;
+    return owner;
+}
 
 // The account that owns the file, as Windows names it ("DOMAIN\\name"); under Wine, another
-// Unix user's as such. Empty where it cannot be told.
-std::string ownerOf(const std::wstring& name)
+// Unix user's as such. Nothing known where it cannot be told.
+Owner ownerOf(const std::wstring& name)
 {
     if (ownedByAnotherUnixUser(name))
-        return anotherLinuxUser;
+        return anotherUnixUsers();
     const OwnerSid owner(name);
-    std::string found;
+    Owner found;
     wchar_t account[256];
     wchar_t domain[256];
     DWORD accountLength = 256;
     DWORD domainLength = 256;
     SID_NAME_USE use{};
     if (owner.get() && ::LookupAccountSidW(nullptr, owner.get(), account, &accountLength, domain, &domainLength, &use)) {
-        found = toUtf8(account, static_cast<int>(accountLength));
+        found.name = toUtf8(account, static_cast<int>(accountLength));
         if (domainLength > 0)
-            found = toUtf8(domain, static_cast<int>(domainLength)) + "\\" + found;
+            found.name = toUtf8(domain, static_cast<int>(domainLength)) + "\\" + found.name;
     }
     return found;
 }
@@ -118,7 +123,7 @@ Error replaceDenied(const std::string& path, const std::wstring& name)
         // The scratch file was made in the folder, so the folder refuses only the rename over
         // another's file: it is sticky.
         error.refusal = Refusal::NoReplace;
-        error.owner = anotherLinuxUser;
+        error.owner = anotherUnixUsers();
         return error;
     }
     const HANDLE probe = ::CreateFileW(name.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -225,7 +230,7 @@ Status WindowsFileSystem::createFolders(const std::string& folder)
     }
 }
 
-Status WindowsFileSystem::createIfMissing(const std::string& path)
+Result<bool> WindowsFileSystem::createIfMissing(const std::string& path)
 {
     const Result<std::wstring> converted = wide(path);
     if (!converted)
@@ -235,13 +240,13 @@ Status WindowsFileSystem::createIfMissing(const std::string& path)
                                       nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
-        return {};
+        return true;
     }
     const DWORD code = ::GetLastError();
     // Whatever is there already (a file, a folder) is left for the open to judge.
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS
         || ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return {};
+        return false;
     Error error = errorFor(code, path);
     if (error.refusal == Refusal::Rights) {
         // Nothing is there, and the folder lets this user add nothing: said with who owns it.
@@ -385,13 +390,13 @@ Result<File> WindowsFileSystem::lockList(const std::string& target)
     return File(*this, handleFrom(file), path);
 }
 
-std::optional<std::string> WindowsFileSystem::ownerLostBySave(const FileInfo& info)
+Result<std::optional<Owner>> WindowsFileSystem::ownerLostBySave(const FileInfo& info)
 {
     // Under Wine the new file is the Unix user's running Wine, and no Windows call gives it
     // back to the owner. On Windows it takes the folder's inherited ACL, as the old one did.
     if (info.owner == anotherUnixUser)
-        return std::string(anotherLinuxUser);
-    return std::nullopt;
+        return std::optional<Owner>(anotherUnixUsers());
+    return std::optional<Owner>();
 }
 
 Status WindowsFileSystem::checkWritable(const std::string& path)
@@ -412,7 +417,7 @@ Status WindowsFileSystem::checkWritable(const std::string& path)
         error.refusal = own ? Refusal::ReadOnly : Refusal::NotYours;
         if (!own)
             error.owner = ownerOf(name);
-        if (!own && error.owner.empty())
+        if (!own && !error.owner.known())
             error.refusal = Refusal::Rights; // no owner to name: a matter of this account's rights
         return error;
     }

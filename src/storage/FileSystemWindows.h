@@ -21,13 +21,13 @@ public:
                                std::vector<std::string> scratchSuffixes = {});
     ~WindowsFileSystem() override;
 
-    Status createIfMissing(const std::string& path) override;
+    Result<bool> createIfMissing(const std::string& path) override;
     Status createFolders(const std::string& folder) override;
     Result<OpenedFile> openForReading(const std::string& path) override;
     Result<FileInfo> infoOf(const std::string& path) override;
     Result<std::string> resolveLinks(const std::string& path) override;
     Result<File> lockList(const std::string& target) override;
-    std::optional<std::string> ownerLostBySave(const FileInfo& info) override;
+    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override;
     Status checkWritable(const std::string& path) override;
     Result<File> createScratch(const std::string& target) override;
     Status copyPermissions(const File& file, const std::optional<FileInfo>& like) override;

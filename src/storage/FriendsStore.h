@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace palkeep {
 
@@ -20,6 +21,10 @@ struct LoadResult {
     int fieldsRead = 0;
     std::uint64_t size = 0; // of the bytes read
     std::uint64_t hash = 0; // of the same bytes
+    // A file was at the name before the load, or a save has put the list there since: gone from
+    // its name, it may live on under another, so a save asks before it starts a new one. False
+    // where the load created the file empty.
+    bool listThere = false;
     // False when the load ended early: the table then lacks names the file still holds.
     bool complete() const { return !failure; }
 };
@@ -47,17 +52,15 @@ enum class SaveOutcome {
 
 // Where a failed save stopped.
 enum class SaveStep {
-    Looking,   // at the file: what it holds now, who owns it
-    Changing,  // the file may not be changed (read-only, or on a read-only disk)
-    NewFile,   // writing the new list to a new file beside it; the failure names that file's
-               // folder, since the file is removed again
-    Replacing, // putting the new file in the old one's place
-    NewFileGone,  // someone else removed the new file before it took the old one's place; the
-                  // failure names the new file
-    KeptChanging, // the file changed again each time the save looked before replacing it
-    NotAFile,  // something else than a file (a folder, a device) is now at the file's name
-    Owned,     // the file belongs to another user (`owner`), and a save that asks nothing does
-               // not take it from them
+    Looking,        // at the file: what it holds now, who owns it
+    Changing,       // the file may not be changed (read-only, or on a read-only disk)
+    NewFile,        // writing the new list to a new file beside it; the failure names that file's
+                    // folder, since the file is removed again
+    Replacing,      // putting the new file in the old one's place
+    NewFileGone,    // someone else removed the new file before it took the old one's place; the
+                    // failure names the new file
+    KeptChanging,   // the file changed again each time the save looked before replacing it
+    NotAFile,       // something else than a file (a folder, a device) is now at the file's name
     OthersFileKept, // another program wrote the file during the save, and its file could not be
                     // put back: it stays under the name the failure gives
     OtherSaving,    // another palkeep was saving the same file all the while this one waited its turn
@@ -74,8 +77,34 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Failure> failure; // why, for Failed and SavedNotFlushed
     SaveStep step = SaveStep::Looking; // for Failed
-    std::optional<std::string> owner = {}; // for Owned
-    FileHolds holds = FileHolds::Unknown;  // for OthersFileKept: looked at after the save
+    FileHolds holds = FileHolds::Unknown; // for OthersFileKept: looked at after the save
+};
+
+// A question a save asks before it goes on, with the facts it found: Yes goes on.
+struct SaveQuestion {
+    enum class Kind {
+        ReplaceChanged, // the file holds other bytes than those last loaded or saved
+        WriteWhereGone, // nothing is at the file's name any more: write the list there as a new file?
+        TakeFromOwner,  // the file belongs to `owner`, and a save would make it the user's
+    };
+    Kind kind = Kind::ReplaceChanged;
+    std::string path; // the friends path the save was given
+    Owner owner = {}; // for TakeFromOwner
+    // For WriteWhereGone: the lists found elsewhere (ListsElsewhere.h), or the failure of that
+    // look, where nothing is said to be found or not; and the other places looked in.
+    std::vector<std::string> elsewhere = {};
+    std::optional<Failure> notLooked = {};
+    std::vector<std::string> lookedAt = {};
+};
+
+// What a save is handed beside the list: who answers its questions, where else a list gone
+// from its name may be, and where it tells how far it has come.
+struct SaveAsking {
+    // Answers each question; empty: every one is answered No.
+    std::function<bool(const SaveQuestion&)> ask;
+    // The other places the search looks at, where a list gone from its name may be now.
+    std::vector<std::string> otherPlaces;
+    Progress progress;
 };
 
 // Saves of one file take turns, across processes: a save first takes the file's lock
@@ -87,29 +116,15 @@ struct SaveResult {
 // symbolic links, to a missing file too), gives it that file's permissions and owner (a new
 // file's mode where there is none), flushes it to disk and renames it over that file in one
 // step, then flushes the folder: the file always holds a whole list. On a failure the scratch
-// file is removed and the friends file keeps its bytes. No question is asked.
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath,
-                       FileSystem& files = systemFileSystem());
-
-// What a save the user asks for may ask, and where it tells how far it has come. A question
-// left empty is answered No.
-struct SaveQuestions {
-    // The file holds other bytes than those last loaded or saved.
-    std::function<bool()> replaceChanged;
-    // Nothing is at the file's name any more: write the list there as a new file?
-    std::function<bool()> writeWhereGone;
-    // The file belongs to `owner`, and a save would make it the user's.
-    std::function<bool(const std::string& owner)> takeFromOwner;
-    Progress progress;
-};
-
-// The save the user asks for after `loaded`: refused when that load was incomplete. When the
-// file holds other bytes than those loaded, or is gone from its name, it saves only if the
-// user says so; the file is checked again immediately before it is
-// replaced and, where the system can swap the two files in one step, once more in what the
-// swap took out, which is swapped back if another program got in meanwhile, and the user is
-// asked again. After a save `loaded` describes the file as written.
+// file is removed and the friends file keeps its bytes.
+//
+// Refused when `loaded` is incomplete. When the file holds other bytes than those loaded, is
+// gone from its name (where `loaded` says a list was there), or belongs to another user the
+// save would take it from, it saves only if the asker says so; the file is checked again
+// immediately before it is replaced and, where the system can swap the two files in one step,
+// once more in what the swap took out, which is swapped back if another program got in
+// meanwhile, and the user is asked again. After a save `loaded` describes the file as written.
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
-                       const SaveQuestions& questions, FileSystem& files = systemFileSystem());
+                       const SaveAsking& asking, FileSystem& files = systemFileSystem());
 
 } // namespace palkeep

@@ -18,7 +18,7 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
         // No drive C to look in (say, a relative Wine prefix): nothing relative to the current folder is touched.
         if (friendsPath.empty())
             throw Failed{noDriveC()};
-        check(files.createIfMissing(friendsPath));
+        result.listThere = !take(files.createIfMissing(friendsPath));
         Counter counter(progress, 0);
         std::optional<ReadingFile> file;
         try {
@@ -46,8 +46,8 @@ LoadResult LoadFriends(FriendTable& table, const std::string& friendsPath, const
         result.failure = Failure{failure.kind(), friendsPath, {}};
     } catch (const std::bad_alloc&) { // a huge field
         result.failure = outOfMemory(friendsPath);
-    } catch (const std::exception& e) {
-        result.failure = Failure{FailureKind::OtherFileFailure, friendsPath, e.what()};
+    } catch (const std::exception&) { // no fact to tell but that it failed
+        result.failure = Failure{FailureKind::OtherFileFailure, friendsPath, {}};
     }
     result.fieldsRead = table.FriendCount;
     return result;

@@ -2,6 +2,7 @@
 
 #include "storage/FriendsFile.h"
 #include "storage/FriendsStoreParts.h"
+#include "storage/ListsElsewhere.h"
 
 #include <chrono>
 #include <new>
@@ -33,20 +34,24 @@ constexpr std::chrono::milliseconds turnPoll{20}; // between two, the windows pa
 
 class Save {
 public:
-    Save(FileSystem& files, const FriendTable& table, const SaveQuestions* questions, const Fingerprint* loaded)
+    Save(FileSystem& files, const FriendTable& table, const SaveAsking& asking, const LoadResult& loaded,
+         const std::string& friendsPath)
         : m_files(files)
         , m_table(table)
-        , m_questions(questions)
-        , m_loaded(loaded)
+        , m_asking(asking)
+        , m_loaded{loaded.size, loaded.hash}
+        , m_listThere(loaded.listThere)
+        , m_friendsPath(friendsPath)
     {
     }
 
-    SaveResult run(const std::string& friendsPath)
+    SaveResult run()
     {
+        const std::string& friendsPath = m_friendsPath;
         std::string target = fileAt(friendsPath);
         m_folder = fs::folderOf(target);
         const std::uint64_t newSize = writingWork(m_table);
-        Counter counter(m_questions ? m_questions->progress : Progress(), newSize);
+        Counter counter(m_asking.progress, newSize);
         // Held to the end: the scratch file goes before the lock does.
         const fs::File turn = takeTurn(target, counter);
         if (m_waited) { // the other save may have put the file under another spelling
@@ -55,34 +60,37 @@ public:
         }
         const std::optional<fs::FileInfo> old = currentFile(m_files, target);
         const std::uint64_t oldSize = old ? old->size : 0;
-        counter.setTotal(newSize + (m_questions ? 3 * oldSize : 0));
+        counter.setTotal(newSize + 3 * oldSize);
 
         // Put there since the load: it holds no list, and a save must not take its place.
-        if (old && !old->regular && m_questions) {
+        if (old && !old->regular) {
             m_step = SaveStep::NotAFile;
             throw Failed{{FailureKind::OtherFileFailure, target, {}}}; // the step says what is wrong
         }
         // A file gone from its name may live on under another: writing here could fork the list.
         Expected expected;
-        if (old && m_questions) {
+        if (old) {
             expected = fingerprintOf(m_files, target, *old, counter);
-            if (expected != *m_loaded && !ask(m_questions->replaceChanged))
+            if (expected != m_loaded && !ask(SaveQuestion::Kind::ReplaceChanged))
                 return {SaveOutcome::KeptChanged, {}};
-        } else if (m_questions && !ask(m_questions->writeWhereGone)) {
+        } else if (!writeWhereGone()) {
             return {SaveOutcome::KeptChanged, {}};
         }
         if (old) {
             m_step = SaveStep::Changing;
             check(m_files.checkWritable(target));
             m_step = SaveStep::Looking;
-            if (const std::optional<std::string> owner = m_files.ownerLostBySave(*old)) {
-                if (!m_questions || !m_questions->takeFromOwner) {
-                    SaveResult refused = failed({FailureKind::AccessRefused, target, {}});
-                    refused.step = SaveStep::Owned;
-                    refused.owner = owner;
-                    return refused;
-                }
-                if (!m_questions->takeFromOwner(*owner))
+            fs::Result<std::optional<Owner>> owner = m_files.ownerLostBySave(*old);
+            if (!owner) {
+                Failure failure = owner.error().failure();
+                if (failure.path.empty())
+                    failure.path = target; // the call is given the file's facts, not its name
+                throw Failed{failure};
+            }
+            if (*owner) {
+                SaveQuestion question = questionOf(SaveQuestion::Kind::TakeFromOwner);
+                question.owner = **owner;
+                if (!ask(question))
                     return {SaveOutcome::KeptOwned, {}};
             }
         }
@@ -91,12 +99,8 @@ public:
         Scratch scratch(m_files, target);
         m_written = scratch.write(m_table, old, counter);
         m_step = SaveStep::Replacing;
-        if (m_questions) {
-            if (!putInPlace(scratch, target, expected, counter))
-                return {SaveOutcome::KeptChanged, {}};
-        } else {
-            placeOver(scratch, target);
-        }
+        if (!putInPlace(scratch, target, expected, counter))
+            return {SaveOutcome::KeptChanged, {}};
         counter.finish();
         // The file holds the new list from here on; without this the rename may not survive a
         // power cut, which the user is told, but the save is not undone.
@@ -116,12 +120,41 @@ public:
     const Fingerprint& written() const { return m_written; }
 
 private:
-    bool ask(const std::function<bool()>& question) const { return question && question(); }
+    SaveQuestion questionOf(SaveQuestion::Kind kind) const
+    {
+        SaveQuestion question;
+        question.kind = kind;
+        question.path = m_friendsPath;
+        return question;
+    }
+    bool ask(const SaveQuestion& question) const { return m_asking.ask && m_asking.ask(question); }
+    bool ask(SaveQuestion::Kind kind) const { return ask(questionOf(kind)); }
 
-    // The file the friends path leads to now: in the spelling Wine finds, through links.
+    // Nothing is at the file's name. A list the load found there may live on under another
+    // name, and the question says where the save looked for it; a file the load created empty
+    // is simply written again.
+    bool writeWhereGone() const
+    {
+        if (!m_listThere)
+            return true;
+        SaveQuestion question = questionOf(SaveQuestion::Kind::WriteWhereGone);
+        for (const std::string& place : m_asking.otherPlaces)
+            if (place != m_friendsPath)
+                question.lookedAt.push_back(place);
+        fs::Result<std::vector<std::string>> elsewhere = listsElsewhere(m_files, m_friendsPath, question.lookedAt);
+        if (elsewhere)
+            question.elsewhere = std::move(*elsewhere);
+        else
+            question.notLooked = elsewhere.error().failure();
+        return ask(question);
+    }
+
+    // The file the friends path leads to now: in the spelling Wine finds, through links. Where
+    // a look fails, the path as it stands: the save's own calls say why.
     std::string fileAt(const std::string& friendsPath)
     {
-        const std::string spelled = m_files.spelledAsFound(friendsPath);
+        const fs::Result<std::string> found = m_files.spelledAsFound(friendsPath);
+        const std::string spelled = found ? *found : friendsPath;
         const fs::Result<std::string> target = m_files.resolveLinks(spelled);
         return target ? *target : spelled; // where the links cannot be looked at, the save's own calls say why
     }
@@ -164,7 +197,7 @@ private:
                 return true;
             }
             if (there.held != expected) {
-                if (!ask(there.held ? m_questions->replaceChanged : m_questions->writeWhereGone))
+                if (!(there.held ? ask(SaveQuestion::Kind::ReplaceChanged) : writeWhereGone()))
                     return false;
                 expected = there.held;
                 continue;
@@ -177,7 +210,7 @@ private:
             if (swap.outcome == Swap::Placed)
                 return true;
             if (swap.outcome == Swap::SwappedBack) {
-                if (!ask(m_questions->replaceChanged))
+                if (!ask(SaveQuestion::Kind::ReplaceChanged))
                     return false;
                 expected = swap.takenOut;
             }
@@ -324,8 +357,10 @@ private:
 
     FileSystem& m_files;
     const FriendTable& m_table;
-    const SaveQuestions* m_questions; // null for a save that checks nothing and asks nothing
-    const Fingerprint* m_loaded;      // what the load read, for a checked save
+    const SaveAsking& m_asking;
+    const Fingerprint m_loaded; // what the load read, or the last save wrote
+    const bool m_listThere;     // a list was at the name then
+    const std::string m_friendsPath;
     Fingerprint m_written;
     SaveStep m_step = SaveStep::Looking;
     std::string m_folder;  // of the file replaced
@@ -339,7 +374,7 @@ SaveResult saveGuarded(Save& save, const std::string& friendsPath)
         return failed(noDriveC());
     SaveResult result;
     try {
-        return save.run(friendsPath);
+        return save.run();
     } catch (const Failed& error) {
         result = failed(error.failure);
     } catch (const std::bad_alloc&) {
@@ -355,23 +390,18 @@ SaveResult saveGuarded(Save& save, const std::string& friendsPath)
 
 } // namespace
 
-SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, FileSystem& files)
-{
-    Save save(files, table, nullptr, nullptr);
-    return saveGuarded(save, friendsPath);
-}
-
 SaveResult SaveFriends(const FriendTable& table, const std::string& friendsPath, LoadResult& loaded,
-                       const SaveQuestions& questions, FileSystem& files)
+                       const SaveAsking& asking, FileSystem& files)
 {
+    // A guard: the controller tells the user before it asks for such a save.
     if (!loaded.complete())
         return {SaveOutcome::Refused, {}};
-    const Fingerprint before{loaded.size, loaded.hash};
-    Save save(files, table, &questions, &before);
+    Save save(files, table, asking, loaded, friendsPath);
     const SaveResult result = saveGuarded(save, friendsPath);
     if (result.outcome == SaveOutcome::Saved || result.outcome == SaveOutcome::SavedNotFlushed) {
         loaded.size = save.written().size;
         loaded.hash = save.written().hash;
+        loaded.listThere = true;
     }
     return result;
 }

@@ -13,7 +13,7 @@ public:
     {
     }
 
-    Status createIfMissing(const std::string& path) override { return m_inner.createIfMissing(path); }
+    Result<bool> createIfMissing(const std::string& path) override { return m_inner.createIfMissing(path); }
     Status createFolders(const std::string& folder) override { return m_inner.createFolders(folder); }
     Result<OpenedFile> openForReading(const std::string& path) override
     {
@@ -24,7 +24,7 @@ public:
     }
     Result<FileInfo> infoOf(const std::string& path) override { return m_inner.infoOf(path); }
     Result<std::string> resolveLinks(const std::string& path) override { return m_inner.resolveLinks(path); }
-    std::string spelledAsFound(const std::string& path) override { return m_inner.spelledAsFound(path); }
+    Result<std::string> spelledAsFound(const std::string& path) override { return m_inner.spelledAsFound(path); }
     Result<File> lockList(const std::string& target) override
     {
         Result<File> locked = m_inner.lockList(target);
@@ -32,7 +32,10 @@ public:
             locked->closeThrough(*this);
         return locked;
     }
-    std::optional<std::string> ownerLostBySave(const FileInfo& info) override { return m_inner.ownerLostBySave(info); }
+    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override
+    {
+        return m_inner.ownerLostBySave(info);
+    }
     Status checkWritable(const std::string& path) override { return m_inner.checkWritable(path); }
     Result<File> createScratch(const std::string& target) override
     {

@@ -89,7 +89,7 @@ public:
     // While recording, runs before each call is made (after it is recorded). Empty: none.
     void setHook(std::function<void(const Call&)> hook) { m_hook = std::move(hook); }
 
-    Status createIfMissing(const std::string& path) override
+    Result<bool> createIfMissing(const std::string& path) override
     {
         return call(Op::Create, path, [&] { return ProxyFileSystem::createIfMissing(path); });
     }
@@ -124,14 +124,13 @@ public:
     {
         return call(Op::ResolveLinks, path, [&] { return ProxyFileSystem::resolveLinks(path); });
     }
-    // Never fails: a fault other than running out of memory leaves it alone.
-    std::string spelledAsFound(const std::string& path) override
+    Result<std::string> spelledAsFound(const std::string& path) override
     {
-        return look(Op::SpelledAsFound, path, [&] { return ProxyFileSystem::spelledAsFound(path); });
+        return call(Op::SpelledAsFound, path, [&] { return ProxyFileSystem::spelledAsFound(path); });
     }
-    std::optional<std::string> ownerLostBySave(const FileInfo& info) override
+    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override
     {
-        return look(Op::OwnerLostBySave, {}, [&] { return ProxyFileSystem::ownerLostBySave(info); });
+        return call(Op::OwnerLostBySave, {}, [&] { return ProxyFileSystem::ownerLostBySave(info); });
     }
     // Let go of for real even when the call is made to fail, as the system's call does.
     Status release(const std::string& scratchPath) override
@@ -241,14 +240,6 @@ private:
         if (fault == Fault::Fail)
             return folder.empty() ? systemError(m_code, target) : systemError(m_code, folder, About::Folder);
         if (fault == Fault::OutOfMemory)
-            throw std::bad_alloc();
-        return make();
-    }
-
-    // A call that cannot fail: only running out of memory meets it.
-    template <typename Make> auto look(Op op, const std::string& target, Make make) -> decltype(make())
-    {
-        if (enter(op, target) == Fault::OutOfMemory)
             throw std::bad_alloc();
         return make();
     }

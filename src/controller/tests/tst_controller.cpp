@@ -147,6 +147,14 @@ FriendsLocation Setup::location() const
     return location;
 }
 
+// Under Wine, the owner of another Unix user's file, whom no Windows call names.
+Owner anotherLinuxUser()
+{
+    Owner owner;
+    owner.anotherUnixUser = true;
+    return owner;
+}
+
 // Steps as one line each, so that a failed comparison shows the whole reply.
 std::string describe(const Reply& reply)
 {
@@ -618,7 +626,10 @@ TEST_CASE("a list created empty at start and then written in another letter case
 TEST_CASE("the owner question names the owner, after the changed-file question, and the file is taken only on Yes")
 {
     struct OwnedBySam : fs::testing::RecordingFileSystem {
-        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+        fs::Result<std::optional<Owner>> ownerLostBySave(const fs::FileInfo&) override
+        {
+            return std::optional<Owner>(Owner("Sam"));
+        }
     } files;
     const std::string file = "Ann\r\n";
     Setup setup(&file, false, files);
@@ -1268,7 +1279,7 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
     // No file, in a folder where the user may add none: said to be missing, with the folder's
     // owner, never as a file whose names would be lost.
     location.relativeLocalAppData.clear();
-    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied", Refusal::NoCreate, "root"};
+    loaded.failure = Failure{FailureKind::AccessRefused, f, "Permission denied", Refusal::NoCreate, Owner("root")};
     const std::string missing = "There is no friends file there, and Palkeep may not create one: its folder belongs "
                                 "to root, and does not let you add files.";
     CHECK(incompleteLoadText(loaded, location, Host::Posix)
@@ -1288,7 +1299,7 @@ TEST_CASE("after an incomplete load the start box says that SAVE will not replac
     for (const std::string& text : {incompleteLoadText(loaded, location, Host::Posix), saveRefusedText(loaded, f)})
         CHECK(text.find("names it holds") == std::string::npos);
     // The user's own folder, read-only: theirs to make writable.
-    loaded.failure->owner.clear();
+    loaded.failure->owner = Owner();
     CHECK(incompleteLoadText(loaded, location, Host::Posix)
           == head
               + "There is no friends file there, and Palkeep may not create one: its folder does not let you add "
@@ -1334,7 +1345,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
         // Another's file: its owner named, and only ways that work for someone who is not them;
         // never "make it writable".
         {SaveStep::Changing,
-         {FailureKind::AccessRefused, f, "Permission denied", Refusal::NotYours, "sam"},
+         {FailureKind::AccessRefused, f, "Permission denied", Refusal::NotYours, Owner("sam")},
          Host::Posix,
          f,
          kept
@@ -1342,7 +1353,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                "do:\r- run Palkeep as sam\r- or ask sam or an administrator to make the file yours (chown) or "
                "writable for you, then SAVE again"},
         {SaveStep::Changing,
-         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NotYours, "another Linux user"},
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NotYours, anotherLinuxUser()},
          Host::Wine,
          f,
          kept
@@ -1350,7 +1361,8 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                "change it.\rWhat you can do:\r- run Palkeep as the Linux user who owns the file\r- or have an "
                "administrator make the file yours (sudo chown YOUR-LINUX-NAME on it), then SAVE again"},
         {SaveStep::Changing,
-         {FailureKind::AccessRefused, programFiles + "\\Friends.txt", "Access denied.", Refusal::NotYours, "PC\\Ann"},
+         {FailureKind::AccessRefused, programFiles + "\\Friends.txt", "Access denied.", Refusal::NotYours,
+          Owner("PC\\Ann")},
          Host::Windows,
          programFiles + "\\Friends.txt",
          kept
@@ -1359,7 +1371,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                "file (its Properties, Security tab), then SAVE again"},
         // A file the user may write but not replace: the folder's or the ACL's doing, with who may.
         {SaveStep::Changing,
-         {FailureKind::AccessRefused, f, "Operation not permitted", Refusal::NoReplace, "root"},
+         {FailureKind::AccessRefused, f, "Operation not permitted", Refusal::NoReplace, Owner("root")},
          Host::Posix,
          f,
          kept
@@ -1368,7 +1380,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                "its owner or an administrator may.\rWhat you can do:\r- run Palkeep as root\r- or ask root or an "
                "administrator to make the file yours (chown), then SAVE again"},
         {SaveStep::Replacing,
-         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NoReplace, "another Linux user"},
+         {FailureKind::AccessRefused, f, "Access denied.", Refusal::NoReplace, anotherLinuxUser()},
          Host::Wine,
          f,
          kept
@@ -1378,7 +1390,7 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
                "Linux user who owns the file\r- or have an administrator make the file yours (sudo chown "
                "YOUR-LINUX-NAME on it), then SAVE again"},
         {SaveStep::Changing,
-         {FailureKind::AccessRefused, "C:\\Games\\Friends.txt", "Access denied.", Refusal::NoReplace, "PC\\Ann"},
+         {FailureKind::AccessRefused, "C:\\Games\\Friends.txt", "Access denied.", Refusal::NoReplace, Owner("PC\\Ann")},
          Host::Windows,
          "C:\\Games\\Friends.txt",
          kept
@@ -1448,11 +1460,6 @@ TEST_CASE("a save's other texts: the refusal after a part-read load, a failed sa
     FriendsLocation named;
     named.source = FriendsLocation::Source::Named;
     named.path = f;
-    SaveResult owned{SaveOutcome::Failed, Failure{FailureKind::AccessRefused, f, {}}, SaveStep::Owned};
-    owned.owner = "Sam";
-    CHECK(saveFailedText(owned, named, Host::Posix)
-          == failureText({FailureKind::AccessRefused, f, "The file belongs to Sam, and saving would make it yours."})
-              + "\r" + kept);
     // The store gives the step alone for something not a file in the file's place; the words are
     // the controller's.
     const SaveResult notAFile{SaveOutcome::Failed, Failure{FailureKind::OtherFileFailure, f, {}}, SaveStep::NotAFile};

@@ -115,8 +115,8 @@ private slots:
                 QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
                 continue;
             }
-            if (failing == "spelledAsFound" || failing == "resolveLinks" || failing == "ownerLostBySave") {
-                // A look that fails leaves the path as given, and no owner to lose: saved all the same.
+            if (failing == "spelledAsFound" || failing == "resolveLinks") {
+                // A look that fails leaves the path as given: saved all the same.
                 QVERIFY(m_program->messages.isEmpty());
                 QCOMPARE(readBytes(m_program->drive.friendsFile()), newFile);
                 continue;

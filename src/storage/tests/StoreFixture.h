@@ -114,7 +114,7 @@ inline palkeep::LoadResult load(const std::string& path, palkeep::FriendTable& t
 inline palkeep::SaveResult save(const palkeep::FriendTable& table, const std::string& path, palkeep::LoadResult& loaded,
                                 std::function<bool()> replaceChanged = {})
 {
-    palkeep::SaveQuestions questions;
-    questions.replaceChanged = std::move(replaceChanged);
-    return palkeep::SaveFriends(table, path, loaded, questions, files());
+    palkeep::SaveAsking asking;
+    asking.ask = palkeep::answeringChanged(std::move(replaceChanged));
+    return palkeep::SaveFriends(table, path, loaded, asking, files());
 }

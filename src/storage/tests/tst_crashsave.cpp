@@ -1,4 +1,5 @@
 // Saves killed at any instant: the friends file is always one whole list.
+#include "SaveAnswering.h"
 #include "TempFolder.h"
 
 #include "storage/FriendsStore.h"
@@ -35,9 +36,9 @@ TEST_CASE("saves killed at any moment leave one whole list")
     const std::string friendsPath = dir / "Friends.txt";
     const FriendTable a = listOf(100, "Alpha");
     const FriendTable b = listOf(60, "Beta");
-    REQUIRE(SaveFriends(a, friendsPath).outcome == SaveOutcome::Saved);
+    REQUIRE(saveOver(a, friendsPath).outcome == SaveOutcome::Saved);
     const std::string aBytes = readBytes(friendsPath);
-    REQUIRE(SaveFriends(b, friendsPath).outcome == SaveOutcome::Saved);
+    REQUIRE(saveOver(b, friendsPath).outcome == SaveOutcome::Saved);
     const std::string bBytes = readBytes(friendsPath);
 
     // Kill moments follow this machine's own save time, so a slow disk or a busy CI
@@ -45,7 +46,7 @@ TEST_CASE("saves killed at any moment leave one whole list")
     std::vector<long> took;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        SaveFriends(i % 2 ? a : b, friendsPath);
+        saveOver(i % 2 ? a : b, friendsPath);
         took.push_back(static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
     }
@@ -64,7 +65,7 @@ TEST_CASE("saves killed at any moment leave one whole list")
         if (child == 0) {
             ::close(done[0]);
             for (unsigned n = 0;; ++n) {
-                SaveFriends(n % 2 ? a : b, friendsPath);
+                saveOver(n % 2 ? a : b, friendsPath);
                 (void)!::write(done[1], "s", 1);
             }
         }

@@ -2,6 +2,7 @@
 #include "storage/FileSystemWindows.h"
 #include "storage/FriendsStore.h"
 
+#include "SaveAnswering.h"
 #include "TempFolder.h"
 #include "WineUnix.h"
 
@@ -156,6 +157,14 @@ private:
     PROCESS_INFORMATION m_process{};
 };
 
+// Who owns another Unix user's file under Wine, as the file system tells it.
+Owner anotherUnixUser()
+{
+    Owner owner;
+    owner.anotherUnixUser = true;
+    return owner;
+}
+
 } // namespace
 
 TEST_CASE("(run by HoldingProcess) another program holds the friends file"
@@ -193,8 +202,8 @@ TEST_CASE("a file another program holds open or locked is busy, not a matter of 
         std::optional<Failure> plain, checked;
         {
             HoldingProcess other(how.c_str());
-            plain = SaveFriends(tableOf({"New"}), FriendsFile).failure;
-            checked = SaveFriends(tableOf({"New"}), FriendsFile, loaded, SaveQuestions{}).failure;
+            plain = saveOver(tableOf({"New"}), FriendsFile).failure;
+            checked = SaveFriends(tableOf({"New"}), FriendsFile, loaded, SaveAsking{}).failure;
         }
         for (const auto& failure : {plain, checked}) {
             REQUIRE(failure);
@@ -247,7 +256,7 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     CHECK(missing.error().kind == FailureKind::FileNotFound);
     CHECK(missing.error().path == Folder + "/Missing.txt");
 
-    fs::Status status = files.createIfMissing(Folder + "/missing/Friends.txt");
+    fs::Result<bool> status = files.createIfMissing(Folder + "/missing/Friends.txt");
     REQUIRE_FALSE(status);
     CHECK(status.error().kind == FailureKind::FolderNotFound);
 
@@ -294,7 +303,7 @@ TEST_CASE("a save and a load round trip with forward-slash paths")
     TestFolder folder;
     const FriendTable table = tableOf({"Ann", "Smith, John", "Zo\xeb"});
 
-    REQUIRE_FALSE(SaveFriends(table, FriendsFile).failure);
+    REQUIRE_FALSE(saveOver(table, FriendsFile).failure);
     CHECK(readBytes(FriendsFile) == "Ann\r\n\"Smith, John\"\r\nZo\xeb\r\n");
     CHECK(entriesIn(Folder) == 1); // no scratch file left behind
 
@@ -335,7 +344,7 @@ TEST_CASE("a save waits briefly for another program to let go of the file, then 
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             other.close();
         });
-        const auto failure = SaveFriends(tableOf({"New"}), FriendsFile).failure;
+        const auto failure = saveOver(tableOf({"New"}), FriendsFile).failure;
         letGo.join();
         CHECK_FALSE(failure);
         CHECK(readBytes(FriendsFile) == "New\r\n");
@@ -344,7 +353,7 @@ TEST_CASE("a save waits briefly for another program to let go of the file, then 
     {
         OtherProgram other(FriendsFile);
         const auto started = std::chrono::steady_clock::now();
-        const auto failure = SaveFriends(tableOf({"New"}), FriendsFile).failure;
+        const auto failure = saveOver(tableOf({"New"}), FriendsFile).failure;
         const auto waited = std::chrono::steady_clock::now() - started;
         REQUIRE(failure);
         CHECK(failure->kind == FailureKind::AccessRefused);
@@ -400,7 +409,7 @@ TEST_CASE("a friends file with the read-only attribute refuses SAVE and keeps it
     REQUIRE(loaded.complete());
     REQUIRE(::SetFileAttributesW(wide(FriendsFile).c_str(), FILE_ATTRIBUTE_READONLY));
     table.setSlot(++table.FriendCount, std::string("Bob"));
-    const SaveResult result = SaveFriends(table, FriendsFile, loaded, SaveQuestions{});
+    const SaveResult result = SaveFriends(table, FriendsFile, loaded, SaveAsking{});
     ::SetFileAttributesW(wide(FriendsFile).c_str(), FILE_ATTRIBUTE_NORMAL);
     CHECK(result.outcome == SaveOutcome::Failed);
     REQUIRE(result.failure);
@@ -424,7 +433,7 @@ TEST_CASE("a save removes stale scratch files, but not one a running save holds"
     CHECK(readBytes(stale) == "<unreadable>");
     CHECK(entriesIn(Folder) == 2);
 
-    REQUIRE(SaveFriends(tableOf({"New"}), FriendsFile).outcome == SaveOutcome::Saved);
+    REQUIRE(saveOver(tableOf({"New"}), FriendsFile).outcome == SaveOutcome::Saved);
     CHECK(readBytes(FriendsFile) == "New\r\n");
     CHECK(entriesIn(Folder) == 2); // the held one is still there
     CHECK(held->close().ok());
@@ -449,19 +458,19 @@ TEST_CASE("a save held between creating and locking its scratch file keeps it fr
             ++paused;
             writeBytes(staleOwn, "stale");
             writeBytes(staleOther, "stale");
-            CHECK(SaveFriends(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
+            CHECK(saveOver(tableOf({"Other"}), other).outcome == SaveOutcome::Saved);
             CHECK(readBytes(staleOwn) == "stale"); // not Other.txt's to clean up
             CHECK(readBytes(staleOther) == "<unreadable>");
-            CHECK(SaveFriends(tableOf({"Meanwhile"}), FriendsFile).step == SaveStep::OtherSaving);
+            CHECK(saveOver(tableOf({"Meanwhile"}), FriendsFile).step == SaveStep::OtherSaving);
             CHECK(readBytes(staleOwn) == "stale"); // not the waiting save's turn to clean up
         },
         {});
-    CHECK(SaveFriends(tableOf({"Held"}), FriendsFile, *held).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Held"}), FriendsFile, *held).outcome == SaveOutcome::Saved);
     CHECK(paused == 1);
     CHECK(readBytes(FriendsFile) == "Held\r\n");
     CHECK(readBytes(other) == "Other\r\n");
     // The leftover made during the held save goes with the next save's clean-up.
-    CHECK(SaveFriends(tableOf({"Next"}), FriendsFile).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Next"}), FriendsFile).outcome == SaveOutcome::Saved);
     CHECK(entriesIn(Folder) == 2);
     ::DeleteFileW(wide(other).c_str());
 }
@@ -503,7 +512,7 @@ TEST_CASE("under Wine a Unix link in the friends file's place is kept, and the f
     LoadResult loaded = LoadFriends(table, FriendsFile, {});
     REQUIRE(loaded.complete());
     table.setSlot(++table.FriendCount, std::string("New"));
-    CHECK(SaveFriends(table, FriendsFile, loaded, SaveQuestions{}).outcome == SaveOutcome::Saved);
+    CHECK(SaveFriends(table, FriendsFile, loaded, SaveAsking{}).outcome == SaveOutcome::Saved);
     CHECK(readBytes(elsewhere + "/list") == "Old\r\nNew\r\n");
     CHECK(entriesIn(elsewhere) == 1);
     // Still a link: what the file it leads to holds shows through it.
@@ -580,7 +589,7 @@ TEST_CASE("under Wine a list outside the drives, through a link or a share, is s
             REQUIRE(loaded.complete());
             REQUIRE(table.FriendCount == 1);
             table.setSlot(++table.FriendCount, std::string("New"));
-            const SaveResult saved = SaveFriends(table, path, loaded, SaveQuestions{});
+            const SaveResult saved = SaveFriends(table, path, loaded, SaveAsking{});
             CHECK(saved.outcome == SaveOutcome::Saved);
             CHECK_FALSE(saved.failure);
             CHECK(readBytes(path) == *table.slot(1) + "\r\nNew\r\n");
@@ -630,22 +639,21 @@ TEST_CASE("under Wine a list another Unix user owns is asked for before it is ta
     LoadResult loaded = LoadFriends(table, FriendsFile, {});
     REQUIRE(loaded.complete());
     table.setSlot(++table.FriendCount, std::string("Bob"));
-    std::vector<std::string> asked;
+    std::vector<Owner> asked;
     bool answer = false;
-    SaveQuestions questions;
-    questions.takeFromOwner = [&](const std::string& owner) {
-        asked.push_back(owner);
+    SaveAsking questions;
+    questions.ask = [&](const SaveQuestion& question) {
+        REQUIRE(question.kind == SaveQuestion::Kind::TakeFromOwner);
+        asked.push_back(question.owner);
         return answer;
     };
     CHECK(SaveFriends(table, FriendsFile, loaded, questions).outcome == SaveOutcome::KeptOwned);
-    CHECK(asked == std::vector<std::string>{"another Linux user"});
+    CHECK(asked == std::vector<Owner>{anotherUnixUser()});
     CHECK(readBytes(FriendsFile) == "Ann\r\n");
     CHECK(ownedBy4321());
 
-    // Without the question the save is refused, naming the owner.
-    const SaveResult refused = SaveFriends(table, FriendsFile, loaded, SaveQuestions{});
-    CHECK(refused.step == SaveStep::Owned);
-    CHECK(refused.owner == std::optional<std::string>("another Linux user"));
+    // With no one to ask, the answer is No: the file stays theirs.
+    CHECK(SaveFriends(table, FriendsFile, loaded, SaveAsking{}).outcome == SaveOutcome::KeptOwned);
     CHECK(ownedBy4321());
 
     answer = true;
@@ -674,10 +682,10 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
 
     // Root's list, of mode 0644: the user may not write it, so it is refused as another's,
     // naming the owner, and the question of taking it is not asked, since no save could.
-    std::vector<std::string> asked;
-    SaveQuestions questions;
-    questions.takeFromOwner = [&](const std::string& owner) {
-        asked.push_back(owner);
+    std::vector<Owner> asked;
+    SaveAsking questions;
+    questions.ask = [&](const SaveQuestion& question) {
+        asked.push_back(question.owner);
         return true;
     };
     const SaveResult saved = SaveFriends(tableOf({"New"}), friendsFile, loaded, questions);
@@ -687,17 +695,17 @@ TEST_CASE("a standard user may load the friends file under Program Files but not
     CHECK(saved.step == SaveStep::Changing);
     CHECK(failure->kind == FailureKind::AccessRefused);
     CHECK(failure->refusal == Refusal::NotYours);
-    CHECK(failure->owner == "another Linux user");
+    CHECK(failure->owner == anotherUnixUser());
     CHECK(failure->path == friendsFile);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(common) == 1);
 
     // Nothing there, and root's folder takes no new file: missing, with the folder's owner.
-    const fs::Status created = files.createIfMissing(common + "/Other.txt");
+    const fs::Result<bool> created = files.createIfMissing(common + "/Other.txt");
     REQUIRE_FALSE(created);
     CHECK(created.error().kind == FailureKind::AccessRefused);
     CHECK(created.error().refusal == Refusal::NoCreate);
-    CHECK(created.error().owner == "another Linux user");
+    CHECK(created.error().owner == anotherUnixUser());
 }
 
 // scripts/wine.sh makes this folder under Program Files for the standard user: anyone may add
@@ -713,14 +721,14 @@ TEST_CASE("a standard user's rename refused over root's list in a sticky folder 
     REQUIRE(loaded.complete());
     REQUIRE(table.FriendCount == 2);
     table.setSlot(++table.FriendCount, std::string("Cy"));
-    SaveQuestions questions;
-    questions.takeFromOwner = [](const std::string&) { return true; };
+    SaveAsking questions;
+    questions.ask = answering(true);
     const SaveResult result = SaveFriends(table, friendsFile, loaded, questions);
     CHECK(result.outcome == SaveOutcome::Failed);
     REQUIRE(result.failure);
     CHECK(result.failure->kind == FailureKind::AccessRefused);
     CHECK(result.failure->refusal == Refusal::NoReplace);
-    CHECK(result.failure->owner == "another Linux user");
+    CHECK(result.failure->owner == anotherUnixUser());
     CHECK(result.failure->path == friendsFile);
     CHECK(readBytes(friendsFile) == "Ann\r\nBob\r\n");
     CHECK(entriesIn(shared) == 1);

@@ -143,7 +143,7 @@ TEST_CASE("on Windows both Program Files folders are looked in, this user's Virt
     REQUIRE(loaded.complete());
     CHECK(table.FriendCount == 2);
     table.FriendCount = 1;
-    CHECK(SaveFriends(table, location.path, loaded, SaveQuestions{}).outcome == SaveOutcome::Saved);
+    CHECK(SaveFriends(table, location.path, loaded, SaveAsking{}).outcome == SaveOutcome::Saved);
     CHECK(bytesOf(x86Copy) == "Ann\r\n");
     CHECK(bytesOf(x86) == "Ann\r\n");
 

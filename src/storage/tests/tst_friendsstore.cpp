@@ -1,5 +1,6 @@
 // Loading and saving the real friends file: what each call does, in which order and on
 // which file, and what a failure, a short write or an interruption of any one leaves behind.
+#include "SaveAnswering.h"
 #include "StoreFixture.h"
 #include "controller/FailureText.h"
 #include "storage/FriendsFile.h"
@@ -179,11 +180,11 @@ TEST_CASE("a save replaces the file whole and leaves nothing else in the folder"
     const FriendTable table = tableOf({"Ann", "", " Bob "});
     for (int save = 1; save <= 2; ++save) { // a second save writes the same bytes again
         CAPTURE(save);
-        CHECK(SaveFriends(table, drive.friends, files()).outcome == SaveOutcome::Saved);
+        CHECK(saveOver(table, drive.friends, files()).outcome == SaveOutcome::Saved);
         CHECK(readBytes(drive.friends) == "Ann\r\n\r\n\" Bob \"\r\n");
         CHECK(drive.others() == "");
     }
-    CHECK(SaveFriends(FriendTable(), drive.friends, files()).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(FriendTable(), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(readBytes(drive.friends) == "");
 }
 
@@ -194,7 +195,7 @@ TEST_CASE("a friends file whose name holds a backslash is saved in its own folde
     FriendsFolder drive;
     const std::string named = drive.folder + "/my\\list.txt";
     writeBytes(named, "Old\r\n");
-    CHECK(SaveFriends(tableOf({"Ann"}), named, files()).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Ann"}), named, files()).outcome == SaveOutcome::Saved);
     CHECK(readBytes(named) == "Ann\r\n");
     CHECK(namesIn(drive.folder) == ".my\\list.txt.palkeep-lock my\\list.txt"); // and the lock saves take turns by
 }
@@ -206,7 +207,7 @@ TEST_CASE("a load and a save tell how far they have come, up to the whole")
     FriendTable table;
     for (int k = 1; k <= 100; ++k)
         table.setSlot(++table.FriendCount, std::string(10000, char('a' + k % 26)));
-    REQUIRE(SaveFriends(table, drive.friends, files()).outcome == SaveOutcome::Saved);
+    REQUIRE(saveOver(table, drive.friends, files()).outcome == SaveOutcome::Saved);
     const std::uint64_t size = readBytes(drive.friends).size();
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
@@ -232,9 +233,9 @@ TEST_CASE("a load and a save tell how far they have come, up to the whole")
     // swap took out; where it cannot swap, the third is counted done at the end), looks through
     // the names and writes the new file once.
     told.clear();
-    SaveQuestions questions;
-    questions.progress = progress;
-    REQUIRE(SaveFriends(loaded, drive.friends, result, questions, files()).outcome == SaveOutcome::Saved);
+    SaveAsking asking;
+    asking.progress = progress;
+    REQUIRE(SaveFriends(loaded, drive.friends, result, asking, files()).outcome == SaveOutcome::Saved);
     checkTold(3 * size + writingWork(loaded));
 }
 
@@ -245,14 +246,13 @@ TEST_CASE("one long name is looked through, hashed and written in pieces, each t
     const std::string name = "Z" + std::string(1024 * 1024, 'n');
     const std::uint64_t whole = writingWork(tableOf({name}));
     std::vector<std::uint64_t> told;
-    SaveQuestions questions;
-    questions.progress = [&](std::uint64_t done, std::uint64_t total) {
+    SaveAsking asking;
+    asking.progress = [&](std::uint64_t done, std::uint64_t total) {
         CHECK(total == whole);
         told.push_back(done);
     };
-    questions.writeWhereGone = [] { return true; };
     LoadResult loaded; // nothing there yet: the save only writes
-    REQUIRE(SaveFriends(tableOf({name}), drive.friends, loaded, questions, files()).outcome == SaveOutcome::Saved);
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends, loaded, asking, files()).outcome == SaveOutcome::Saved);
     REQUIRE(told.size() > 4);
     CHECK(told.back() == whole);
     for (std::size_t i = 0; i < told.size(); ++i) {
@@ -291,12 +291,10 @@ TEST_CASE("a long name is looked through before its first byte is written, a pie
         std::uint64_t written; // by the file system, by then
     };
     std::vector<Told> told;
-    SaveQuestions questions;
-    questions.progress = [&](std::uint64_t done, std::uint64_t) { told.push_back({done, counting.written}); };
-    questions.writeWhereGone = [] { return true; };
+    SaveAsking asking;
+    asking.progress = [&](std::uint64_t done, std::uint64_t) { told.push_back({done, counting.written}); };
     LoadResult nothingThere;
-    REQUIRE(SaveFriends(tableOf({name}), drive.friends, nothingThere, questions, counting).outcome
-            == SaveOutcome::Saved);
+    REQUIRE(SaveFriends(tableOf({name}), drive.friends, nothingThere, asking, counting).outcome == SaveOutcome::Saved);
     CHECK(readBytes(drive.friends) == "\"" + name + "\"\r\n");
 
     const auto beforeFirstByte = std::count_if(told.begin(), told.end(), [](const Told& t) { return t.written == 0; });
@@ -332,9 +330,9 @@ TEST_CASE("a large old list swapped out is given back a piece at a time, each to
             return ProxyFileSystem::shrink(path, size);
         }
     } shrinking(files());
-    SaveQuestions questions;
-    questions.progress = [&](std::uint64_t, std::uint64_t) { ++shrinking.toldSince; };
-    REQUIRE(SaveFriends(tableOf({"Ann"}), drive.friends, loaded, questions, shrinking).outcome == SaveOutcome::Saved);
+    SaveAsking asking;
+    asking.progress = [&](std::uint64_t, std::uint64_t) { ++shrinking.toldSince; };
+    REQUIRE(SaveFriends(tableOf({"Ann"}), drive.friends, loaded, asking, shrinking).outcome == SaveOutcome::Saved);
     CHECK(readBytes(drive.friends) == "Ann\r\n");
     CHECK(shrinking.sizes == std::vector<std::uint64_t>{(70 - 32) * 1024 * 1024 + 2, (70 - 64) * 1024 * 1024 + 2});
     CHECK(shrinking.toldBefore.at(1) >= 1);
@@ -350,7 +348,7 @@ TEST_CASE("every byte but the delimiters survives a save and a load")
         if (b != ',' && b != '\r' && b != '\n')
             name += char(b);
     }
-    REQUIRE(SaveFriends(tableOf({name}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    REQUIRE(saveOver(tableOf({name}), drive.friends, files()).outcome == SaveOutcome::Saved);
     FriendTable loaded;
     CHECK(load(drive.friends, loaded).complete());
     REQUIRE(loaded.FriendCount == 1);
@@ -363,7 +361,7 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
     {
         FriendsFolder drive;
         stdfs::create_directories(drive.friends + "/inside");
-        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends, files());
+        const SaveResult result = saveOver(tableOf({"New"}), drive.friends, files());
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
         CHECK(result.failure->kind == FailureKind::OtherFileFailure); // a folder, on both systems
@@ -375,7 +373,7 @@ TEST_CASE("a save that cannot take the file's place keeps the old file and no sc
     {
         FriendsFolder drive;
         stdfs::remove(drive.folder);
-        const SaveResult result = SaveFriends(tableOf({"New"}), drive.friends, files());
+        const SaveResult result = saveOver(tableOf({"New"}), drive.friends, files());
         CHECK(result.outcome == SaveOutcome::Failed);
         REQUIRE(result.failure);
         CHECK(result.failure->kind == FailureKind::FolderNotFound);
@@ -487,12 +485,12 @@ TEST_CASE("without a swap, a file rewritten with the same size while the list is
                 writeBytes(drive.friends, "Zed\r\n");
         });
         int asked = 0;
-        SaveQuestions questions;
-        questions.replaceChanged = [&] {
+        SaveAsking asking;
+        asking.ask = answeringChanged([&] {
             ++asked;
             return answer;
-        };
-        const SaveResult result = SaveFriends(table, drive.friends, loaded, questions, noSwap);
+        });
+        const SaveResult result = SaveFriends(table, drive.friends, loaded, asking, noSwap);
         noSwap.stop();
         CHECK(asked == 1);
         CHECK(result.outcome == (answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
@@ -659,9 +657,10 @@ TEST_CASE("any call of a load or a save can fail: the user is told and the file 
             Recording recording(static_cast<int>(at), fstest::Fault::Fail, diskFull);
             result = save(table, drive.friends, before);
         }
-        if (failing == fstest::Op::SpelledAsFound || failing == fstest::Op::ResolveLinks
-            || failing == fstest::Op::OwnerLostBySave) {
-            // A look that fails leaves the path as given, and no owner to lose: the save goes on.
+        if (failing == fstest::Op::SpelledAsFound || failing == fstest::Op::ResolveLinks) {
+            // A look that fails leaves the path as given: the save goes on, and its own calls
+            // say what is wrong there. (Whose the file is must be known: a save takes another's
+            // only when the user says so.)
             CHECK(result.outcome == SaveOutcome::Saved);
             CHECK_FALSE(result.failure);
             CHECK(readBytes(drive.friends) == newBytes);
@@ -750,8 +749,9 @@ void endless(const fstest::Call&)
 // the list back, so the save ends, saying so, and the file keeps its list.
 TEST_CASE("a scratch file removed during the save ends it, as a failure of its own")
 {
-    for (const bool checked : {true, false}) {
-        CAPTURE(checked);
+    // Where the system swaps the two files, and where it only renames over the old one.
+    for (const bool swaps : {true, false}) {
+        CAPTURE(swaps);
         FriendsFolder drive;
         writeBytes(drive.friends, "Ann\r\n");
         FriendTable table;
@@ -760,16 +760,22 @@ TEST_CASE("a scratch file removed during the save ends it, as a failure of its o
         std::string scratch;
         SaveResult result;
         {
-            Recording recording;
-            fstest::suite::setCallHook([&](const fstest::Call& call) {
-                endless(call);
+            NoExchange noSwap;
+            fstest::RecordingFileSystem& recorder = swaps ? fstest::suite::recorder() : noSwap;
+            recorder.start();
+            recorder.setHook([&](const fstest::Call& call) {
+                if (recorder.calls().size() > 500)
+                    throw std::runtime_error("the save does not end");
                 if (call.op == fstest::Op::Write && scratch.empty())
                     scratch = call.target;
-                if (call.op == (checked ? fstest::Op::Exchange : fstest::Op::Replace) && !scratch.empty())
+                if (call.op == (swaps ? fstest::Op::Exchange : fstest::Op::Replace) && !scratch.empty())
                     stdfs::remove(scratch);
             });
-            result = checked ? save(table, drive.friends, loaded, [] { return true; })
-                             : SaveFriends(table, drive.friends, files());
+            SaveAsking asking;
+            asking.ask = answering(true);
+            result = SaveFriends(table, drive.friends, loaded, asking, recorder);
+            recorder.setHook(nullptr);
+            recorder.stop();
         }
 #ifdef _WIN32
         // A removed file that a handle holds stays until the handle lets go: the save may take
@@ -872,19 +878,25 @@ TEST_CASE("an open file is closed once: by close(), which reports a failure, or 
     }
 }
 
+// The call that puts the new file in the old one's place: a swap where the system has one.
+bool putsInPlace(fstest::Op op)
+{
+    return op == fstest::Op::Exchange || op == fstest::Op::Replace;
+}
+
 TEST_CASE("the failure box names the file and gives the system's reason below its first two lines")
 {
     FriendsFolder drive;
     writeBytes(drive.friends, "Old\r\n");
     SaveResult result;
     {
-        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
+        const auto calls = callsOf([&] { saveOver(tableOf({"Ann"}), drive.friends, files()); });
         int at = 1;
-        while (calls.at(at - 1).op != fstest::Op::Replace)
+        while (!putsInPlace(calls.at(at - 1).op))
             ++at;
         writeBytes(drive.friends, "Old\r\n");
         Recording failing(at, fstest::Fault::Fail, diskFull);
-        result = SaveFriends(tableOf({"Ann"}), drive.friends, files());
+        result = saveOver(tableOf({"Ann"}), drive.friends, files());
     }
     REQUIRE(result.failure);
     CHECK(readBytes(drive.friends) == "Old\r\n");
@@ -919,15 +931,16 @@ TEST_CASE("a failed save says which step failed, on which file or folder, and th
         CAPTURE(fstest::Call::nameOf(row.failing));
         FriendsFolder drive;
         writeBytes(drive.friends, "Old\r\n");
-        const auto calls = callsOf([&] { SaveFriends(tableOf({"Ann"}), drive.friends, files()); });
+        const auto calls = callsOf([&] { saveOver(tableOf({"Ann"}), drive.friends, files()); });
         writeBytes(drive.friends, "Old\r\n");
         int at = 1;
-        while (calls.at(at - 1).op != row.failing)
+        while (calls.at(at - 1).op != row.failing
+               && !(row.failing == fstest::Op::Replace && putsInPlace(calls.at(at - 1).op)))
             ++at;
         SaveResult result;
         {
             Recording failing(at, fstest::Fault::Fail, row.code);
-            result = SaveFriends(tableOf({"Ann"}), drive.friends, files());
+            result = saveOver(tableOf({"Ann"}), drive.friends, files());
         }
         REQUIRE(result.outcome == SaveOutcome::Failed);
         CHECK(result.step == row.step);
@@ -949,7 +962,7 @@ TEST_CASE("a FIFO put in the file's place after the load stops the save as not a
     REQUIRE(loaded.complete());
     stdfs::remove(drive.friends);
     REQUIRE(::mkfifo(drive.friends.c_str(), 0644) == 0);
-    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, loaded, SaveQuestions{}, files());
+    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, loaded, SaveAsking{}, files());
     CHECK(result.outcome == SaveOutcome::Failed);
     CHECK(result.step == SaveStep::NotAFile);
     REQUIRE(result.failure);
@@ -959,23 +972,39 @@ TEST_CASE("a FIFO put in the file's place after the load stops the save as not a
 }
 #endif
 
-TEST_CASE("a save that asks nothing leaves another user's file theirs, and says whose it is")
+TEST_CASE("a save asks before it takes another user's file, naming the owner, and No leaves it theirs")
 {
     struct OwnedBySam : fstest::ProxyFileSystem {
         using ProxyFileSystem::ProxyFileSystem;
-        std::optional<std::string> ownerLostBySave(const fs::FileInfo&) override { return "Sam"; }
+        fs::Result<std::optional<Owner>> ownerLostBySave(const fs::FileInfo&) override
+        {
+            Owner sam;
+            sam.name = "Sam";
+            return std::optional<Owner>(sam);
+        }
     } owned(files());
     FriendsFolder drive;
     writeBytes(drive.friends, "Old\r\n");
-    const SaveResult result = SaveFriends(tableOf({"Ann"}), drive.friends, owned);
-    CHECK(result.outcome == SaveOutcome::Failed);
-    CHECK(result.step == SaveStep::Owned);
-    CHECK(result.owner == std::optional<std::string>("Sam"));
-    REQUIRE(result.failure);
-    CHECK(result.failure->kind == FailureKind::AccessRefused);
-    CHECK(result.failure->path == drive.friends);
-    CHECK(readBytes(drive.friends) == "Old\r\n");
-    CHECK(drive.others() == "");
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    table.setSlot(++table.FriendCount, std::string("Ann"));
+    for (const bool yes : {false, true}) {
+        CAPTURE(yes);
+        std::vector<SaveQuestion> asked;
+        SaveAsking asking;
+        asking.ask = [&](const SaveQuestion& question) {
+            asked.push_back(question);
+            return yes;
+        };
+        const SaveResult result = SaveFriends(table, drive.friends, loaded, asking, owned);
+        REQUIRE(asked.size() == 1);
+        CHECK(asked[0].kind == SaveQuestion::Kind::TakeFromOwner);
+        CHECK(asked[0].path == drive.friends);
+        CHECK(asked[0].owner.name == "Sam");
+        CHECK(result.outcome == (yes ? SaveOutcome::Saved : SaveOutcome::KeptOwned));
+        CHECK(readBytes(drive.friends) == (yes ? "Old\r\nAnn\r\n" : "Old\r\n"));
+        CHECK(drive.others() == "");
+    }
 }
 
 
@@ -1031,13 +1060,13 @@ TEST_CASE("a link to a missing file: the start names the missing file, a save wr
     CHECK(loaded.failure->linkFrom == drive.friends); // the link the user knows the file by
     CHECK_FALSE(stdfs::exists(elsewhere + "/list")); // reported, not made
 
-    CHECK(SaveFriends(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Ann"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(stdfs::is_symlink(drive.friends));
     CHECK(readBytes(elsewhere + "/list") == "Ann\r\n");
     CHECK(namesIn(elsewhere) == ".list.palkeep-lock list"); // the lock beside the file saved
 
     stdfs::remove_all(elsewhere);
-    const SaveResult result = SaveFriends(tableOf({"Bob"}), drive.friends, files());
+    const SaveResult result = saveOver(tableOf({"Bob"}), drive.friends, files());
     CHECK(result.outcome == SaveOutcome::Failed);
     REQUIRE(result.failure);
     CHECK(result.failure->kind == FailureKind::FolderNotFound);
@@ -1056,12 +1085,12 @@ TEST_CASE("a file removed between the last check and the swap is looked at again
         LoadResult loaded = load(drive.friends, table);
         table.setSlot(++table.FriendCount, std::string("Bob"));
         int askedGone = 0;
-        SaveQuestions questions;
-        questions.replaceChanged = [] {
-            FAIL_CHECK("asked whether to replace a changed file");
-            return false;
-        };
-        questions.writeWhereGone = [&] {
+        SaveAsking asking;
+        asking.ask = [&](const SaveQuestion& question) {
+            if (question.kind != SaveQuestion::Kind::WriteWhereGone) {
+                FAIL_CHECK("asked whether to replace a changed file");
+                return false;
+            }
             ++askedGone;
             return yes;
         };
@@ -1072,7 +1101,7 @@ TEST_CASE("a file removed between the last check and the swap is looked at again
                 if (call.op == fstest::Op::Exchange)
                     stdfs::remove(drive.friends);
             });
-            result = SaveFriends(table, drive.friends, loaded, questions, files());
+            result = SaveFriends(table, drive.friends, loaded, asking, files());
         }
         CHECK(askedGone == 1);
         CHECK(result.outcome == (yes ? SaveOutcome::Saved : SaveOutcome::KeptChanged));
@@ -1098,7 +1127,7 @@ TEST_CASE("the scratch file is never readable by more people than the old file")
         CHECK((st.st_mode & 0777 & ~0600u) == 0);
         ++looked;
     });
-    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     CHECK(looked >= 4); // copyPermissions, write, sync, close
 }
 
@@ -1123,7 +1152,7 @@ TEST_CASE("on a disk that keeps no modes the save goes on; where modes exist the
             LoadResult loaded = load(drive.friends, table);
             table.setSlot(++table.FriendCount, std::string("Bob"));
             const auto noModes = fs::posixFileSystem({}, namedOnly, row.code);
-            const SaveResult result = SaveFriends(table, drive.friends, loaded, SaveQuestions{}, *noModes);
+            const SaveResult result = SaveFriends(table, drive.friends, loaded, SaveAsking{}, *noModes);
             CHECK(result.outcome == (row.saved ? SaveOutcome::Saved : SaveOutcome::Failed));
             if (!row.saved) {
                 REQUIRE(result.failure);
@@ -1136,7 +1165,7 @@ TEST_CASE("on a disk that keeps no modes the save goes on; where modes exist the
     FriendsFolder drive;
     writeBytes(drive.friends, "Ann\r\n");
     ::chmod(drive.friends.c_str(), 0640);
-    CHECK(SaveFriends(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
+    CHECK(saveOver(tableOf({"Bob"}), drive.friends, files()).outcome == SaveOutcome::Saved);
     struct stat st {};
     REQUIRE(::stat(drive.friends.c_str(), &st) == 0);
     CHECK((st.st_mode & 07777) == 0640);
@@ -1173,7 +1202,7 @@ TEST_CASE("a save's peak memory stays within 1.2 times the file, the loaded name
         FriendTable big;
         for (int k = 1; k <= 100; ++k)
             big.setSlot(++big.FriendCount, std::string(1 << 20, char('a' + k % 26)));
-        REQUIRE(SaveFriends(big, drive.friends, files()).outcome == SaveOutcome::Saved);
+        REQUIRE(saveOver(big, drive.friends, files()).outcome == SaveOutcome::Saved);
     }
     const std::uint64_t size = stdfs::file_size(drive.friends);
     int figures[2];
@@ -1229,7 +1258,7 @@ TEST_CASE("a save of a list much larger than the memory left still saves it whol
         const rlimit capped{limit, limit};
         if (setrlimit(RLIMIT_AS, &capped) != 0)
             _exit(2);
-        const SaveResult result = SaveFriends(big, drive.friends, files());
+        const SaveResult result = saveOver(big, drive.friends, files());
         _exit(result.outcome == SaveOutcome::Saved ? 0 : 1);
     }
     int status = 0;

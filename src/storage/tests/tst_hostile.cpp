@@ -2,6 +2,7 @@
 // name and saves, as the window would, and gives what the user is told and every file under
 // the test folder afterwards: kind, mode, owner, bytes. A file the save should not touch
 // therefore keeps its bytes, and nothing appears outside the friends folder.
+#include "SaveAnswering.h"
 #include "StoreFixture.h"
 #include "controller/FailureText.h"
 
@@ -157,11 +158,11 @@ std::string described(const Failure& failure)
 {
     std::string told = std::to_string(failureNumber(failure.kind)) + " " + failureReason(failure);
     if (failure.refusal == Refusal::NotYours)
-        told += " (not yours: " + failure.owner + ")";
+        told += " (not yours: " + ownerName(failure.owner) + ")";
     if (failure.refusal == Refusal::NoReplace)
-        told += " (not to be replaced: " + failure.owner + ")";
+        told += " (not to be replaced: " + ownerName(failure.owner) + ")";
     if (failure.refusal == Refusal::NoCreate)
-        told += " (missing, not to be created: " + failure.owner + ")";
+        told += " (missing, not to be created: " + ownerName(failure.owner) + ")";
     return told;
 }
 
@@ -181,20 +182,22 @@ std::string loadAndSave(const std::string& friends, const std::function<void()>&
     bool asked = false;
     bool askedWhereGone = false;
     std::string owner;
-    SaveQuestions questions;
-    questions.replaceChanged = [&] {
-        asked = true;
-        return answer;
+    SaveAsking asking;
+    asking.ask = [&](const SaveQuestion& question) {
+        switch (question.kind) {
+        case SaveQuestion::Kind::ReplaceChanged:
+            asked = true;
+            return answer;
+        case SaveQuestion::Kind::WriteWhereGone:
+            askedWhereGone = true;
+            return answer;
+        case SaveQuestion::Kind::TakeFromOwner:
+            owner = ownerName(question.owner);
+            return take;
+        }
+        return false;
     };
-    questions.writeWhereGone = [&] {
-        askedWhereGone = true;
-        return answer;
-    };
-    questions.takeFromOwner = [&](const std::string& name) {
-        owner = name;
-        return take;
-    };
-    const SaveResult saved = SaveFriends(table, friends, loaded, questions);
+    const SaveResult saved = SaveFriends(table, friends, loaded, asking);
     told += "; ";
     if (!owner.empty())
         told += "asked to take it from " + owner + ", ";
@@ -648,18 +651,18 @@ TEST_CASE("overlapping saves take turns: the second finds the first's list and a
             FriendTable table;
             LoadResult loaded = LoadFriends(table, tree.friends, {});
             table.setSlot(++table.FriendCount, std::string("Second"));
-            SaveQuestions questions;
+            SaveAsking asking;
             int asked = 0;
-            questions.replaceChanged = [&] {
+            asking.ask = answeringChanged([&] {
                 ++asked;
                 return answer;
-            };
+            });
             bool told = false;
-            questions.progress = [&](std::uint64_t done, std::uint64_t) {
+            asking.progress = [&](std::uint64_t done, std::uint64_t) {
                 if (done == 0 && !told) // before it reads a byte: waiting for its turn
                     told = ::write(waiting[1], "w", 1) == 1;
             };
-            const SaveOutcome outcome = SaveFriends(table, tree.friends, loaded, questions).outcome;
+            const SaveOutcome outcome = SaveFriends(table, tree.friends, loaded, asking).outcome;
             const SaveOutcome expected = answer ? SaveOutcome::Saved : SaveOutcome::KeptChanged;
             _exit(outcome == expected && asked == 1 && told ? 0 : 1);
         }
@@ -744,16 +747,16 @@ TEST_CASE("several saves at once take turns: the file ends with the first list o
                     table.setSlot(++table.FriendCount, "Saver" + std::to_string(k));
                     SaverReport report;
                     report.saver = static_cast<int>(k);
-                    SaveQuestions questions;
-                    questions.replaceChanged = [&] {
+                    SaveAsking asking;
+                    asking.ask = answeringChanged([&] {
                         ++report.asked;
                         const std::string name = lastNameIn(tree.friends);
                         report.found = name.rfind("Saver", 0) == 0 && name.size() < 10 ? name : "another";
                         return bool(answers[k]);
-                    };
+                    });
                     char c;
                     (void)!::read(start[0], &c, 1); // all go when the start pipe closes
-                    const SaveResult result = SaveFriends(table, tree.friends, loaded, questions);
+                    const SaveResult result = SaveFriends(table, tree.friends, loaded, asking);
                     const std::string line = std::to_string(k) + " " + std::to_string(int(result.outcome)) + " "
                         + std::to_string(int(result.step)) + " " + std::to_string(report.asked) + " "
                         + (report.found.empty() ? "-" : report.found) + "\n";
@@ -915,7 +918,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
             CHECK_FALSE(stdfs::exists(tree.folder + "/" + staleScratch));
             // Another palkeep saves while this one writes.
             inAnotherProcess([&] {
-                const SaveResult other = SaveFriends(tableOf({"Other"}), tree.friends);
+                const SaveResult other = saveOver(tableOf({"Other"}), tree.friends);
                 if (other.outcome != SaveOutcome::Failed || other.step != SaveStep::OtherSaving)
                     _exit(1);
             });
@@ -924,7 +927,7 @@ TEST_CASE("a save's clean-up removes stale scratch files but never one a running
             std::sort(expected.begin(), expected.end());
             CHECK(namesIn(tree.folder) == expected[0] + " " + expected[1] + " " + expected[2]);
         });
-        saved = SaveFriends(tableOf({"Mine"}), tree.friends, files()).outcome == SaveOutcome::Saved;
+        saved = saveOver(tableOf({"Mine"}), tree.friends, files()).outcome == SaveOutcome::Saved;
     }
     CHECK(saved);
     CHECK_FALSE(running.empty());
@@ -968,13 +971,13 @@ TEST_CASE("a save held between making and locking its scratch file keeps it from
                 writeBytes(staleOwn, "stale");
                 writeBytes(staleOther, "stale");
                 inAnotherProcess([&] {
-                    if (SaveFriends(tableOf({"Other"}), other).outcome != SaveOutcome::Saved)
+                    if (saveOver(tableOf({"Other"}), other).outcome != SaveOutcome::Saved)
                         _exit(1);
                 });
                 CHECK(stdfs::exists(staleOwn)); // not Other.txt's to clean up
                 CHECK_FALSE(stdfs::exists(staleOther));
                 inAnotherProcess([&] {
-                    if (SaveFriends(tableOf({"Meanwhile"}), tree.friends).step != SaveStep::OtherSaving)
+                    if (saveOver(tableOf({"Meanwhile"}), tree.friends).step != SaveStep::OtherSaving)
                         _exit(1);
                 });
                 CHECK(stdfs::exists(staleOwn)); // not the waiting save's turn to clean up
@@ -982,12 +985,12 @@ TEST_CASE("a save held between making and locking its scratch file keeps it from
                     CHECK(stdfs::exists(file));
             },
             way.namedOnly);
-        CHECK(SaveFriends(tableOf({"Held"}), tree.friends, *held).outcome == SaveOutcome::Saved);
+        CHECK(saveOver(tableOf({"Held"}), tree.friends, *held).outcome == SaveOutcome::Saved);
         CHECK(paused == 1);
         CHECK(readBytes(tree.friends) == "Held\r\n");
         CHECK(readBytes(other) == "Other\r\n");
         // The leftover made during the held save goes with the next save's clean-up.
-        CHECK(SaveFriends(tableOf({"Next"}), tree.friends).outcome == SaveOutcome::Saved);
+        CHECK(saveOver(tableOf({"Next"}), tree.friends).outcome == SaveOutcome::Saved);
         CHECK(namesIn(tree.folder) == ".Friends.txt.palkeep-lock .Other.txt.palkeep-lock Friends.txt Other.txt");
     }
 }

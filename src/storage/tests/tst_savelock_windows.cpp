@@ -151,7 +151,7 @@ TEST_CASE("under Wine, palkeep.exe waits while a Linux palkeep holds the list's 
         REQUIRE(waitFor(flag + ".held"));
         REQUIRE(readBytes(flag + ".held") == "held");
         bool waited = false;
-        SaveQuestions questions;
+        SaveAsking questions;
         questions.progress = [&](std::uint64_t done, std::uint64_t) {
             if (done == 0 && !waited) { // before the save reads a byte: it waits for its turn
                 waited = true;

@@ -6,6 +6,7 @@
 #include "storage/FriendsStore.h"
 #include "storage/WinePrefix.h"
 
+#include "SaveAnswering.h"
 #include "TempFolder.h"
 
 #include <cstdint>
@@ -122,7 +123,7 @@ TEST_CASE("a relative WINEPREFIX is refused and nothing relative to the current 
         CHECK(LoadFriends(table, friendsFile, [] {}).failure.has_value());
         table.setSlot(1, std::string("Ann"));
         table.FriendCount = 1;
-        CHECK(SaveFriends(table, friendsFile).outcome == SaveOutcome::Failed);
+        CHECK(saveOver(table, friendsFile).outcome == SaveOutcome::Failed);
         CHECK(fs::is_empty(common));
         // Not even a scratch file passes through the current folder.
         for (const auto& entry : fs::recursive_directory_iterator(here))
