@@ -63,3 +63,29 @@ TEST_CASE("what storage found is put in words here: the thing in the file's plac
         CHECK(failureDetails(row.failure) == "\r" + row.failure.path + reasonLine);
     }
 }
+
+TEST_CASE("an owner storage tells as a fact is named here: by name, by number, or as another Linux user")
+{
+    Owner numbered;
+    numbered.id = 1234;
+    Owner otherUnixUser;
+    otherUnixUser.anotherUnixUser = true;
+    Owner namedWithNumber("sam");
+    namedWithNumber.id = 1000;
+    const struct {
+        const char* name;
+        Owner owner;
+        const char* named;
+    } table[] = {
+        {"a name", Owner("PC\\Ann"), "PC\\Ann"},
+        {"a number the system has no name for", numbered, "user 1234"},
+        {"another Unix user under Wine", otherUnixUser, "another Linux user"},
+        {"the name before the number", namedWithNumber, "sam"},
+        {"nothing known", Owner(), ""},
+    };
+    for (const auto& row : table) {
+        CAPTURE(std::string(row.name));
+        CHECK(ownerName(row.owner) == row.named);
+        CHECK(row.owner.known() == (*row.named != '\0'));
+    }
+}

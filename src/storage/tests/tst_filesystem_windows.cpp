@@ -256,17 +256,19 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     CHECK(missing.error().kind == FailureKind::FileNotFound);
     CHECK(missing.error().path == Folder + "/Missing.txt");
 
-    fs::Result<bool> status = files.createIfMissing(Folder + "/missing/Friends.txt");
-    REQUIRE_FALSE(status);
-    CHECK(status.error().kind == FailureKind::FolderNotFound);
+    fs::Result<bool> created = files.createIfMissing(Folder + "/missing/Friends.txt");
+    REQUIRE_FALSE(created);
+    CHECK(created.error().kind == FailureKind::FolderNotFound);
 
-    status = files.createIfMissing("C:/palkeep-\xff/Friends.txt"); // not UTF-8
-    REQUIRE_FALSE(status);
-    CHECK(status.error().kind == FailureKind::OtherFileFailure);
+    created = files.createIfMissing("C:/palkeep-\xff/Friends.txt"); // not UTF-8
+    REQUIRE_FALSE(created);
+    CHECK(created.error().kind == FailureKind::OtherFileFailure);
 
     // A folder is left alone by the create and refused by the open.
     REQUIRE(::CreateDirectoryW(wide(FriendsFile).c_str(), nullptr));
-    CHECK(files.createIfMissing(FriendsFile).ok());
+    created = files.createIfMissing(FriendsFile);
+    REQUIRE(created.ok());
+    CHECK_FALSE(*created); // made nothing
     const fs::Result<fs::OpenedFile> folderOpened = files.openForReading(FriendsFile);
     REQUIRE_FALSE(folderOpened);
     CHECK(folderOpened.error().kind == FailureKind::OtherFileFailure);
@@ -277,7 +279,7 @@ TEST_CASE("real failures: missing file, missing folder, a folder or a device whe
     CHECK_FALSE(info->regular);
     // Nor is it replaced: a folder is no question of rights, and is said at once.
     writeBytes(Folder + "/new.txt", "Zed\r\n");
-    status = files.replace(Folder + "/new.txt", FriendsFile);
+    const fs::Status status = files.replace(Folder + "/new.txt", FriendsFile);
     REQUIRE_FALSE(status);
     CHECK(status.error().found == Found::Folder); // told as what it is, not as a refusal
     CHECK(status.error().refusal == Refusal::None);

@@ -972,6 +972,63 @@ TEST_CASE("a FIFO put in the file's place after the load stops the save as not a
 }
 #endif
 
+// Whether a list was at the name is the load's fact, and the last save's: a file the load
+// created empty is written again without a word, a list gone from its name is asked about,
+// with what the save found elsewhere, or what it could not look at.
+TEST_CASE("a list gone from its name is asked about with the lists found elsewhere; a file the load made is not")
+{
+    FriendsFolder drive;
+    const std::string otherPlace = drive.temp / "other/Friends.txt";
+    stdfs::create_directories(fs::folderOf(otherPlace));
+    writeBytes(otherPlace, "Zed\r\n");
+    std::vector<SaveQuestion> asked;
+    bool yes = false;
+    SaveAsking asking;
+    asking.ask = [&](const SaveQuestion& question) {
+        asked.push_back(question);
+        return yes;
+    };
+    asking.otherPlaces = {drive.friends, otherPlace}; // the list's own place is never elsewhere
+
+    FriendTable table;
+    LoadResult loaded = load(drive.friends, table);
+    CHECK_FALSE(loaded.listThere); // nothing was there: the load made the file
+    table.setSlot(++table.FriendCount, std::string("Ann"));
+    stdfs::remove(drive.friends);
+    CHECK(SaveFriends(table, drive.friends, loaded, asking, files()).outcome == SaveOutcome::Saved);
+    CHECK(asked.empty());
+    CHECK(loaded.listThere);
+    CHECK(readBytes(drive.friends) == "Ann\r\n");
+
+    stdfs::remove(drive.friends);
+    CHECK(SaveFriends(table, drive.friends, loaded, asking, files()).outcome == SaveOutcome::KeptChanged);
+    REQUIRE(asked.size() == 1);
+    CHECK(asked[0].kind == SaveQuestion::Kind::WriteWhereGone);
+    CHECK(asked[0].path == drive.friends);
+    CHECK(asked[0].elsewhere == std::vector<std::string>{otherPlace});
+    CHECK(asked[0].lookedAt == std::vector<std::string>{otherPlace});
+    CHECK_FALSE(asked[0].notLooked);
+    CHECK_FALSE(stdfs::exists(drive.friends));
+
+    // A folder that cannot be listed: nothing is said to be found or not, only what was not seen.
+    struct Unlistable : fstest::ProxyFileSystem {
+        using ProxyFileSystem::ProxyFileSystem;
+        fs::Result<std::vector<std::string>> filesIn(const std::string& folder) override
+        {
+            return fs::systemError(diskFull, folder, fs::About::Folder);
+        }
+    } unlistable(files());
+    asked.clear();
+    yes = true;
+    CHECK(SaveFriends(table, drive.friends, loaded, asking, unlistable).outcome == SaveOutcome::Saved);
+    REQUIRE(asked.size() == 1);
+    CHECK(asked[0].elsewhere.empty());
+    REQUIRE(asked[0].notLooked);
+    CHECK(asked[0].notLooked->path == drive.folder);
+    CHECK(asked[0].lookedAt == std::vector<std::string>{otherPlace});
+    CHECK(readBytes(drive.friends) == "Ann\r\n");
+}
+
 TEST_CASE("a save asks before it takes another user's file, naming the owner, and No leaves it theirs")
 {
     struct OwnedBySam : fstest::ProxyFileSystem {
