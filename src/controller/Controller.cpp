@@ -113,8 +113,6 @@ Reply Controller::save()
 {
     if (busy())
         return {};
-    if (!m_load.complete())
-        return {message(saveRefusedText(shownLoad(m_load), shownPath(m_location.path)))};
     m_saving = true;
     struct SavingEnds {
         bool& saving;
@@ -178,10 +176,11 @@ Reply Controller::reportSave(const SaveResult& result)
         return {message(saveFailure(result))};
     case SaveOutcome::SavedNotFlushed:
         return {message(notFlushedText(shownFailure(*result.failure)))};
+    case SaveOutcome::Refused: // the load was incomplete: the store touched nothing
+        return {message(saveRefusedText(shownLoad(m_load), shownPath(m_location.path)))};
     case SaveOutcome::Saved:
     case SaveOutcome::KeptChanged:
     case SaveOutcome::KeptOwned:
-    case SaveOutcome::Refused: // never asked for: save() tells of an incomplete load itself
         break;
     }
     return {};
