@@ -10,7 +10,6 @@ namespace palkeep {
 class FileSystem;
 FileSystem& systemFileSystem(); // FileSystem.h
 
-
 struct DeadEnd {
     enum class Kind { None, BrokenLink, File };
     Kind kind = Kind::None;

@@ -62,8 +62,8 @@ Result<Look> look(const std::string& path, Links links)
     struct stat st {};
     if ((links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Result<Look>(Look()) : failed(path);
-    return Look{kindOf(st.st_mode), {static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                                     static_cast<std::int32_t>(st.st_mtim.tv_nsec)}};
+    return Look{kindOf(st.st_mode),
+                {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int32_t>(st.st_mtim.tv_nsec)}};
 }
 
 Result<std::vector<Listed>> list(const std::string& folder)

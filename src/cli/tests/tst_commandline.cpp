@@ -374,7 +374,7 @@ TEST_CASE("the search looks at the Wine prefixes and the places through the file
     CHECK(files.faultsFired() == 1);
     CHECK(refused.exitStatus == 1);
     CHECK(refused.output.rfind("No friends file to be seen: palkeep may not enter the folder "
-                               + stdfs::path(list).parent_path().string() + " on the way to " + list + "\n",
+                                   + stdfs::path(list).parent_path().string() + " on the way to " + list + "\n",
                                0)
           == 0);
 #endif

@@ -338,7 +338,6 @@ TEST_CASE("each existing component matches whatever its case")
     }
 }
 
-
 TEST_CASE("the search's paths are made as the standard library makes them, without a look at the disk")
 {
     // The search joins, parts and normalises paths as text; the library is the reference.
