@@ -30,7 +30,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::vector<std::string> arguments;
     for (int i = 1; i < __argc; ++i)
         arguments.push_back(palkeep::win32::toUtf8(__wargv[i]));
-    const palkeep::Startup start = palkeep::startUp(arguments);
+    // One file system for the search, /where and the windows: every look and every save
+    // passes the same seam.
+    palkeep::FileSystem& files = palkeep::systemFileSystem();
+    const palkeep::Startup start = palkeep::startUp(arguments, files);
     if (!start.openWindows) {
         // A window program has no console to print to: what it has to say goes in its box,
         // the help laid out for a box rather than for a console's columns.
@@ -42,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return start.exitStatus;
     }
 
-    palkeep::win32::Form1 form(start.location);
+    palkeep::win32::Form1 form(start.location, files);
     form.load();
     return palkeep::win32::runMessageLoop();
 }

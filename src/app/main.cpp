@@ -45,7 +45,10 @@ void whileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char* argv[])
 {
     // The arguments are settled before Qt starts, so --help and friends need no display.
-    const palkeep::Startup start = palkeep::startUp({argv + 1, argv + argc});
+    // One file system for the search, --where and the windows: every look and every save
+    // passes the same seam.
+    palkeep::FileSystem& files = palkeep::systemFileSystem();
+    const palkeep::Startup start = palkeep::startUp({argv + 1, argv + argc}, files);
     if (!start.openWindows) {
         std::fputs(start.output.c_str(), stdout);
         // Output that never arrived (a full disk, a closed pipe) is a failure, not a success.
@@ -80,7 +83,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("palkeep"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PALKEEP_APP_ID));
 
-    palkeep::qt::Form1 form(start.location);
+    palkeep::qt::Form1 form(start.location, nullptr, files);
     form.load();
     return QApplication::exec();
 }

@@ -222,12 +222,14 @@ std::string versionText()
           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-Startup startUp(const std::vector<std::string>& arguments)
+Startup startUp(const std::vector<std::string>& arguments, FileSystem& files)
 {
     const CommandLine line = parseCommandLine(arguments);
     if (line.codePage != 0)
         codepage::choose(line.codePage);
-    const auto location = [&line] { return line.file.empty() ? locateFriendsFile() : givenFriendsFile(line.file); };
+    const auto location = [&line, &files] {
+        return line.file.empty() ? locateFriendsFile(files) : givenFriendsFile(line.file, files);
+    };
     Startup start;
     switch (line.action) {
     case CommandLine::Action::Run:

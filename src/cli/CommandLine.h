@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/HelpText.h"
+#include "storage/FileSystem.h"
 #include "storage/FriendsLocation.h"
 
 #include <string>
@@ -40,7 +41,8 @@ struct Startup {
     std::string output; // for standard output (or, on Windows, a message box)
     std::string errors; // for standard error (or, on Windows, a message box)
 };
-Startup startUp(const std::vector<std::string>& arguments);
+// The search and --where look at the disk through `files`, which the windows are then given too.
+Startup startUp(const std::vector<std::string>& arguments, FileSystem& files = systemFileSystem());
 
 // The help, for --help: said once, laid out for a console or for a message box.
 HelpText helpText();

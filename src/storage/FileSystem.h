@@ -219,6 +219,35 @@ inline std::string nameOf(const std::string& path)
 // What is at a path, as looked at after the search (by the controller at save time).
 enum class Entry { Nothing, File, Folder, Other };
 
+// What a look finds at a path, or a folder's listing at one of its entries.
+enum class Kind { Nothing, File, Folder, Link, Fifo, Device, Socket, Other };
+
+// Whether a look at a link is a look at what it leads to or at the link itself.
+enum class Links { Follow, Stop };
+
+// When something last changed: seconds since 1970, and the nanoseconds after them.
+struct Time {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+    bool operator<(const Time& other) const
+    {
+        return seconds != other.seconds ? seconds < other.seconds : nanoseconds < other.nanoseconds;
+    }
+    bool operator>(const Time& other) const { return other < *this; }
+};
+
+// What is at a path, and when it last changed (for Nothing, no time).
+struct Look {
+    Kind kind = Kind::Nothing;
+    Time changed;
+};
+
+// An entry of a folder's listing: its name and what it is, links not followed.
+struct Listed {
+    std::string name;
+    Kind kind = Kind::Other;
+};
+
 } // namespace palkeep::fs
 
 namespace palkeep {
@@ -320,6 +349,24 @@ public:
     // piece at a time before removing it, since a file system frees it all at once otherwise,
     // and the windows keep painting only between two calls.
     virtual fs::Status shrink(const std::string& path, std::uint64_t size) = 0;
+
+    // The looks of the search for the friends file, of its Wine prefix and its dead ends.
+    // What is at path: Nothing where nothing is (nor a folder on the way); with Links::Stop a
+    // link is a Link. Windows tells files and folders only, and with Links::Stop a name its
+    // folder lists that leads nowhere (a Unix link under Wine whose target is gone) is a Link.
+    virtual fs::Result<fs::Look> look(const std::string& path, fs::Links links) = 0;
+    // The entries of `folder` in the order the system lists them (readdir's, which Wine
+    // follows), "." and ".." left out.
+    virtual fs::Result<std::vector<fs::Listed>> list(const std::string& folder) = 0;
+    // Where the link at path leads, as the link says it. Windows has none to read.
+    virtual fs::Result<std::string> linkTarget(const std::string& path) = 0;
+    // The path with every link on it followed, absolute, without "." or ".."; on Windows the
+    // full path, links and all.
+    virtual fs::Result<std::string> canonicalPath(const std::string& path) = 0;
+    // A path made absolute against the current folder, as the system makes it.
+    virtual fs::Result<std::string> absolutePath(const std::string& path) = 0;
+    // The whole text of a small file of the system (its mount table, fstab). Windows has none.
+    virtual fs::Result<std::string> systemText(const std::string& path) = 0;
 };
 
 fs::Status fs::File::close()

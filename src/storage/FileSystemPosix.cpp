@@ -1,5 +1,6 @@
 #include "storage/FileSystemPosix.h"
 #include "storage/ErrorsPosix.h"
+#include "storage/LooksPosix.h"
 #include "storage/ScratchNames.h"
 #include "storage/ScratchPosix.h"
 #include "storage/WinePrefix.h"
@@ -427,6 +428,13 @@ public:
             return failedInFolder(code, folder);
         return names;
     }
+
+    Result<Look> look(const std::string& path, Links links) override { return posix::look(path, links); }
+    Result<std::vector<Listed>> list(const std::string& folder) override { return posix::list(folder); }
+    Result<std::string> linkTarget(const std::string& path) override { return posix::linkTarget(path); }
+    Result<std::string> canonicalPath(const std::string& path) override { return posix::canonicalPath(path); }
+    Result<std::string> absolutePath(const std::string& path) override { return posix::absolutePath(path); }
+    Result<std::string> systemText(const std::string& path) override { return posix::systemText(path); }
 
 private:
     // Whether the folder's sticky bit keeps this user from replacing another's file in it.

@@ -43,6 +43,13 @@ public:
     Status shrink(const std::string& path, std::uint64_t size) override;
     Result<Entry> entryAt(const std::string& path) override;
     Result<std::vector<std::string>> filesIn(const std::string& folder) override;
+    // The search's looks, in LooksWindows.cpp.
+    Result<Look> look(const std::string& path, Links links) override;
+    Result<std::vector<Listed>> list(const std::string& folder) override;
+    Result<std::string> linkTarget(const std::string& path) override;
+    Result<std::string> canonicalPath(const std::string& path) override;
+    Result<std::string> absolutePath(const std::string& path) override;
+    Result<std::string> systemText(const std::string& path) override;
 
 private:
     class Locks;

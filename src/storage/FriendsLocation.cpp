@@ -2,6 +2,7 @@
 // which lists are passed by. What is at each place comes from the system's own part.
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsLocationSystem.h"
+#include "storage/FileSystem.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -35,7 +36,8 @@ std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt, int service)
 }
 
 // The lists found but not used, and why each is not.
-void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service)
+void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service,
+                    FileSystem& files)
 {
     const LookedAt* used = location.used();
     for (const auto& [path, programFiles] : lists) {
@@ -49,9 +51,9 @@ void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::
         location.otherLists.emplace_back(path, why);
     }
     for (OtherList& other : location.otherLists)
-        other.changed = lastChanged(other.path);
+        other.changed = lastChanged(other.path, files);
     // A list that changed after the one used is the likeliest to be the user's: said first.
-    const std::optional<std::int64_t> usedChanged = lastChanged(location.path);
+    const std::optional<std::int64_t> usedChanged = lastChanged(location.path, files);
     const auto newer = [&](const OtherList& other) {
         return other.changed && (!usedChanged || *other.changed > *usedChanged);
     };
@@ -64,6 +66,16 @@ void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::
 }
 
 } // namespace search
+
+std::optional<std::int64_t> lastChanged(const std::string& path, FileSystem& files)
+{
+    if (path.empty())
+        return std::nullopt;
+    const fs::Result<fs::Look> look = files.look(path, fs::Links::Follow);
+    if (!look || look->kind == fs::Kind::Nothing)
+        return std::nullopt;
+    return look->changed.seconds;
+}
 
 bool FriendsLocation::exists() const
 {
@@ -78,12 +90,12 @@ const LookedAt* FriendsLocation::used() const
     return chosen == lookedAt.end() ? nullptr : &*chosen;
 }
 
-FriendsLocation givenFriendsFile(const std::string& argument)
+FriendsLocation givenFriendsFile(const std::string& argument, FileSystem& files)
 {
     FriendsLocation location;
-    location.path = search::absolutePath(argument);
+    location.path = search::absolutePath(argument, files);
     location.source = FriendsLocation::Source::Named;
-    location.lookedAt.push_back(lookAt(location.path));
+    location.lookedAt.push_back(lookAt(location.path, files));
     return location;
 }
 

@@ -102,14 +102,15 @@ struct FriendsLocation {
 // installed (its folder exists, below Program Files (x86) first), the place beside it wins,
 // with or without a list. Else the first place that holds a friends file (in any spelling),
 // then the first holding something else of that name, then the first whose folder exists,
-// else the first place, whose folder is missing.
-FriendsLocation locateFriendsFile();
+// else the first place, whose folder is missing. Every look goes through `files`.
+FriendsLocation locateFriendsFile(FileSystem& files = systemFileSystem());
 
 // The file the user named, relative to the current folder. On Windows UNC paths
 // (\\server\share\...) and \\?\ paths are kept as they are.
-FriendsLocation givenFriendsFile(const std::string& argument);
+FriendsLocation givenFriendsFile(const std::string& argument, FileSystem& files = systemFileSystem());
 
-// What is at `file` now, as the search would say.
-LookedAt lookAt(const std::string& file);
+// What is at `file` now, as the search would say. A look that fails tells nothing: where
+// it is refused, the place is Shut; otherwise it is taken for nothing there.
+LookedAt lookAt(const std::string& file, FileSystem& files = systemFileSystem());
 
 } // namespace palkeep

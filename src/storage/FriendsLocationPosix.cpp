@@ -1,34 +1,32 @@
 // The search for the friends file where drive C is a Wine prefix: the two places as Wine
-// spells them, and what is at each, through the standard library.
+// spells them, and what is at each, through the FileSystem.
+#include "storage/FileSystem.h"
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsLocationSystem.h"
 #include "storage/FriendsPlaces.h"
+#include "storage/UnixPaths.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 namespace palkeep {
 
 namespace {
 
-namespace stdfs = std::filesystem;
-
-bool refused(const std::error_code& ec)
+bool refused(const fs::Error& error)
 {
-    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
+    return error.code == EACCES || error.code == EPERM;
 }
 
-LookedAt::Thing thingOf(stdfs::file_type type)
+LookedAt::Thing thingOf(fs::Kind kind)
 {
-    switch (type) {
-    case stdfs::file_type::directory:
+    switch (kind) {
+    case fs::Kind::Folder:
         return LookedAt::Thing::Folder;
-    case stdfs::file_type::fifo:
+    case fs::Kind::Fifo:
         return LookedAt::Thing::Fifo;
-    case stdfs::file_type::block:
-    case stdfs::file_type::character:
+    case fs::Kind::Device:
         return LookedAt::Thing::Device;
-    case stdfs::file_type::socket:
+    case fs::Kind::Socket:
         return LookedAt::Thing::Socket;
     default:
         return LookedAt::Thing::Other;
@@ -36,72 +34,79 @@ LookedAt::Thing thingOf(stdfs::file_type type)
 }
 
 // The first folder on the way to `file` that palkeep may not look into.
-std::string shutFolderOn(const stdfs::path& file)
+std::string shutFolderOn(const std::string& file, FileSystem& files)
 {
-    stdfs::path folder;
-    for (const stdfs::path& part : file.parent_path()) {
-        std::error_code ec;
-        const stdfs::path next = folder / part;
-        (void)stdfs::symlink_status(next, ec);
-        if (refused(ec))
-            return folder.string();
+    const std::string parent = unixpath::parentOf(file);
+    std::string folder;
+    std::vector<std::string> parts = unixpath::partsOf(parent);
+    if (!parent.empty() && parent.front() == '/')
+        parts.insert(parts.begin(), "/");
+    for (const std::string& part : parts) {
+        const std::string next = unixpath::joined(folder, part);
+        const fs::Result<fs::Look> look = files.look(next, fs::Links::Stop);
+        if (!look && refused(look.error()))
+            return folder;
         folder = next;
     }
-    return file.parent_path().string();
+    return parent;
 }
 
 } // namespace
 
-bool search::isFolder(const std::string& path)
+bool search::isFolder(const std::string& path, FileSystem& files)
 {
-    std::error_code ec;
-    return !path.empty() && stdfs::is_directory(path, ec);
+    if (path.empty())
+        return false;
+    const fs::Result<fs::Look> look = files.look(path, fs::Links::Follow);
+    return look && look->kind == fs::Kind::Folder;
 }
 
-std::string search::absolutePath(const std::string& argument)
+std::string search::absolutePath(const std::string& argument, FileSystem& files)
 {
-    std::error_code ec;
-    const stdfs::path path = stdfs::absolute(argument, ec);
-    return ec ? argument : path.string();
+    const fs::Result<std::string> path = files.absolutePath(argument);
+    return path ? *path : argument;
 }
 
-LookedAt lookAt(const std::string& file)
+LookedAt lookAt(const std::string& file, FileSystem& files)
 {
     LookedAt place;
     place.path = file;
     if (file.empty())
         return place;
-    std::error_code ec;
-    const stdfs::path path = file;
-    const stdfs::file_status link = stdfs::symlink_status(path, ec);
-    if (!ec && link.type() != stdfs::file_type::not_found) {
-        const stdfs::file_status target = stdfs::status(path, ec);
-        if (stdfs::is_symlink(link) && (ec || target.type() == stdfs::file_type::not_found))
+    const fs::Result<fs::Look> link = files.look(file, fs::Links::Stop);
+    if (link && link->kind != fs::Kind::Nothing) {
+        fs::Kind kind = link->kind;
+        if (kind == fs::Kind::Link) {
+            const fs::Result<fs::Look> target = files.look(file, fs::Links::Follow);
+            kind = target ? target->kind : fs::Kind::Nothing;
+        }
+        if (link->kind == fs::Kind::Link && kind == fs::Kind::Nothing)
             place.found = LookedAt::Found::BrokenLink;
-        else if (target.type() == stdfs::file_type::regular)
+        else if (kind == fs::Kind::File)
             place.found = LookedAt::Found::File;
         else {
             place.found = LookedAt::Found::NotAFile;
-            place.thing = thingOf(target.type());
+            place.thing = thingOf(kind);
         }
         return place;
     }
-    if (refused(ec)) {
+    if (!link && refused(link.error())) {
         place.found = LookedAt::Found::Shut;
-        place.shutFolder = shutFolderOn(path);
+        place.shutFolder = shutFolderOn(file, files);
         return place;
     }
-    if (search::isFolder(path.parent_path().string()))
+    const std::string parent = unixpath::parentOf(file);
+    if (search::isFolder(parent, files))
         place.found = LookedAt::Found::Folder;
     else
-        place.deadEnd = deadEndOn(path.parent_path().string());
+        place.deadEnd = deadEndOn(parent, files);
     return place;
 }
 
-FriendsLocation locateFriendsFile()
+FriendsLocation locateFriendsFile(FileSystem& files)
 {
     FriendsLocation location;
-    location.drive = locateDriveC();
+    location.drive = locateDriveC(files);
     const DriveC& drive = location.drive;
     if (drive.prefix.empty())
         return location;
@@ -109,8 +114,8 @@ FriendsLocation locateFriendsFile()
     // The 32-bit service is installed below Program Files (x86) where its folder is there.
     int service = -1;
     for (const int i : {1, 0}) {
-        const std::string folder = nativePath(serviceFolderOf(WineFriendsPlaces[i]), drive);
-        if (search::isFolder(folder)) {
+        const std::string folder = nativePath(serviceFolderOf(WineFriendsPlaces[i]), drive, files);
+        if (search::isFolder(folder, files)) {
             service = i;
             location.serviceFolder = folder;
             break;
@@ -119,10 +124,10 @@ FriendsLocation locateFriendsFile()
 
     std::vector<std::pair<std::string, int>> lists;
     for (int i = 0; i < 2; ++i) {
-        LookedAt place = lookAt(nativePath(WineFriendsPlaces[i], drive));
+        LookedAt place = lookAt(nativePath(WineFriendsPlaces[i], drive, files), files);
         std::vector<LookedAt> spellings;
-        for (const std::string& spelling : everySpelling(WineFriendsPlaces[i], drive))
-            if (LookedAt other = lookAt(spelling); other.holdsList()) {
+        for (const std::string& spelling : everySpelling(WineFriendsPlaces[i], drive, files))
+            if (LookedAt other = lookAt(spelling, files); other.holdsList()) {
                 lists.emplace_back(other.path, i);
                 spellings.push_back(other);
             }
@@ -136,7 +141,7 @@ FriendsLocation locateFriendsFile()
     location.path = location.lookedAt[search::chosenPlace(location.lookedAt, service)].path;
     for (const std::string& list : drive.listsElsewhere)
         location.otherLists.emplace_back(list, OtherList::Why::OtherPrefix);
-    search::noteOtherLists(location, lists, service);
+    search::noteOtherLists(location, lists, service, files);
     return location;
 }
 

@@ -14,10 +14,10 @@ namespace palkeep::search {
 // Each system's part.
 
 // A folder, or a link to one, is at `path`.
-bool isFolder(const std::string& path);
+bool isFolder(const std::string& path, FileSystem& files);
 
 // The file the user named, made absolute against the current folder.
-std::string absolutePath(const std::string& argument);
+std::string absolutePath(const std::string& argument, FileSystem& files);
 
 // The shared part.
 
@@ -28,6 +28,7 @@ std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt, int service);
 // Notes in `location` the lists found (path and Program Files group) that it does not use,
 // with those it noted already (from other Wine prefixes), each with when it changed, and
 // puts them in the order they are told in.
-void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service);
+void noteOtherLists(FriendsLocation& location, const std::vector<std::pair<std::string, int>>& lists, int service,
+                    FileSystem& files);
 
 } // namespace palkeep::search

@@ -1,6 +1,6 @@
 // The search for the friends file on Windows: below the system's two Program Files folders,
-// this user's VirtualStore copy of each first, and what is at each place, on the Win32 calls.
-// Paths are UTF-8 outside this file and UTF-16 for the calls, converted at the one pair below.
+// this user's VirtualStore copy of each first, and what is at each place, through the
+// FileSystem. Paths are UTF-8 outside this file and UTF-16 inside, converted at the one pair below.
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsLocationSystem.h"
 #include "storage/FriendsPlaces.h"
@@ -76,13 +76,19 @@ std::wstring parentOf(const std::wstring& path)
     return path.substr(0, end);
 }
 
-// What the system says is at `path`, INVALID_FILE_ATTRIBUTES with the reason where it says
-// nothing.
-DWORD attributesOf(const std::wstring& path, DWORD& error)
+// What the file system says is at `path`: where the look fails, nothing, and the system's
+// code for why.
+struct Seen {
+    fs::Kind kind = fs::Kind::Nothing;
+    DWORD error = ERROR_SUCCESS;
+};
+
+Seen seen(FileSystem& files, const std::wstring& path, fs::Links links = fs::Links::Follow)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    error = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_SUCCESS;
-    return attributes;
+    const fs::Result<fs::Look> look = files.look(toUtf8(path), links);
+    if (!look)
+        return {fs::Kind::Nothing, static_cast<DWORD>(look.error().code)};
+    return {look->kind, ERROR_SUCCESS};
 }
 
 bool refused(DWORD error)
@@ -90,15 +96,13 @@ bool refused(DWORD error)
     return error == ERROR_ACCESS_DENIED || error == ERROR_NETWORK_ACCESS_DENIED;
 }
 
-bool isFolderAt(const std::wstring& path)
+bool isFolderAt(FileSystem& files, const std::wstring& path)
 {
-    DWORD error;
-    const DWORD attributes = attributesOf(path, error);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return seen(files, path).kind == fs::Kind::Folder;
 }
 
 // The first folder on the way to `file` that palkeep may not look into.
-std::wstring shutFolderOn(const std::wstring& file)
+std::wstring shutFolderOn(FileSystem& files, const std::wstring& file)
 {
     const std::wstring parent = parentOf(file);
     std::size_t reached = rootLength(parent);
@@ -106,8 +110,7 @@ std::wstring shutFolderOn(const std::wstring& file)
         std::size_t next = parent.find_first_of(L"\\/", reached);
         if (next == std::wstring::npos)
             next = parent.size();
-        DWORD error;
-        if (next > reached && attributesOf(parent.substr(0, next), error) == INVALID_FILE_ATTRIBUTES && refused(error))
+        if (next > reached && refused(seen(files, parent.substr(0, next)).error))
             return parent.substr(0, reached);
         reached = next;
         while (reached < parent.size() && isSeparator(parent[reached]))
@@ -118,14 +121,13 @@ std::wstring shutFolderOn(const std::wstring& file)
 
 // The file that stands where a folder on the way to `file` should be, if one does: no folder
 // can be made there.
-std::wstring fileOnTheWay(const std::wstring& file)
+std::wstring fileOnTheWay(FileSystem& files, const std::wstring& file)
 {
     const std::size_t root = rootLength(file);
     for (std::wstring folder = parentOf(file); folder.size() > root; folder = parentOf(folder)) {
-        DWORD error;
-        const DWORD attributes = attributesOf(folder, error);
-        if (attributes != INVALID_FILE_ATTRIBUTES)
-            return attributes & FILE_ATTRIBUTE_DIRECTORY ? std::wstring() : folder;
+        const fs::Kind kind = seen(files, folder).kind;
+        if (kind != fs::Kind::Nothing)
+            return kind == fs::Kind::Folder ? std::wstring() : folder;
     }
     return {};
 }
@@ -216,45 +218,37 @@ std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& loca
     return localAppData + L"\\VirtualStore" + file.substr(2);
 }
 
-std::wstring fullPath(const std::wstring& given)
-{
-    // GetFullPathNameW keeps \\server\share\... and \\?\... as they are.
-    const DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return given;
-    std::wstring full(size, L'\0');
-    const DWORD length = ::GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        return given;
-    full.resize(length);
-    return full;
-}
-
 } // namespace
 
-bool search::isFolder(const std::string& path)
+bool search::isFolder(const std::string& path, FileSystem& files)
 {
-    return !path.empty() && isFolderAt(toWide(path));
+    return !path.empty() && isFolderAt(files, toWide(path));
 }
 
-std::string search::absolutePath(const std::string& argument)
+std::string search::absolutePath(const std::string& argument, FileSystem& files)
 {
-    const std::wstring wide = toWide(argument);
-    // Not UTF-8: kept as given, for the file calls to refuse by name.
-    return wide.empty() ? argument : toUtf8(fullPath(wide));
+    // GetFullPathNameW keeps \\server\share\... and \\?\... as they are. Not UTF-8: kept as
+    // given, for the file calls to refuse by name.
+    const fs::Result<std::string> path = files.absolutePath(argument);
+    return path ? *path : argument;
 }
 
-LookedAt lookAt(const std::string& file)
+LookedAt lookAt(const std::string& file, FileSystem& files)
 {
     LookedAt place;
     place.path = file;
     if (file.empty())
         return place;
     const std::wstring path = toWide(file);
-    DWORD error;
-    const DWORD attributes = attributesOf(path, error);
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    // Under Wine a Unix link whose target is gone has a name in its folder, yet no attributes:
+    // the look at the name itself tells it.
+    const Seen at = seen(files, path, currentHost() == Host::Wine ? fs::Links::Stop : fs::Links::Follow);
+    if (at.kind == fs::Kind::Link) {
+        place.found = LookedAt::Found::BrokenLink;
+        return place;
+    }
+    if (at.kind != fs::Kind::Nothing) {
+        if (at.kind == fs::Kind::Folder) {
             place.found = LookedAt::Found::NotAFile;
             place.thing = LookedAt::Thing::Folder;
         } else {
@@ -262,34 +256,22 @@ LookedAt lookAt(const std::string& file)
         }
         return place;
     }
-    // Under Wine a Unix link whose target is gone has a name in its folder, yet no attributes:
-    // the folder is searched for the name, but Wine finds nothing it leads to.
-    if (error == ERROR_FILE_NOT_FOUND && currentHost() == Host::Wine) {
-        WIN32_FIND_DATAW entry;
-        const HANDLE find = ::FindFirstFileW(path.c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE)
-            ::FindClose(find);
-        else if (::GetLastError() == ERROR_NO_MORE_FILES) {
-            place.found = LookedAt::Found::BrokenLink;
-            return place;
-        }
-    }
-    if (refused(error)) {
+    if (refused(at.error)) {
         place.found = LookedAt::Found::Shut;
-        place.shutFolder = toUtf8(shutFolderOn(path));
+        place.shutFolder = toUtf8(shutFolderOn(files, path));
         return place;
     }
-    if (isFolderAt(parentOf(path)))
+    if (isFolderAt(files, parentOf(path)))
         place.found = LookedAt::Found::Folder;
-    else if (const std::wstring file = fileOnTheWay(path); !file.empty())
+    else if (const std::wstring file = fileOnTheWay(files, path); !file.empty())
         place.deadEnd = {DeadEnd::Kind::File, toUtf8(file), {}, {}};
     return place;
 }
 
-FriendsLocation locateFriendsFile()
+FriendsLocation locateFriendsFile(FileSystem& files)
 {
     FriendsLocation location;
-    location.drive = locateDriveC();
+    location.drive = locateDriveC(files);
     std::vector<std::wstring> folders{programFiles()};
     const std::wstring x86 = systemFolder(L"ProgramFiles(x86)", ProgramFilesX86Id);
     if (!x86.empty() && !sameFolder(x86, folders.front()))
@@ -312,20 +294,20 @@ FriendsLocation locateFriendsFile()
         const int group = static_cast<int>(i);
         const std::wstring file = friendsFileBelow(folders[i]);
         if (const std::string copy = toUtf8(virtualStoreCopy(file, localAppData)); !copy.empty() && wine) {
-            if (lookAt(copy).holdsList())
+            if (lookAt(copy, files).holdsList())
                 unreadCopies.push_back(copy);
         } else if (!copy.empty()) {
-            LookedAt place = lookAt(copy);
+            LookedAt place = lookAt(copy, files);
             place.perUserCopy = true;
             place.programFiles = group;
             location.lookedAt.push_back(place);
         }
-        LookedAt place = lookAt(toUtf8(file));
+        LookedAt place = lookAt(toUtf8(file), files);
         place.programFiles = group;
         location.lookedAt.push_back(place);
         const std::string serviceFolder = fs::folderOf(fs::folderOf(place.path));
         // The 32-bit service is installed below Program Files (x86) where there is one.
-        if (search::isFolder(serviceFolder) && (service < 0 || group > service)) {
+        if (search::isFolder(serviceFolder, files) && (service < 0 || group > service)) {
             service = group;
             location.serviceFolder = serviceFolder;
         }
@@ -338,7 +320,7 @@ FriendsLocation locateFriendsFile()
     location.path = location.lookedAt[chosen].path;
     if (chosen > 0 && !location.lookedAt[chosen].perUserCopy && location.lookedAt[chosen - 1].perUserCopy)
         location.perUserCopy = location.lookedAt[chosen - 1].path;
-    search::noteOtherLists(location, lists, service);
+    search::noteOtherLists(location, lists, service, files);
     for (const std::string& copy : unreadCopies)
         location.otherLists.push_back({copy, OtherList::Why::UnreadCopy});
     return location;

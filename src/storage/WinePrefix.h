@@ -1,7 +1,11 @@
 #pragma once
 
 // Drive C: the Wine prefix that holds it, and where a Windows path lands in it. On Windows
-// drive C is the system's own (WinePrefixWindows.cpp); elsewhere a Wine prefix (WinePrefix.cpp).
+// drive C is the system's own (WinePrefixWindows.cpp); elsewhere a Wine prefix, chosen in
+// WinePrefix.cpp, each path in it spelled as Wine finds it in WineSpelling.cpp. Every look goes
+// through the FileSystem given, the system's by default.
+
+#include "storage/DeadEnds.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,21 +15,6 @@
 #include <vector>
 
 namespace palkeep {
-
-// Where a way to a place stops short: a link that leads nowhere, or a file where a folder
-// should be.
-struct DeadEnd {
-    enum class Kind { None, BrokenLink, File };
-    Kind kind = Kind::None;
-    std::string path;   // the link, or the file
-    std::string target; // for a link: where it leads, as the link says it
-    // For a link: the mount point its target lies under that the system knows of (its mount
-    // table or fstab, /media, /run/media, /mnt) and where no drive is mounted now; empty when
-    // there is none, and mounting a drive would not bring the target back.
-    std::string mountPoint;
-
-    explicit operator bool() const { return kind != Kind::None; }
-};
 
 // The Wine prefix that holds drive C here, and why that one: facts, which the messages put
 // in words.
@@ -95,7 +84,7 @@ struct DriveC {
 // under either Program Files) counts the same way: ~/.wine first, then the launchers' in
 // the order above, the service folder changed last winning. Else $HOME/.wine/drive_c.
 // On Windows drive C is the system's own and `prefix` is empty.
-DriveC locateDriveC();
+DriveC locateDriveC(FileSystem& files = systemFileSystem());
 
 // Where a "C:/..." path lives here. On Windows it is used as written. Elsewhere it goes
 // into the prefix's drive_c (another letter into its drive_x). Each component is found as
@@ -103,7 +92,7 @@ DriveC locateDriveC();
 // exists (through links), else the first entry its folder lists (in readdir's order) that
 // is the same regardless of ASCII letter case, even where a later one holds the file. A
 // component not found, and those after it, keep the given spelling.
-std::string nativePath(std::string_view windowsPath, const DriveC& drive);
+std::string nativePath(std::string_view windowsPath, const DriveC& drive, FileSystem& files = systemFileSystem());
 
 // The same in the drive C that locateDriveC() finds now. Look the drive up once and pass
 // it where two paths must land in the same prefix.
@@ -114,26 +103,15 @@ inline std::string nativePath(std::string_view windowsPath)
 
 // An absolute path of this system as Wine finds it, each part matched as nativePath matches
 // them (the exact spelling first); a relative path, and any path on Windows, as given.
-std::string spelledAsWineFinds(const std::string& path);
+std::string spelledAsWineFinds(const std::string& path, FileSystem& files = systemFileSystem());
 
 // Every path here that spells `windowsPath` in some letter case and exists whole, in name
 // order; none on Windows, where one spelling is all there is.
-std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive);
+std::vector<std::string> everySpelling(std::string_view windowsPath, const DriveC& drive,
+                                       FileSystem& files = systemFileSystem());
 
 // When the file at `path` last changed, in seconds since 1970 (following links, except on
-// Windows); nothing when nothing is there.
-std::optional<std::int64_t> lastChanged(const std::string& path);
-
-#ifndef _WIN32
-// The mount point that `target` lies under which the system knows of (the mount points of
-// `mountTable` and `fstab`, /media, /run/media, /mnt: the deepest that holds it) when no
-// drive is mounted there now; empty otherwise.
-std::string unmountedDriveFor(const std::string& target, const std::string& mountTable = "/proc/self/mounts",
-                              const std::string& fstab = "/etc/fstab");
-
-// Where the way from the root to `path` stops short: the first link on it that leads
-// nowhere, or the first file where a folder should be; none when it does not.
-DeadEnd deadEndOn(const std::string& path);
-#endif
+// Windows); nothing when nothing is there, or the look fails.
+std::optional<std::int64_t> lastChanged(const std::string& path, FileSystem& files = systemFileSystem());
 
 } // namespace palkeep

@@ -66,6 +66,12 @@ public:
     Status shrink(const std::string& path, std::uint64_t size) override { return m_inner.shrink(path, size); }
     Result<Entry> entryAt(const std::string& path) override { return m_inner.entryAt(path); }
     Result<std::vector<std::string>> filesIn(const std::string& folder) override { return m_inner.filesIn(folder); }
+    Result<Look> look(const std::string& path, Links links) override { return m_inner.look(path, links); }
+    Result<std::vector<Listed>> list(const std::string& folder) override { return m_inner.list(folder); }
+    Result<std::string> linkTarget(const std::string& path) override { return m_inner.linkTarget(path); }
+    Result<std::string> canonicalPath(const std::string& path) override { return m_inner.canonicalPath(path); }
+    Result<std::string> absolutePath(const std::string& path) override { return m_inner.absolutePath(path); }
+    Result<std::string> systemText(const std::string& path) override { return m_inner.systemText(path); }
 
 private:
     FileSystem& m_inner;

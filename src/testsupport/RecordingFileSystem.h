@@ -24,6 +24,7 @@ enum class Op {
     Create, CreateFolders, Open, Stat, CheckWritable, CreateScratch, CopyPermissions,
     Read, Write, Sync, Close, Replace, Exchange, Remove, SyncFolder, Lock,
     EntryAt, FilesIn, ResolveLinks, SpelledAsFound, OwnerLostBySave, Release, Shrink,
+    Look, LookAtLink, List, LinkTarget, CanonicalPath, AbsolutePath, SystemText,
 };
 
 // One call as made: what it was, and its target: the path, or for an open file the path it
@@ -40,8 +41,10 @@ struct Call {
                                             "createScratch", "copyPermissions", "read", "write", "sync",
                                             "close", "replace", "exchange", "remove", "syncFolder", "lock",
                                             "entryAt", "filesIn", "resolveLinks", "spelledAsFound",
-                                            "ownerLostBySave", "release", "shrink"};
-        static_assert(sizeof names / sizeof *names == static_cast<int>(Op::Shrink) + 1, "a name for every call");
+                                            "ownerLostBySave", "release", "shrink",
+                                            "look", "lookAtLink", "list", "linkTarget", "canonicalPath",
+                                            "absolutePath", "systemText"};
+        static_assert(sizeof names / sizeof *names == static_cast<int>(Op::SystemText) + 1, "a name for every call");
         return names[static_cast<int>(op)];
     }
 };
@@ -213,6 +216,32 @@ public:
     Result<std::vector<std::string>> filesIn(const std::string& folder) override
     {
         return call(Op::FilesIn, folder, [&] { return ProxyFileSystem::filesIn(folder); }, folder);
+    }
+    // A look following links is a Look, one at the link itself a LookAtLink.
+    Result<Look> look(const std::string& path, Links links) override
+    {
+        return call(links == Links::Follow ? Op::Look : Op::LookAtLink, path,
+                    [&] { return ProxyFileSystem::look(path, links); });
+    }
+    Result<std::vector<Listed>> list(const std::string& folder) override
+    {
+        return call(Op::List, folder, [&] { return ProxyFileSystem::list(folder); }, folder);
+    }
+    Result<std::string> linkTarget(const std::string& path) override
+    {
+        return call(Op::LinkTarget, path, [&] { return ProxyFileSystem::linkTarget(path); });
+    }
+    Result<std::string> canonicalPath(const std::string& path) override
+    {
+        return call(Op::CanonicalPath, path, [&] { return ProxyFileSystem::canonicalPath(path); });
+    }
+    Result<std::string> absolutePath(const std::string& path) override
+    {
+        return call(Op::AbsolutePath, path, [&] { return ProxyFileSystem::absolutePath(path); });
+    }
+    Result<std::string> systemText(const std::string& path) override
+    {
+        return call(Op::SystemText, path, [&] { return ProxyFileSystem::systemText(path); });
     }
 
 private:

@@ -3,14 +3,23 @@
 
 #include "cli/CommandLine.h"
 #include "controller/ConsoleReport.h"
+#include "controller/Controller.h"
 #include "controller/FileBoxes.h"
 
+#include "RecordingFileSystem.h"
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace palkeep;
 using Action = CommandLine::Action;
@@ -211,3 +220,162 @@ TEST_CASE("UNC and \\\\?\\ paths are kept as they are")
     }
 }
 #endif
+
+namespace {
+
+using palkeep::fs::testing::Call;
+using palkeep::fs::testing::Op;
+using palkeep::fs::testing::RecordingFileSystem;
+
+bool made(const std::vector<Call>& calls, Op op, const std::string& target)
+{
+    return std::find(calls.begin(), calls.end(), Call{op, target}) != calls.end();
+}
+
+// The look the search takes at a place itself: at the name, without following a link to it.
+// Windows looks through links, except under Wine, whose Unix links may lead nowhere.
+Op lookAtPlace()
+{
+#ifdef _WIN32
+    return currentHost() == Host::Wine ? Op::LookAtLink : Op::Look;
+#else
+    return Op::LookAtLink;
+#endif
+}
+
+#ifdef _WIN32
+constexpr int refusedCode = ERROR_ACCESS_DENIED;
+#else
+constexpr int refusedCode = EACCES;
+
+// An environment variable set, or unset, for one test.
+class Environment {
+public:
+    Environment(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* before = std::getenv(name))
+            m_before = before;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~Environment()
+    {
+        if (m_before)
+            ::setenv(m_name, m_before->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_before;
+};
+#endif
+
+} // namespace
+
+TEST_CASE("a start, a save and --where look at the disk through the file system given, which can fail each look")
+{
+    TempFolder folder;
+    const std::string given = folder / "Friends.txt";
+    writeBytes(given, "Ann\r\n");
+    RecordingFileSystem files;
+
+    // --where on a named file: made whole and looked at through the seam.
+    files.start();
+    const Startup where = startUp({"--where", given}, files);
+    files.stop();
+    CHECK(where.exitStatus == 0);
+    const std::string path = where.location.path;
+    REQUIRE(where.output.rfind("Friends file: " + path + "\n", 0) == 0);
+    CHECK(made(files.calls(), Op::AbsolutePath, given));
+    const auto look = std::find(files.calls().begin(), files.calls().end(), Call{lookAtPlace(), path});
+    REQUIRE(look != files.calls().end());
+    const int lookNumber = static_cast<int>(look - files.calls().begin()) + 1;
+
+    // The look refused: the file is neither said to be there nor to be missing, but unseen.
+    files.start(lookNumber, palkeep::fs::testing::Fault::Fail, refusedCode);
+    const Startup refused = startUp({"--where", given}, files);
+    files.stop();
+    CHECK(files.faultsFired() == 1);
+    CHECK(refused.exitStatus == 1);
+    CHECK(refused.output.rfind("No friends file to be seen: palkeep may not enter the folder ", 0) == 0);
+    files.start(lookNumber, palkeep::fs::testing::Fault::Fail, refusedCode);
+    const Startup unseen = startUp({given}, files);
+    files.stop();
+    CHECK(unseen.openWindows);
+    REQUIRE(unseen.location.used());
+    CHECK(unseen.location.used()->found == LookedAt::Found::Shut);
+    CHECK_FALSE(unseen.location.exists());
+
+    // The windows' start and save go through the same file system.
+    const Startup run = startUp({given}, files);
+    REQUIRE(run.location.exists());
+    Controller controller(run.location, files);
+    files.start();
+    (void)controller.start({});
+    CHECK(made(files.calls(), Op::Open, path));
+    (void)controller.add(u"Bob");
+    files.start();
+    (void)controller.save();
+    files.stop();
+    CHECK(readBytes(given) == "Ann\r\nBob\r\n");
+    CHECK(made(files.calls(), Op::Lock, path));
+    CHECK(std::any_of(files.calls().begin(), files.calls().end(),
+                      [](const Call& call) { return call.op == Op::CreateScratch; }));
+}
+
+TEST_CASE("the search looks at the Wine prefixes and the places through the file system given")
+{
+#ifndef _WIN32
+    // A home of its own, with its usual prefix and a launcher's.
+    TempFolder home;
+    const std::string wine = home / ".wine";
+    const std::string list = wine + "/drive_c/Program Files/Microsoft Internet Gaming Zone/common/Friends.txt";
+    stdfs::create_directories(stdfs::path(list).parent_path());
+    writeBytes(list, "Ann\r\n");
+    stdfs::create_directories(home.path() / "Games" / "game");
+    const Environment homeSet("HOME", home.path().c_str());
+    const Environment noPrefix("WINEPREFIX", nullptr);
+#endif
+    RecordingFileSystem files;
+    files.start();
+    const Startup where = startUp({"--where"}, files);
+    files.stop();
+    const std::vector<Call>& calls = files.calls();
+    REQUIRE_FALSE(where.location.lookedAt.empty());
+    for (const LookedAt& place : where.location.lookedAt) {
+        CAPTURE(place.path);
+        CHECK(made(calls, lookAtPlace(), place.path));
+    }
+#ifndef _WIN32
+    CHECK(where.exitStatus == 0);
+    CHECK(where.location.path == list);
+    CHECK(made(calls, Op::LookAtLink, wine));        // the way to the prefix, for a link that leads nowhere
+    CHECK(made(calls, Op::Look, wine + "/drive_c")); // the prefix itself
+    CHECK(made(calls, Op::List, home / "Games"));    // a launcher's prefixes
+    CHECK(made(calls, Op::Look, home / "Games/game/drive_c"));
+
+    // The look at the list refused: the search says what it could not see, and claims no file.
+    // (In the prefix named, where the first look at the list itself is the place's.)
+    const Environment prefixSet("WINEPREFIX", wine.c_str());
+    files.start();
+    (void)startUp({"--where"}, files);
+    const auto lookAtList = std::find(calls.begin(), calls.end(), Call{Op::LookAtLink, list});
+    REQUIRE(lookAtList != calls.end());
+    files.start(static_cast<int>(lookAtList - calls.begin()) + 1, palkeep::fs::testing::Fault::Fail, EACCES);
+    const Startup refused = startUp({"--where"}, files);
+    files.stop();
+    CHECK(files.faultsFired() == 1);
+    CHECK(refused.exitStatus == 1);
+    CHECK(refused.output.rfind("No friends file to be seen: palkeep may not enter the folder "
+                                   + stdfs::path(list).parent_path().string() + " on the way to " + list + "\n",
+                               0)
+          == 0);
+#endif
+}

@@ -4,6 +4,7 @@
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsPlaces.h"
 #include "storage/FriendsStore.h"
+#include "storage/UnixPaths.h"
 #include "storage/WinePrefix.h"
 
 #include "SaveAnswering.h"
@@ -338,4 +339,20 @@ TEST_CASE("each existing component matches whatever its case")
     }
 }
 
+TEST_CASE("the search's paths are made as the standard library makes them, without a look at the disk")
+{
+    // The search joins, parts and normalises paths as text; the library is the reference.
+    const char* const paths[] = {"/",        "/a",        "/a/b",     "/a/b/",   "a",      "a/b",   "a/b/",
+                                 "//a//b",   "/a/./b",    "/a/../b",  "/a/b/..", "/a/b/.", "/..",   "/../a",
+                                 "a/..",     "../a",      "../../a/", "./",      ".",      "a/./",  "/mnt/usb disk/",
+                                 "/a/b/../../..", "a/b/../../..", "/a//"};
+    for (const char* path : paths) {
+        CAPTURE(std::string(path));
+        CHECK(unixpath::lexicallyNormal(path) == stdfs::path(path).lexically_normal().string());
+        CHECK(unixpath::parentOf(path) == stdfs::path(path).parent_path().string());
+        for (const char* name : {"x", "", "/y"})
+            CHECK(unixpath::joined(path, name) == (stdfs::path(path) / name).string());
+    }
+    CHECK(unixpath::joined("", "x") == (stdfs::path() / "x").string());
+}
 #endif
