@@ -1,13 +1,13 @@
 // The search for the friends file on Windows: below the system's two Program Files folders,
 // this user's VirtualStore copy of each first, and what is at each place, through the
-// FileSystem. Paths are UTF-8 outside this file and UTF-16 inside, converted at the one pair below.
+// FileSystem. Paths are UTF-8 outside this file and UTF-16 inside, converted by the pair the
+// Windows calls share (WindowsCalls.h).
 #include "storage/FriendsLocation.h"
 #include "storage/FriendsLocationSystem.h"
 #include "storage/FriendsPlaces.h"
 #include "storage/FileSystem.h"
 #include "storage/Host.h"
-
-#include "friends/Utf.h"
+#include "storage/WindowsCalls.h"
 
 #include <windows.h>
 
@@ -20,19 +20,8 @@ namespace palkeep {
 
 namespace {
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-
-// A path that is not UTF-8 names nothing here (empty): a name guessed at would be another file's.
-std::wstring toWide(const std::string& text)
-{
-    const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
-    return utf16 ? std::wstring(utf16->begin(), utf16->end()) : std::wstring();
-}
-
-std::string toUtf8(const std::wstring& text)
-{
-    return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-}
+using fs::toUtf8;
+using fs::wideOrNothing;
 
 bool isSeparator(wchar_t c)
 {
@@ -222,7 +211,7 @@ std::wstring virtualStoreCopy(const std::wstring& file, const std::wstring& loca
 
 bool search::isFolder(const std::string& path, FileSystem& files)
 {
-    return !path.empty() && isFolderAt(files, toWide(path));
+    return !path.empty() && isFolderAt(files, wideOrNothing(path));
 }
 
 std::string search::absolutePath(const std::string& argument, FileSystem& files)
@@ -239,7 +228,7 @@ LookedAt lookAt(const std::string& file, FileSystem& files)
     place.path = file;
     if (file.empty())
         return place;
-    const std::wstring path = toWide(file);
+    const std::wstring path = wideOrNothing(file);
     // Under Wine a Unix link whose target is gone has a name in its folder, yet no attributes:
     // the look at the name itself tells it.
     const Seen at = seen(files, path, currentHost() == Host::Wine ? fs::Links::Stop : fs::Links::Follow);

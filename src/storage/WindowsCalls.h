@@ -34,6 +34,19 @@ inline std::string toUtf8(const wchar_t* text, int length)
     return utf::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)));
 }
 
+inline std::string toUtf8(const std::wstring& text)
+{
+    return toUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// For a look, where a path that is not UTF-8 names nothing (empty): a name guessed at would
+// be another file's.
+inline std::wstring wideOrNothing(const std::string& text)
+{
+    std::wstring result;
+    return toWide(text, result) ? result : std::wstring();
+}
+
 inline Result<std::wstring> wide(const std::string& path)
 {
     std::wstring result;
