@@ -1,5 +1,6 @@
 #include "controller/ConsoleReport.h"
 
+#include "controller/FailureText.h"
 #include "controller/NameText.h"
 #include "controller/PlaceTexts.h"
 #include "controller/ShownPath.h"
@@ -56,6 +57,8 @@ std::string foundText(const LookedAt& place)
         return "its folder, no friends file";
     case LookedAt::Found::Shut:
         return "palkeep may not enter the folder " + place.shutFolder;
+    case LookedAt::Found::Unseen:
+        return "palkeep could not look there: " + failureReason(place.unseen);
     case LookedAt::Found::Nothing:
         break;
     }
@@ -139,6 +142,9 @@ std::string usedText(const FriendsLocation& location)
     case LookedAt::Found::Shut:
         return "No friends file to be seen: palkeep may not enter the folder " + now.shutFolder + " on the way to "
             + location.path;
+    case LookedAt::Found::Unseen:
+        return "No friends file to be seen: palkeep could not look at " + location.path + ": "
+            + failureReason(now.unseen);
     case LookedAt::Found::Nothing:
         break;
     }

@@ -87,6 +87,8 @@ std::string choiceText(const FriendsLocation& location)
         return "No place holds a friends file, so palkeep creates it in the first place whose folder exists.";
     case LookedAt::Found::Shut:
         return "No place palkeep may look into holds a friends file; that one may hold it.";
+    case LookedAt::Found::Unseen:
+        return "No place palkeep could look at holds a friends file; that one may hold it.";
     case LookedAt::Found::Nothing:
         break;
     }

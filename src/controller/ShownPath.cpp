@@ -53,6 +53,7 @@ FriendsLocation shownPaths(FriendsLocation location)
     for (LookedAt& place : location.lookedAt) {
         place.path = shownPath(place.path);
         place.shutFolder = shownPath(place.shutFolder);
+        place.unseen = shownFailure(place.unseen);
         showDeadEnd(place.deadEnd);
     }
     for (DeadEnd& deadEnd : location.drive.deadEnds)

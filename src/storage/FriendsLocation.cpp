@@ -28,7 +28,7 @@ std::size_t chosenPlace(const std::vector<LookedAt>& lookedAt, int service)
     for (const std::size_t i :
          {first([](const LookedAt& p) { return p.holdsList(); }),
           first([](const LookedAt& p) { return p.found == Found::NotAFile; }),
-          first([](const LookedAt& p) { return !p.perUserCopy && (p.found == Found::Folder || p.found == Found::Shut); }),
+          first([](const LookedAt& p) { return !p.perUserCopy && (p.found == Found::Folder || p.found == Found::Shut || p.found == Found::Unseen); }),
           first([](const LookedAt& p) { return !p.perUserCopy; })})
         if (i < lookedAt.size())
             return i;

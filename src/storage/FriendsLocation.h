@@ -1,5 +1,6 @@
 #pragma once
 
+#include "friends/Failure.h"
 #include "storage/WinePrefix.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct LookedAt {
         NotAFile,   // something else named so: `thing` says what
         Folder,     // only its folder: the file is created there at start
         Shut,       // a folder on the way that palkeep may not enter: `shutFolder`
+        Unseen,     // the look itself failed otherwise (a disk error, a name too long): `unseen` says why
         Nothing,    // its folder is missing
     };
     enum class Thing { None, Folder, Fifo, Device, Socket, Other };
@@ -27,6 +29,7 @@ struct LookedAt {
     Found found = Found::Nothing;
     Thing thing = Thing::None;
     std::string shutFolder;
+    Failure unseen; // for Unseen
     bool perUserCopy = false; // this Windows user's VirtualStore copy of the place after it
     int programFiles = 0;     // which Program Files folder the place is below, in looking order
     // For Nothing: where the way to the place stops short (a link that leads nowhere, a file
@@ -109,8 +112,8 @@ FriendsLocation locateFriendsFile(FileSystem& files = systemFileSystem());
 // (\\server\share\...) and \\?\ paths are kept as they are.
 FriendsLocation givenFriendsFile(const std::string& argument, FileSystem& files = systemFileSystem());
 
-// What is at `file` now, as the search would say. A look that fails tells nothing: where
-// it is refused, the place is Shut; otherwise it is taken for nothing there.
+// What is at `file` now, as the search would say. A look that fails tells nothing of what is
+// there: where it is refused, the place is Shut; otherwise Unseen, with why.
 LookedAt lookAt(const std::string& file, FileSystem& files = systemFileSystem());
 
 } // namespace palkeep

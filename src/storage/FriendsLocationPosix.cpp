@@ -95,6 +95,12 @@ LookedAt lookAt(const std::string& file, FileSystem& files)
         place.shutFolder = shutFolderOn(file, files);
         return place;
     }
+    // A loop of links leads nowhere, as a link to nothing does: the way there says where.
+    if (!link && link.error().code != ELOOP) {
+        place.found = LookedAt::Found::Unseen;
+        place.unseen = link.error().failure();
+        return place;
+    }
     const std::string parent = unixpath::parentOf(file);
     if (search::isFolder(parent, files))
         place.found = LookedAt::Found::Folder;

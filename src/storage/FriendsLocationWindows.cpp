@@ -70,13 +70,14 @@ std::wstring parentOf(const std::wstring& path)
 struct Seen {
     fs::Kind kind = fs::Kind::Nothing;
     DWORD error = ERROR_SUCCESS;
+    Failure failure = {}; // where the look failed
 };
 
 Seen seen(FileSystem& files, const std::wstring& path, fs::Links links = fs::Links::Follow)
 {
     const fs::Result<fs::Look> look = files.look(toUtf8(path), links);
     if (!look)
-        return {fs::Kind::Nothing, static_cast<DWORD>(look.error().code)};
+        return {fs::Kind::Nothing, static_cast<DWORD>(look.error().code), look.error().failure()};
     return {look->kind, ERROR_SUCCESS};
 }
 
@@ -248,6 +249,12 @@ LookedAt lookAt(const std::string& file, FileSystem& files)
     if (refused(at.error)) {
         place.found = LookedAt::Found::Shut;
         place.shutFolder = toUtf8(shutFolderOn(files, path));
+        return place;
+    }
+    // A loop of links leads nowhere, as a link to nothing does.
+    if (at.error != ERROR_SUCCESS && at.error != ERROR_CANT_RESOLVE_FILENAME) {
+        place.found = LookedAt::Found::Unseen;
+        place.unseen = at.failure;
         return place;
     }
     if (isFolderAt(files, parentOf(path)))

@@ -245,8 +245,10 @@ Op lookAtPlace()
 
 #ifdef _WIN32
 constexpr int refusedCode = ERROR_ACCESS_DENIED;
+constexpr int diskErrorCode = ERROR_NOT_READY;
 #else
 constexpr int refusedCode = EACCES;
+constexpr int diskErrorCode = EIO;
 
 // An environment variable set, or unset, for one test.
 class Environment {
@@ -312,6 +314,21 @@ TEST_CASE("a start, a save and --where look at the disk through the file system 
     REQUIRE(unseen.location.used());
     CHECK(unseen.location.used()->found == LookedAt::Found::Shut);
     CHECK_FALSE(unseen.location.exists());
+
+    // A look that fails otherwise (a disk error) is said to have failed, and why: never that
+    // nothing is there, nor that palkeep would create the file.
+    files.start(lookNumber, palkeep::fs::testing::Fault::Fail, diskErrorCode);
+    const Startup failedLook = startUp({"--where", given}, files);
+    files.stop();
+    CHECK(files.faultsFired() == 1);
+    CHECK(failedLook.exitStatus == 1);
+    const std::string reason = palkeep::fs::systemError(diskErrorCode, path).reason;
+    REQUIRE_FALSE(reason.empty());
+    CHECK(failedLook.output.rfind("No friends file to be seen: palkeep could not look at " + path + ": " + reason + "\n", 0)
+          == 0);
+    CHECK(failedLook.output.find("create") == std::string::npos);
+    REQUIRE(failedLook.location.used());
+    CHECK(failedLook.location.used()->found == LookedAt::Found::Unseen);
 
     // The windows' start and save go through the same file system.
     const Startup run = startUp({given}, files);
