@@ -158,12 +158,12 @@ public:
         return path; // a loop: the calls on path will say so
     }
 
-    Result<std::string> spelledAsFound(const std::string& path) override { return spelledAsWineFinds(path); }
+    Result<std::string> spelledAsFound(const std::string& path) override { return spelledAsWineFinds(path, *this); }
 
     Result<File> lockList(const std::string& target) override
     {
         const std::string folder = folderOf(target);
-        const std::string path = spelledAsWineFinds(folder + "/" + lockName(std::string_view(nameOf(target))));
+        const std::string path = spelledAsWineFinds(folder + "/" + lockName(std::string_view(nameOf(target))), *this);
         int fd = -1;
         for (int attempt = 0; fd < 0 && attempt < 10; ++attempt) {
             // Never through a link: the lock file is only ever a plain file of its own.
