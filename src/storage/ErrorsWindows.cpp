@@ -69,6 +69,12 @@ Error failed(const std::string& path)
     return errorFor(::GetLastError(), path);
 }
 
+bool isFolder(const std::wstring& name)
+{
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 Error folderInPlace(const std::string& path)
 {
     return Error::of(Found::Folder, path);

@@ -17,7 +17,8 @@ Error errorFor(DWORD code, const std::string& path);
 Error failed(const std::string& path);
 
 // Windows refuses a folder where a file is wanted as access denied, which is no question of
-// rights: it is said as what it is.
+// rights: it is said as what it is, in the words Linux uses.
+bool isFolder(const std::wstring& name);
 Error folderInPlace(const std::string& path);
 
 } // namespace palkeep::fs

@@ -1,6 +1,7 @@
 #include "storage/FileSystemPosix.h"
 #include "storage/ErrorsPosix.h"
 #include "storage/LooksPosix.h"
+#include "storage/RightsPosix.h"
 #include "storage/ScratchNames.h"
 #include "storage/ScratchPosix.h"
 #include "storage/WinePrefix.h"
@@ -9,12 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,20 +36,6 @@ FileInfo infoFrom(const struct stat& st)
 int fdOf(const File& file)
 {
     return static_cast<int>(file.handle());
-}
-
-// The mode bits a file created now gets: 0666 less the process's umask. Read from /proc where
-// it can be, since setting the umask to learn it would race with other threads creating files.
-mode_t newFileMode()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -89,13 +73,7 @@ public:
         if (code == EEXIST || ::lstat(path.c_str(), &st) == 0)
             return false; // something is there: opening it will tell what
         Error error = errorFor(code, path);
-        if (error.refusal == Refusal::Rights) {
-            // Nothing is there, and the folder lets this user add nothing: said with who owns it
-            // (no one where it is the user's own folder, which they may make writable).
-            error.refusal = Refusal::NoCreate;
-            if (::stat(folderOf(path).c_str(), &st) == 0 && st.st_uid != ::geteuid())
-                error.owner = ownerOf(st.st_uid);
-        }
+        addCreateRefusal(error, path);
         return error;
     }
 
@@ -216,51 +194,9 @@ public:
         return File(*this, fd, path);
     }
 
-    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override
-    {
-        const uid_t me = ::geteuid();
-        if (me == 0 || info.owner == me)
-            return std::optional<Owner>();
-        return std::optional<Owner>(ownerOf(info.owner));
-    }
+    Result<std::optional<Owner>> ownerLostBySave(const FileInfo& info) override { return ownerSaveTakesFrom(info); }
 
-    Status checkWritable(const std::string& path) override
-    {
-        const uid_t me = ::geteuid();
-        struct stat file {};
-        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-            const int code = errno;
-            if (code == ENOENT)
-                return {};
-            Error error = errorFor(code, path);
-            if (error.kind != FailureKind::AccessRefused)
-                return error;
-            // Only the owner (or root) may change another's mode: "make it writable" is advice for
-            // the user's own file, or for a disk mounted read-only.
-            if (code != EROFS && ::stat(path.c_str(), &file) == 0 && file.st_uid != me) {
-                // In a folder the user may change, a new file can take its place all the same:
-                // the save asks first whether to take the file from its owner.
-                if (mayReplaceIn(folderOf(path), file))
-                    return {};
-                error.refusal = Refusal::NotYours;
-                error.owner = ownerOf(file.st_uid);
-            } else {
-                error.refusal = Refusal::ReadOnly;
-            }
-            return error;
-        }
-        // A sticky folder lets only the file's owner, the folder's owner and root rename over a
-        // file: another user's list there may be written, but a save would fail at the end.
-        struct stat folder {};
-        if (me != 0 && ::stat(path.c_str(), &file) == 0 && file.st_uid != me
-            && ::stat(folderOf(path).c_str(), &folder) == 0 && stickyFor(folder)) {
-            Error error = errorFor(EPERM, path);
-            error.refusal = Refusal::NoReplace;
-            error.owner = ownerOf(file.st_uid);
-            return error;
-        }
-        return {};
-    }
+    Status checkWritable(const std::string& path) override { return mayWriteAndReplace(path); }
 
     Result<File> createScratch(const std::string& target) override { return m_scratch.create(target); }
 
@@ -437,35 +373,6 @@ public:
     Result<std::string> systemText(const std::string& path) override { return posix::systemText(path); }
 
 private:
-    // Whether the folder's sticky bit keeps this user from replacing another's file in it.
-    static bool stickyFor(const struct stat& folder)
-    {
-        return (folder.st_mode & S_ISVTX) && folder.st_uid != ::geteuid() && ::geteuid() != 0;
-    }
-
-    // Whether a new file may take the place of `file`, another user's, in `folder`: the folder
-    // lets this user add and remove files, and is not sticky against them.
-    static bool mayReplaceIn(const std::string& folder, const struct stat& file)
-    {
-        struct stat st {};
-        return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && ::stat(folder.c_str(), &st) == 0
-            && !(stickyFor(st) && file.st_uid != ::geteuid());
-    }
-
-    // The owner by user name, or by number where the system knows no name for it.
-    static Owner ownerOf(uid_t user)
-    {
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        Owner owner;
-        if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            owner.name = found->pw_name;
-        else
-            owner.id = static_cast<std::uint32_t>(user);
-        return owner;
-    }
-
     Status setMode(const File& file, std::uint32_t permissions)
     {
         if (!m_scratch.changeMode(fdOf(file), permissions))

@@ -19,8 +19,9 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 inline constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Paths arrive in UTF-8 and are used as written: Windows takes forward slashes as well. A
-// path that is not UTF-8 is refused rather than guessed at.
-inline bool toWide(const std::string& text, std::wstring& wide)
+// path that is not UTF-8 is refused rather than guessed at. Never inlined: -Os copies it
+// whole into a file that calls it once, which makes palkeep.exe larger.
+[[gnu::noinline]] inline bool toWide(const std::string& text, std::wstring& wide)
 {
     const std::optional<std::u16string> utf16 = utf::toUtf16Strict(text);
     if (!utf16)
