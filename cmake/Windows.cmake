@@ -11,6 +11,12 @@ else()
     set(PALKEEP_RUNS_TESTS OFF)
 endif()
 
+# Each function and datum in a section of its own, and the linker keeps only those reached:
+# the runtime and standard library linked in statically are otherwise taken whole object file
+# by object file (palkeep.exe, stripped: 460,800 bytes without, 451,072 with).
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)
+
 if(BUILD_TESTING)
     enable_testing()
     include(cmake/CoreTests.cmake)
