@@ -337,13 +337,14 @@ public:
     // Makes a rename in folder survive a power cut (where the system needs telling).
     virtual fs::Status syncFolder(const std::string& folder) = 0;
 
-    // What the program looks at again after the search, so that no look passes this seam.
+    // What the program looks at again after the search, so that no look passes this seam; made
+    // of the search's own looks below, each a call of its own for a test to see and fail.
     // What is at path now, following links: Nothing where nothing is (a link that leads
     // nowhere, a folder on the way missing), File for a regular file.
-    virtual fs::Result<fs::Entry> entryAt(const std::string& path) = 0;
+    virtual fs::Result<fs::Entry> entryAt(const std::string& path);
     // The names in `folder` of all but plain folders: files, and links wherever they lead.
     // Fails with FolderNotFound where the folder is missing.
-    virtual fs::Result<std::vector<std::string>> filesIn(const std::string& folder) = 0;
+    virtual fs::Result<std::vector<std::string>> filesIn(const std::string& folder);
 
     // Cuts the file at path down to `size` bytes. A save gives back a large old list's space a
     // piece at a time before removing it, since a file system frees it all at once otherwise,
@@ -368,6 +369,35 @@ public:
     // The whole text of a small file of the system (its mount table, fstab). Windows has none.
     virtual fs::Result<std::string> systemText(const std::string& path) = 0;
 };
+
+inline fs::Result<fs::Entry> FileSystem::entryAt(const std::string& path)
+{
+    const fs::Result<fs::Look> there = look(path, fs::Links::Follow);
+    if (!there)
+        return there.error();
+    switch (there->kind) {
+    case fs::Kind::Nothing:
+        return fs::Entry::Nothing;
+    case fs::Kind::File:
+        return fs::Entry::File;
+    case fs::Kind::Folder:
+        return fs::Entry::Folder;
+    default:
+        return fs::Entry::Other;
+    }
+}
+
+inline fs::Result<std::vector<std::string>> FileSystem::filesIn(const std::string& folder)
+{
+    const fs::Result<std::vector<fs::Listed>> entries = list(folder);
+    if (!entries)
+        return entries.error();
+    std::vector<std::string> names;
+    for (const fs::Listed& entry : *entries)
+        if (entry.kind != fs::Kind::Folder)
+            names.push_back(entry.name);
+    return names;
+}
 
 fs::Status fs::File::close()
 {

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -320,49 +319,6 @@ public:
         if (result != 0)
             return failed(path);
         return {};
-    }
-
-    Result<Entry> entryAt(const std::string& path) override
-    {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            return errno == ENOENT || errno == ENOTDIR ? Result<Entry>(Entry::Nothing) : failed(path);
-        if (S_ISREG(st.st_mode))
-            return Entry::File;
-        return S_ISDIR(st.st_mode) ? Entry::Folder : Entry::Other;
-    }
-
-    Result<std::vector<std::string>> filesIn(const std::string& folder) override
-    {
-        DIR* const listing = ::opendir(folder.c_str());
-        if (!listing)
-            return failedInFolder(errno, folder);
-        std::vector<std::string> names;
-        int code = 0;
-        for (;;) {
-            errno = 0;
-            const struct dirent* entry = ::readdir(listing);
-            if (!entry) {
-                code = errno;
-                break;
-            }
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            // Without the type in the entry, the entry itself is looked at: a link stays a name.
-            bool folderEntry = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                folderEntry = ::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-                    && S_ISDIR(st.st_mode);
-            }
-            if (!folderEntry)
-                names.push_back(name);
-        }
-        ::closedir(listing);
-        if (code != 0)
-            return failedInFolder(code, folder);
-        return names;
     }
 
     Result<Look> look(const std::string& path, Links links) override { return posix::look(path, links); }

@@ -379,54 +379,6 @@ Status WindowsFileSystem::syncFolder(const std::string&)
     return {};
 }
 
-Result<Entry> WindowsFileSystem::entryAt(const std::string& path)
-{
-    const Result<std::wstring> converted = wide(path);
-    if (!converted)
-        return converted.error();
-    const DWORD attributes = ::GetFileAttributesW(converted->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return Entry::Nothing;
-        return errorFor(code, path);
-    }
-    return attributes & FILE_ATTRIBUTE_DIRECTORY ? Entry::Folder : Entry::File;
-}
-
-Result<std::vector<std::string>> WindowsFileSystem::filesIn(const std::string& folder)
-{
-    const Result<std::wstring> converted = wide(folder);
-    if (!converted)
-        return converted.error();
-    std::wstring pattern = *converted;
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
-        pattern += L'\\';
-    pattern += L'*';
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND) // a folder with nothing in it, not even "."
-            return names;
-        Error error = errorFor(code, folder);
-        if (error.kind == FailureKind::FileNotFound)
-            error.kind = FailureKind::FolderNotFound;
-        return error;
-    }
-    do {
-        const DWORD attributes = entry.dwFileAttributes;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            names.push_back(toUtf8(entry.cFileName, static_cast<int>(std::wcslen(entry.cFileName))));
-    } while (::FindNextFileW(find, &entry));
-    const DWORD code = ::GetLastError();
-    ::FindClose(find);
-    if (code != ERROR_NO_MORE_FILES)
-        return errorFor(code, folder);
-    return names;
-}
-
 } // namespace palkeep::fs
 
 palkeep::FileSystem& palkeep::systemFileSystem()

@@ -41,8 +41,6 @@ public:
     Status release(const std::string& scratchPath) override;
     Status syncFolder(const std::string& folder) override;
     Status shrink(const std::string& path, std::uint64_t size) override;
-    Result<Entry> entryAt(const std::string& path) override;
-    Result<std::vector<std::string>> filesIn(const std::string& folder) override;
     // The search's looks, in LooksWindows.cpp.
     Result<Look> look(const std::string& path, Links links) override;
     Result<std::vector<Listed>> list(const std::string& folder) override;
