@@ -65,20 +65,20 @@ std::wstring parentOf(const std::wstring& path)
     return path.substr(0, end);
 }
 
-// What the file system says is at `path`: where the look fails, nothing, and the system's
-// code for why.
+// What the file system says is at `path`: where the look fails, nothing, and why.
 struct Seen {
     fs::Kind kind = fs::Kind::Nothing;
-    DWORD error = ERROR_SUCCESS;
-    Failure failure = {}; // where the look failed
+    std::optional<Failure> failure;
+    // The system's code for why the look failed.
+    DWORD error() const { return failure ? static_cast<DWORD>(failure->code) : ERROR_SUCCESS; }
 };
 
 Seen seen(FileSystem& files, const std::wstring& path, fs::Links links = fs::Links::Follow)
 {
     const fs::Result<fs::Look> look = files.look(toUtf8(path), links);
     if (!look)
-        return {fs::Kind::Nothing, static_cast<DWORD>(look.error().code), look.error().failure()};
-    return {look->kind, ERROR_SUCCESS};
+        return {fs::Kind::Nothing, look.error().failure()};
+    return {look->kind, std::nullopt};
 }
 
 bool refused(DWORD error)
@@ -100,7 +100,7 @@ std::wstring shutFolderOn(FileSystem& files, const std::wstring& file)
         std::size_t next = parent.find_first_of(L"\\/", reached);
         if (next == std::wstring::npos)
             next = parent.size();
-        if (next > reached && refused(seen(files, parent.substr(0, next)).error))
+        if (next > reached && refused(seen(files, parent.substr(0, next)).error()))
             return parent.substr(0, reached);
         reached = next;
         while (reached < parent.size() && isSeparator(parent[reached]))
@@ -246,15 +246,15 @@ LookedAt lookAt(const std::string& file, FileSystem& files)
         }
         return place;
     }
-    if (refused(at.error)) {
+    if (refused(at.error())) {
         place.found = LookedAt::Found::Shut;
         place.shutFolder = toUtf8(shutFolderOn(files, path));
         return place;
     }
     // A loop of links leads nowhere, as a link to nothing does.
-    if (at.error != ERROR_SUCCESS && at.error != ERROR_CANT_RESOLVE_FILENAME) {
+    if (at.failure && at.error() != ERROR_CANT_RESOLVE_FILENAME) {
         place.found = LookedAt::Found::Unseen;
-        place.unseen = at.failure;
+        place.unseen = *at.failure;
         return place;
     }
     if (isFolderAt(files, parentOf(path)))
