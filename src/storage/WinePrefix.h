@@ -94,13 +94,6 @@ DriveC locateDriveC(FileSystem& files = systemFileSystem());
 // component not found, and those after it, keep the given spelling.
 std::string nativePath(std::string_view windowsPath, const DriveC& drive, FileSystem& files = systemFileSystem());
 
-// The same in the drive C that locateDriveC() finds now. Look the drive up once and pass
-// it where two paths must land in the same prefix.
-inline std::string nativePath(std::string_view windowsPath)
-{
-    return nativePath(windowsPath, locateDriveC());
-}
-
 // An absolute path of this system as Wine finds it, each part matched as nativePath matches
 // them (the exact spelling first); a relative path, and any path on Windows, as given.
 std::string spelledAsWineFinds(const std::string& path, FileSystem& files = systemFileSystem());

@@ -11,18 +11,31 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "EnvVar.h"
 #endif
 
 using namespace palkeep;
 using Action = CommandLine::Action;
+
+namespace {
+
+// A case's arguments as a failing check prints them, each in brackets.
+std::string shown(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += "[" + argument + "]";
+    return text;
+}
+
+} // namespace
 
 TEST_CASE("arguments are read the GNU way")
 {
@@ -73,10 +86,7 @@ TEST_CASE("arguments are read the GNU way")
 #endif
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += "[" + argument + "]";
-        CAPTURE(shown);
+        CAPTURE(shown(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         CHECK(line.action == c.action);
         CHECK(line.file == c.file);
@@ -112,10 +122,7 @@ TEST_CASE("--code-page names a code page palkeep knows, or nothing runs")
 #endif
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += "[" + argument + "]";
-        CAPTURE(shown);
+        CAPTURE(shown(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         CHECK(line.action == c.action);
         CHECK(line.codePage == c.codePage);
@@ -249,34 +256,6 @@ constexpr int diskErrorCode = ERROR_NOT_READY;
 #else
 constexpr int refusedCode = EACCES;
 constexpr int diskErrorCode = EIO;
-
-// An environment variable set, or unset, for one test.
-class Environment {
-public:
-    Environment(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* before = std::getenv(name))
-            m_before = before;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~Environment()
-    {
-        if (m_before)
-            ::setenv(m_name, m_before->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_before;
-};
 #endif
 
 } // namespace
@@ -357,8 +336,8 @@ TEST_CASE("the search looks at the Wine prefixes and the places through the file
     stdfs::create_directories(stdfs::path(list).parent_path());
     writeBytes(list, "Ann\r\n");
     stdfs::create_directories(home.path() / "Games" / "game");
-    const Environment homeSet("HOME", home.path().c_str());
-    const Environment noPrefix("WINEPREFIX", nullptr);
+    const EnvVar homeSet("HOME", home.path().c_str());
+    const EnvVar noPrefix("WINEPREFIX", nullptr);
 #endif
     RecordingFileSystem files;
     files.start();
@@ -380,7 +359,7 @@ TEST_CASE("the search looks at the Wine prefixes and the places through the file
 
     // The look at the list refused: the search says what it could not see, and claims no file.
     // (In the prefix named, where the first look at the list itself is the place's.)
-    const Environment prefixSet("WINEPREFIX", wine.c_str());
+    const EnvVar prefixSet("WINEPREFIX", wine.c_str());
     files.start();
     (void)startUp({"--where"}, files);
     const auto lookAtList = std::find(calls.begin(), calls.end(), Call{Op::LookAtLink, list});

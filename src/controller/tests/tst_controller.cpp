@@ -29,6 +29,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "EnvVar.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -1693,12 +1695,8 @@ TEST_CASE("a way that leads nowhere is said with where it leads, and never as a 
 TEST_CASE("at start, a newer list in a launcher's prefix is named first, and a ~/.wine that leads nowhere is said")
 {
     TempFolder home;
-    const char* savedHome = std::getenv("HOME");
-    const std::string homeBefore = savedHome ? savedHome : "";
-    const char* savedPrefix = std::getenv("WINEPREFIX");
-    const std::string prefixBefore = savedPrefix ? savedPrefix : "";
-    setenv("HOME", home.path().c_str(), 1);
-    unsetenv("WINEPREFIX");
+    const EnvVar homeSet("HOME", home.path().c_str());
+    const EnvVar noPrefix("WINEPREFIX", nullptr);
     const std::string inDriveC = "/drive_c/Program Files (x86)/Microsoft Internet Gaming Zone/common/Friends.txt";
     const std::string usual = home / ".wine" + inDriveC;
     const std::string lutris = home / "Games/zone" + inDriveC;
@@ -1724,13 +1722,6 @@ TEST_CASE("at start, a newer list in a launcher's prefix is named first, and a ~
     CHECK(reply[1].text.find(home / ".wine" + " is a link to /mnt/palkeep-not-mounted/wine, which is not there")
           != std::string::npos);
     CHECK(reply[1].text.find("install the gaming service") == std::string::npos);
-
-    if (savedHome)
-        setenv("HOME", homeBefore.c_str(), 1);
-    else
-        unsetenv("HOME");
-    if (savedPrefix)
-        setenv("WINEPREFIX", prefixBefore.c_str(), 1);
 }
 #endif
 

@@ -2,6 +2,9 @@
 
 // Wine prefixes made for a test: a home of its own, WINEPREFIX set or cleared for a scope,
 // and friends files in place.
+#include "storage/WinePrefix.h"
+
+#include "EnvVar.h"
 #include "TempFolder.h"
 
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <doctest/doctest.h>
 
@@ -17,35 +21,11 @@ namespace fs = std::filesystem;
 
 inline const std::string friendsInDriveC = "program files/microsoft internet gaming zone/common/Friends.txt";
 
-// Sets or clears an environment variable until the end of the scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_saved = old;
-        set(value);
-    }
-    ~EnvVar()
-    {
-        set(m_saved ? m_saved->c_str() : nullptr);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-    void set(const char* value)
-    {
-        if (value)
-            setenv(m_name, value, 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
+// Where a Windows path lands in the drive C the search finds now.
+inline std::string nativePath(std::string_view windowsPath)
+{
+    return palkeep::nativePath(windowsPath, palkeep::locateDriveC());
+}
 
 inline void writeFile(const fs::path& path)
 {

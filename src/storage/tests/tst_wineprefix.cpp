@@ -39,8 +39,8 @@ TEST_CASE("when a file last changed is told in seconds since 1970, and nothing f
 
 TEST_CASE("on Windows the paths are used as written")
 {
-    CHECK(nativePath(FriendsPath) == std::string(FriendsPath));
-    CHECK(nativePath(RootFile) == std::string(RootFile));
+    CHECK(nativePath(FriendsPath, locateDriveC()) == std::string(FriendsPath));
+    CHECK(nativePath(RootFile, locateDriveC()) == std::string(RootFile));
 }
 
 #else
