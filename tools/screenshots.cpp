@@ -37,7 +37,8 @@ int main(int argc, char* argv[])
 
     QTemporaryDir prefix;
     qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    const QString friendsFile = QString::fromStdString(palkeep::nativePath(palkeep::FriendsPath, palkeep::locateDriveC()));
+    const QString friendsFile = QString::fromStdString(
+        palkeep::nativePath(palkeep::FriendsPath, palkeep::locateDriveC()));
     QDir().mkpath(QFileInfo(friendsFile).path());
     QFile file(friendsFile);
     if (!file.open(QIODevice::WriteOnly))

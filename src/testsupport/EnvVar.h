@@ -15,10 +15,7 @@ public:
             m_saved = old;
         set(value);
     }
-    ~EnvVar()
-    {
-        set(m_saved ? m_saved->c_str() : nullptr);
-    }
+    ~EnvVar() { set(m_saved ? m_saved->c_str() : nullptr); }
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
