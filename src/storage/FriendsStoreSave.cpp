@@ -47,15 +47,14 @@ public:
 
     SaveResult run()
     {
-        const std::string& friendsPath = m_friendsPath;
-        std::string target = fileAt(friendsPath);
+        std::string target = fileAt();
         m_folder = fs::folderOf(target);
         const std::uint64_t newSize = writingWork(m_table);
         Counter counter(m_asking.progress, newSize);
         // Held to the end: the scratch file goes before the lock does.
         const fs::File turn = takeTurn(target, counter);
         if (m_waited) { // the other save may have put the file under another spelling
-            target = fileAt(friendsPath);
+            target = fileAt();
             m_folder = fs::folderOf(target);
         }
         const std::optional<fs::FileInfo> old = currentFile(m_files, target);
@@ -151,12 +150,12 @@ private:
 
     // The file the friends path leads to now: in the spelling Wine finds, through links. Where
     // a look fails, the path as it stands: the save's own calls say why.
-    std::string fileAt(const std::string& friendsPath)
+    std::string fileAt()
     {
-        const fs::Result<std::string> found = m_files.spelledAsFound(friendsPath);
-        const std::string spelled = found ? *found : friendsPath;
+        const fs::Result<std::string> found = m_files.spelledAsFound(m_friendsPath);
+        const std::string spelled = found ? *found : m_friendsPath;
         const fs::Result<std::string> target = m_files.resolveLinks(spelled);
-        return target ? *target : spelled; // where the links cannot be looked at, the save's own calls say why
+        return target ? *target : spelled;
     }
 
     // Waits while another save of the file holds its lock, telling the progress so that the
